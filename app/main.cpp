@@ -1,0 +1,2 @@
+#include "engine/Engine.h"
+int main() { return 0; }

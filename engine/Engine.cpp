@@ -1,0 +1,429 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/BindContext.h"
+#include "engine/Component.h"
+#include "engine/Hooks.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+
+namespace gr {
+
+Engine& Engine::get() {
+  static Engine e;
+  return e;
+}
+
+void Engine::reset(const EngineConfig& config) {
+  Engine& e = get();
+  if (e.scene_) {
+    e.scene_->unloadAll();
+    e.scene_.reset();
+  }
+  for (auto& r : e.routines_) r.handle.destroy();
+  e.routines_.clear();
+  e.invokes_.clear();
+  e.pendingLoad_.reset();
+  e.fixedAccumulator_ = 0;
+  e.quit_ = false;
+  e.hooks_ = {};
+  Time::reset();
+  Input::reset();
+  SceneLoader::clearCache();
+  e.init(config);
+}
+
+void Engine::init(const EngineConfig& config) {
+  config_ = config;
+  if (config_.assetDir.empty()) {
+    const char* env = std::getenv("GLASSRANGE_ASSETS");
+    config_.assetDir = (env && *env) ? env : GLASSRANGE_ASSET_DIR;
+  }
+  seed(config_.seed ? config_.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  sceneList_.clear();
+  std::string err;
+  const nlohmann::json* list = SceneLoader::loadFile(assetPath("scenes.json"), err);
+  if (!list) {
+    Log::warning("Scene list: " + err);
+    return;
+  }
+  if (!list->contains("scenes") || !(*list)["scenes"].is_array()) {
+    Log::error("Scene list '" + assetPath("scenes.json") + "': expected {\"scenes\": [names...]}");
+    return;
+  }
+  for (const auto& n : (*list)["scenes"]) {
+    if (n.is_string())
+      sceneList_.push_back(n.get<std::string>());
+    else
+      Log::error("Scene list '" + assetPath("scenes.json") + "': entry " + std::to_string(sceneList_.size()) + " is not a name");
+  }
+}
+
+void Engine::seed(uint64_t s) { rng_.seed(static_cast<std::mt19937::result_type>(s ^ (s >> 32))); }
+
+std::string Engine::assetPath(const std::string& relative) const { return config_.assetDir + "/" + relative; }
+
+int Engine::buildIndexOf(const std::string& name) const {
+  auto it = std::find(sceneList_.begin(), sceneList_.end(), name);
+  return it == sceneList_.end() ? -1 : static_cast<int>(it - sceneList_.begin());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame. The order here is the contract written in Engine.h.
+void Engine::frame(float dt) {
+  if (hooks_.beforeFrame) hooks_.beforeFrame();
+  // 1. clocks
+  Time::unscaledDeltaTime = dt;
+  Time::deltaTime = dt * Time::timeScale;
+  Time::time += Time::deltaTime;
+  Time::timeSinceLevelLoad += Time::deltaTime;
+  Time::realtimeSinceStartup += dt;
+  ++Time::frameCount;
+  // 2. input
+  Input::beginFrame();
+  if (scene_) {
+    // 3. start
+    runStarts();
+    // 4. fixed steps
+    runFixedSteps();
+    // 5. UI events
+    Input::dispatchUiEvents();
+    // 6. update
+    runUpdates(0);
+    // 7. delayed calls
+    runInvokes();
+    // 8. routines
+    runRoutines();
+    // 9. late update
+    runUpdates(1);
+  }
+  // 10. present
+  if (hooks_.present) hooks_.present();
+  // 11. end of frame
+  endOfFrame();
+}
+
+void Engine::runFrames(int count, float dt) {
+  for (int i = 0; i < count && !quit_; ++i) frame(dt);
+}
+
+bool Engine::runUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames && !quit_; ++i) {
+    if (done()) return true;
+    frame(dt);
+  }
+  return done();
+}
+
+void Engine::runStarts() {
+  std::vector<Component*> starts;
+  starts.swap(scene_->pendingStarts());
+  for (Component* c : starts) {
+    if (c->destroyRequested() || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    callHook(c, "Start", [&] { c->Start(); });
+  }
+}
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += Time::deltaTime;
+  const float step = Time::fixedDeltaTime;
+  // Never spiral: at most a quarter second of steps per frame.
+  int budget = std::max(1, static_cast<int>(0.25f / step));
+  const float savedDelta = Time::deltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step && budget-- > 0) {
+    fixedAccumulator_ -= step;
+    Time::inFixedStep = true;
+    Time::deltaTime = step;
+    runUpdates(2);
+    if (hooks_.physicsStep) hooks_.physicsStep(step);
+    Time::inFixedStep = false;
+  }
+  if (budget <= 0) fixedAccumulator_ = 0;
+  Time::deltaTime = savedDelta;
+}
+
+void Engine::runUpdates(int which) {
+  auto& list = scene_->components();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || c->destroyRequested() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+    switch (which) {
+      case 0:
+        if (!c->noUpdate_) callHook(c, "Update", [&] { c->Update(); });
+        break;
+      case 1:
+        if (!c->noLateUpdate_) callHook(c, "LateUpdate", [&] { c->LateUpdate(); });
+        break;
+      default:
+        if (!c->noFixedUpdate_) callHook(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        break;
+    }
+    if (scene_->components().size() < n) break;  // the list only shrinks at the end of a frame
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls.
+void Engine::invoke(Component* c, const std::string& method, float delay, float repeat) {
+  if (!c) return;
+  if (!c->type() || !c->type()->method(method)) {
+    Log::error("Trying to Invoke method: " + c->typeName() + "." + method + " couldn't be called.");
+    return;
+  }
+  invokes_.push_back({Ref<Component>(c), c, method, Time::time + std::max(0.0f, delay), repeat, invokeOrder_++});
+}
+
+void Engine::cancelInvoke(Component* c, const std::string* method) {
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                [&](const InvokeEntry& e) { return e.ownerPtr == c && (!method || e.method == *method); }),
+                 invokes_.end());
+}
+
+bool Engine::isInvoking(const Component* c, const std::string* method) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const InvokeEntry& e) { return e.ownerPtr == c && (!method || e.method == *method); });
+}
+
+void Engine::runInvokes() {
+  // Due calls of this moment, earliest first; calls scheduled by them wait for the next frame.
+  std::vector<InvokeEntry> due;
+  for (auto it = invokes_.begin(); it != invokes_.end();) {
+    if (it->due <= Time::time + 1e-9) {
+      due.push_back(std::move(*it));
+      it = invokes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (InvokeEntry& e : due) {
+    Component* c = e.owner.get();
+    if (!c || c->destroyRequested()) continue;
+    if (e.repeat >= 0) {
+      // A repeating call is rescheduled before it runs, so it can cancel itself.
+      invokes_.push_back({e.owner, e.ownerPtr, e.method, e.due + std::max(e.repeat, 0.0001f), e.repeat, invokeOrder_++});
+    }
+    c->callMethod(e.method);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timed routines.
+RoutineHandle Engine::startRoutine(Component* owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return 0;
+  const RoutineHandle id = nextRoutine_++;
+  // Runs at once up to its first wait.
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return id;
+  }
+  routines_.push_back({Ref<Component>(owner), h, id});
+  return id;
+}
+
+void Engine::stopRoutine(RoutineHandle id) {
+  for (auto& r : routines_)
+    if (r.id == id && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+}
+
+void Engine::stopRoutines(const Component* owner) {
+  for (auto& r : routines_)
+    if (r.handle && r.owner.get() == owner) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+}
+
+void Engine::runRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry& r = routines_[i];
+    if (!r.handle) continue;
+    Component* c = r.owner.get();
+    if (!c || c->destroyRequested() || !c->gameObject()->activeInHierarchy()) {
+      r.handle.destroy();
+      r.handle = {};
+      continue;
+    }
+    auto& p = r.handle.promise();
+    if (Time::frameCount < p.earliestFrame) continue;
+    if (p.ready && !p.ready()) continue;
+    p.ready = nullptr;
+    Routine::Handle h = r.handle;
+    h.resume();  // may start other routines (appended) or stop this one
+    if (routines_[i].handle == h && h.done()) {
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                  routines_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes.
+bool Engine::resolveScene(const std::string& name, std::string& file) const {
+  if (buildIndexOf(name) < 0) {
+    Log::error("Scene '" + name + "' couldn't be loaded because it is not in the scene list (" + assetPath("scenes.json") + ")");
+    return false;
+  }
+  file = assetPath("scenes/" + name + ".json");
+  return true;
+}
+
+void Engine::endOfFrame() {
+  if (scene_) scene_->flushDestroyed();
+  if (!pendingLoad_) return;
+  PendingLoad& p = *pendingLoad_;
+  if (p.framesLeft > 0) {
+    --p.framesLeft;
+    if (p.op) p.op->progress = 0.9f;
+    return;
+  }
+  if (p.op && !p.op->allowSceneActivation) return;
+  PendingLoad load = std::move(*pendingLoad_);
+  pendingLoad_.reset();
+  std::string file;
+  if (resolveScene(load.name, file)) buildScene(load.name, file, nullptr);
+  if (load.op) {
+    load.op->progress = 1.0f;
+    load.op->isDone = true;
+  }
+}
+
+bool Engine::buildScene(const std::string& name, const std::string& file, const std::string* jsonText) {
+  // Parse first: a file that cannot be read leaves the running scene as it is.
+  nlohmann::json parsed;
+  const nlohmann::json* data = nullptr;
+  std::string err;
+  if (jsonText) {
+    try {
+      parsed = nlohmann::json::parse(*jsonText);
+      data = &parsed;
+    } catch (const nlohmann::json::parse_error& e) {
+      err = "scene '" + name + "' is not valid JSON: " + e.what();
+    }
+  } else {
+    data = SceneLoader::loadFile(file, err);
+  }
+  if (!data || !data->is_object() || !data->contains("objects") || !(*data)["objects"].is_array()) {
+    Log::error("Scene '" + name + "' couldn't be loaded: " +
+               (err.empty() ? "file '" + file + "' needs {\"objects\": [...]}" : err));
+    return false;
+  }
+  if (scene_) {
+    if (hooks_.sceneUnloading) hooks_.sceneUnloading(*scene_);
+    scene_->unloadAll();
+    scene_.reset();
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return !e.owner; }), invokes_.end());
+  for (auto& r : routines_)
+    if (r.handle && !r.owner) r.handle.destroy(), r.handle = {};
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }), routines_.end());
+
+  scene_ = std::make_unique<Scene>(name, buildIndexOf(name));
+  scene_->file = file;
+  Time::timeSinceLevelLoad = 0;
+  BindContext ctx;
+  ctx.file = file;
+  std::vector<GameObject*> built;
+  for (const auto& j : (*data)["objects"])
+    if (GameObject* g = SceneLoader::buildObject(*scene_, j, nullptr, ctx, "")) built.push_back(g);
+  ctx.resolveDeferred();
+  // Creation and enable hooks of the whole scene, before any start.
+  for (GameObject* g : built) scene_->makeLive(g);
+  if (hooks_.sceneLoaded) hooks_.sceneLoaded(*scene_);
+  return true;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  std::string file;
+  if (!resolveScene(name, file)) return false;
+  return buildScene(name, file, nullptr);
+}
+
+bool Engine::loadSceneFile(const std::string& path, const std::string& name) { return buildScene(name, path, nullptr); }
+bool Engine::loadSceneJson(const std::string& json, const std::string& name) { return buildScene(name, "<" + name + ">", &json); }
+
+bool Engine::loadScene(const std::string& name) {
+  std::string file;
+  if (!resolveScene(name, file)) return false;
+  pendingLoad_ = PendingLoad{name, nullptr, 0};
+  return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+    Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the scene list has " +
+               std::to_string(sceneList_.size()) + " scenes");
+    return false;
+  }
+  return loadScene(sceneList_[static_cast<size_t>(buildIndex)]);
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) {
+  std::string file;
+  if (!resolveScene(name, file)) return nullptr;
+  auto op = std::make_shared<AsyncOperation>();
+  pendingLoad_ = PendingLoad{name, op, 1};
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneList_.size())) {
+    Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the scene list has " +
+               std::to_string(sceneList_.size()) + " scenes");
+    return nullptr;
+  }
+  return loadSceneAsync(sceneList_[static_cast<size_t>(buildIndex)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+void Destroy(Object* o) {
+  if (Scene* s = Engine::get().scene()) s->Destroy(o);
+}
+GameObject* Instantiate(const TemplateRef& t, Transform* parent) {
+  Scene* s = Engine::get().scene();
+  return s ? s->Instantiate(t, parent) : nullptr;
+}
+GameObject* Instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent) {
+  Scene* s = Engine::get().scene();
+  return s ? s->Instantiate(t, position, rotation, parent) : nullptr;
+}
+GameObject* Instantiate(GameObject* original, Transform* parent) {
+  Scene* s = Engine::get().scene();
+  return s ? s->Instantiate(original, parent) : nullptr;
+}
+GameObject* Instantiate(GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
+  Scene* s = Engine::get().scene();
+  return s ? s->Instantiate(original, position, rotation, parent) : nullptr;
+}
+
+int Random::Range(int low, int high) {
+  if (high <= low) return low;
+  std::uniform_int_distribution<int> d(low, high - 1);
+  return d(Engine::get().rng());
+}
+float Random::Range(float low, float high) {
+  if (high <= low) return low;
+  // Both ends included: draw on a fine integer grid.
+  std::uniform_int_distribution<uint32_t> d(0, 1u << 24);
+  return low + (high - low) * (static_cast<float>(d(Engine::get().rng())) / static_cast<float>(1u << 24));
+}
+
+}  // namespace gr

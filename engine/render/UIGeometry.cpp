@@ -1,0 +1,139 @@
+#include "engine/render/UIGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace gr {
+
+uint32_t packColor(Color c) {
+  auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+namespace {
+
+// Maps a point of the (unrotated) rect to texture coordinates. The uv region counts v up from the
+// bottom of the picture; textures are stored top row first, so the sampled t is 1 - v.
+struct UVMap {
+  Rect rect, uv;
+  Vec2 operator()(Vec2 p) const {
+    const float fx = rect.width != 0 ? (p.x - rect.x) / rect.width : 0.0f;
+    const float fy = rect.height != 0 ? (p.y - rect.y) / rect.height : 0.0f;
+    return {uv.x + fx * uv.width, 1.0f - (uv.y + fy * uv.height)};
+  }
+};
+
+struct Rotator {
+  float c = 1, s = 0;
+  Vec2 pivot{0, 0};
+  Rotator(float degrees, Vec2 p) : pivot(p) {
+    if (degrees != 0) {
+      const float r = glm::radians(degrees);
+      c = std::cos(r);
+      s = std::sin(r);
+    }
+  }
+  Vec2 operator()(Vec2 p) const {
+    if (s == 0 && c == 1) return p;
+    const Vec2 d = p - pivot;
+    return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c};
+  }
+};
+
+void emit(std::vector<UIVertex>& out, const Rotator& rot, const UVMap& map, uint32_t rgba, Vec2 a, Vec2 b, Vec2 c) {
+  out.push_back({rot(a), map(a), rgba});
+  out.push_back({rot(b), map(b), rgba});
+  out.push_back({rot(c), map(c), rgba});
+}
+
+void radial(const UIDraw& d, const Rotator& rot, const UVMap& map, uint32_t rgba, std::vector<UIVertex>& out) {
+  const Rect& r = d.rect;
+  const Vec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+  constexpr float kPi = 3.14159265358979f;
+  static constexpr std::array<float, 4> kStart = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+  const float start = glm::radians(kStart[static_cast<size_t>(std::clamp(d.fillOrigin, 0, 3))]);
+  const float dir = d.fillClockwise ? -1.0f : 1.0f;
+  const float sweep = std::clamp(d.fillAmount, 0.0f, 1.0f) * 2.0f * kPi;
+
+  // The point where the ray from the centre at this angle leaves the rect.
+  auto edge = [&](float a) {
+    const float dx = std::cos(a), dy = std::sin(a);
+    float t = 1e30f;
+    if (std::fabs(dx) > 1e-7f) t = std::min(t, hw / std::fabs(dx));
+    if (std::fabs(dy) > 1e-7f) t = std::min(t, hh / std::fabs(dy));
+    return Vec2{c.x + dx * t, c.y + dy * t};
+  };
+
+  // Boundary points along the sweep: its start, every corner passed, its end.
+  std::array<Vec2, 7> pts;
+  size_t n = 0;
+  pts[n++] = edge(start);
+  const std::array<Vec2, 4> corners = {Vec2{c.x + hw, c.y + hh}, Vec2{c.x - hw, c.y + hh},
+                                       Vec2{c.x - hw, c.y - hh}, Vec2{c.x + hw, c.y - hh}};
+  std::array<std::pair<float, Vec2>, 4> passed;
+  size_t np = 0;
+  for (const Vec2& k : corners) {
+    float a = std::atan2(k.y - c.y, k.x - c.x);
+    float rel = (a - start) * dir;  // how far along the sweep the corner lies
+    rel = std::fmod(rel, 2.0f * kPi);
+    if (rel < 0) rel += 2.0f * kPi;
+    if (rel > 1e-6f && rel < sweep - 1e-6f) passed[np++] = {rel, k};
+  }
+  std::sort(passed.begin(), passed.begin() + static_cast<long>(np),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (size_t i = 0; i < np; ++i) pts[n++] = passed[i].second;
+  pts[n++] = edge(start + dir * sweep);
+
+  for (size_t i = 0; i + 1 < n; ++i) emit(out, rot, map, rgba, c, pts[i], pts[i + 1]);
+}
+
+}  // namespace
+
+void appendRectTriangles(const Rect& r, const Rect& uv, uint32_t rgba, float rotation, Vec2 pivotPoint,
+                         std::vector<UIVertex>& out) {
+  if (r.width <= 0 || r.height <= 0) return;
+  const Rotator rot(rotation, pivotPoint);
+  const UVMap map{r, uv};
+  const Vec2 a{r.x, r.y}, b{r.x + r.width, r.y}, c{r.x + r.width, r.y + r.height}, d{r.x, r.y + r.height};
+  emit(out, rot, map, rgba, a, b, c);
+  emit(out, rot, map, rgba, a, c, d);
+}
+
+void appendImageTriangles(const UIDraw& d, std::vector<UIVertex>& out) {
+  const Rect& r = d.rect;
+  if (r.width <= 0 || r.height <= 0) return;
+  const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
+  if (d.fill != FillMethod::None && amount <= 0.0f) return;
+  const uint32_t rgba = packColor(d.color);
+  const Vec2 pivot{r.x + d.pivot.x * r.width, r.y + d.pivot.y * r.height};
+  const Rotator rot(d.rotation, pivot);
+  const UVMap map{r, d.uv};
+
+  Rect part = r;
+  switch (d.fill) {
+    case FillMethod::None:
+      break;
+    case FillMethod::Horizontal:
+      part.width = r.width * amount;
+      if (d.fillOrigin == 1) part.x = r.x + r.width - part.width;
+      break;
+    case FillMethod::Vertical:
+      part.height = r.height * amount;
+      if (d.fillOrigin == 1) part.y = r.y + r.height - part.height;
+      break;
+    case FillMethod::Radial360:
+      if (amount < 1.0f) {
+        radial(d, rot, map, rgba, out);
+        return;
+      }
+      break;
+  }
+  const Vec2 a{part.x, part.y}, b{part.x + part.width, part.y};
+  const Vec2 c{part.x + part.width, part.y + part.height}, e{part.x, part.y + part.height};
+  emit(out, rot, map, rgba, a, b, c);
+  emit(out, rot, map, rgba, a, c, e);
+}
+
+}  // namespace gr

@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Hooks.h"
+#include "engine/Reflect.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace gr {
+
+// --- Canvas ---------------------------------------------------------------------------------
+float Canvas::scaleFactor() const {
+  const float sw = static_cast<float>(Screen::width) / std::max(1.0f, referenceResolution.x);
+  const float sh = static_cast<float>(Screen::height) / std::max(1.0f, referenceResolution.y);
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::pow(2.0f, std::log2(sw) * (1 - m) + std::log2(sh) * m);
+}
+
+Rect Canvas::rect() const {
+  const float s = scaleFactor();
+  return {0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+}
+
+// --- RectTransform --------------------------------------------------------------------------
+Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+
+static RectTransform* uiParent(const RectTransform* r) {
+  Transform* p = r->transform().parent();
+  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::size() const {
+  Rect parent;
+  if (RectTransform* p = uiParent(this)) {
+    const Vec2 ps = p->size();
+    parent = {0, 0, ps.x, ps.y};
+  } else if (Canvas* c = canvas()) {
+    parent = c->rect();
+  }
+  return (anchorMax - anchorMin) * Vec2(parent.width, parent.height) + sizeDelta;
+}
+
+Rect RectTransform::canvasRect() const {
+  Rect parent;
+  RectTransform* p = uiParent(this);
+  if (p)
+    parent = p->canvasRect();
+  else if (Canvas* c = canvas())
+    parent = c->rect();
+  const Vec2 pmin(parent.x, parent.y), psize(parent.width, parent.height);
+  // A scaled parent scales its children's offsets too.
+  const Vec3 ps = p ? p->transform().lossyScale() : Vec3(1);
+  const Vec3 own = transform().localScale();
+  const Vec2 scale(ps.x * own.x, ps.y * own.y);
+  const Vec2 unscaledSize = (anchorMax - anchorMin) * (p ? psize / Vec2(ps.x ? ps.x : 1, ps.y ? ps.y : 1) : psize) + sizeDelta;
+  const Vec2 pivotPos = pmin + (anchorMin + (anchorMax - anchorMin) * pivot) * psize + anchoredPosition * Vec2(ps.x, ps.y);
+  const Vec2 sz = unscaledSize * scale;
+  const Vec2 mn = pivotPos - sz * pivot;
+  return {mn.x, mn.y, sz.x, sz.y};
+}
+
+Rect RectTransform::screenRect() const {
+  const Canvas* c = canvas();
+  const float s = c ? c->scaleFactor() : 1.0f;
+  const Rect r = canvasRect();
+  return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+// --- Graphic --------------------------------------------------------------------------------
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  fadeFrom_ = displayedAlpha();
+  fadeTo_ = alpha;
+  fadeReal_ = ignoreTimeScale;
+  fadeStart_ = ignoreTimeScale ? Time::realtimeSinceStartup : Time::time;
+  fadeDuration_ = std::max(0.0f, duration);
+}
+
+float Graphic::displayedAlpha() const {
+  if (fadeDuration_ <= 0) return fadeTo_;
+  const double now = fadeReal_ ? Time::realtimeSinceStartup : Time::time;
+  const float t = std::clamp(static_cast<float>((now - fadeStart_) / fadeDuration_), 0.0f, 1.0f);
+  return fadeFrom_ + (fadeTo_ - fadeFrom_) * t;
+}
+
+RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
+// --- EventSystem ----------------------------------------------------------------------------
+std::vector<Graphic*> EventSystem::graphicsInDrawOrder() {
+  std::vector<Graphic*> out;
+  Scene* s = Engine::get().scene();
+  if (!s) return out;
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : s->FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && !c->gameObject()->transform().parent()) canvases.push_back(c);
+  // Nested canvases draw with their root canvas.
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::function<void(GameObject*)> walk = [&](GameObject* g) {
+    if (!g->activeInHierarchy()) return;
+    for (Graphic* gr : g->GetComponents<Graphic>())
+      if (gr->enabled()) out.push_back(gr);
+    for (Transform* k : g->transform().children()) walk(k->gameObject());
+  };
+  for (Canvas* c : canvases) walk(c->gameObject());
+  return out;
+}
+
+Graphic* EventSystem::raycast(Vec2 px) {
+  auto list = graphicsInDrawOrder();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget) continue;
+    RectTransform* r = g->rectTransform();
+    if (r && r->screenRect().contains(px)) return g;
+  }
+  return nullptr;
+}
+
+static bool wants(GameObject* g) {
+  for (auto& c : g->components())
+    if (c->wantsPointerEvents() && c->isActiveAndEnabled() && !c->destroyRequested()) return true;
+  return false;
+}
+
+GameObject* EventSystem::pressTarget(Vec2 px) {
+  Graphic* hit = raycast(px);
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (wants(t->gameObject())) return t->gameObject();
+  return nullptr;
+}
+
+template <class F>
+static void deliver(GameObject* g, const char* hook, F f) {
+  if (!g) return;
+  std::vector<Component*> targets;
+  for (auto& c : g->components())
+    if (c->wantsPointerEvents() && c->isActiveAndEnabled() && !c->destroyRequested()) targets.push_back(c.get());
+  for (Component* c : targets)
+    if (c->isActiveAndEnabled()) callHook(c, hook, [&] { f(c); });
+}
+
+void EventSystem::processFrame(const std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) {
+    PointerEventData d;
+    d.position = e.position;
+    d.delta = e.position - lastPos_;
+    d.pressPosition = pressPos_;
+    switch (e.kind) {
+      case InputEvent::PointerDown: {
+        if (pressed_) break;
+        pressPos_ = lastPos_ = e.position;
+        dragging_ = false;
+        GameObject* g = pressTarget(e.position);
+        pressed_.reset(g);
+        if (g) selected_.reset(g);
+        d.pressPosition = e.position;
+        d.pointerPress = g;
+        deliver(g, "OnPointerDown", [&](Component* c) { c->OnPointerDown(d); });
+        break;
+      }
+      case InputEvent::PointerMove: {
+        GameObject* g = pressed_.get();
+        lastPos_ = e.position;
+        if (!g) break;
+        d.pointerPress = g;
+        if (!dragging_) {
+          dragging_ = true;
+          deliver(g, "OnBeginDrag", [&](Component* c) { c->OnBeginDrag(d); });
+        }
+        deliver(g, "OnDrag", [&](Component* c) { c->OnDrag(d); });
+        break;
+      }
+      case InputEvent::PointerUp: {
+        GameObject* g = pressed_.get();
+        lastPos_ = e.position;
+        d.pointerPress = g;
+        if (g) {
+          deliver(g, "OnPointerUp", [&](Component* c) { c->OnPointerUp(d); });
+          if (dragging_) deliver(g, "OnEndDrag", [&](Component* c) { c->OnEndDrag(d); });
+          if (pressTarget(e.position) == g) deliver(g, "OnPointerClick", [&](Component* c) { c->OnPointerClick(d); });
+        }
+        pressed_.reset();
+        dragging_ = false;
+        break;
+      }
+      case InputEvent::KeyDown:
+        if (e.key == "return") submit();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void EventSystem::submit() {
+  GameObject* g = selected_.get();
+  if (!g || !g->activeInHierarchy()) return;
+  deliver(g, "OnSubmit", [&](Component* c) { c->OnSubmit(); });
+}
+
+void EventSystem::click(GameObject* g) {
+  if (!g || !g->activeInHierarchy()) return;
+  PointerEventData d;
+  d.pointerPress = g;
+  deliver(g, "OnPointerDown", [&](Component* c) { c->OnPointerDown(d); });
+  deliver(g, "OnPointerUp", [&](Component* c) { c->OnPointerUp(d); });
+  deliver(g, "OnPointerClick", [&](Component* c) { c->OnPointerClick(d); });
+}
+
+void EventSystem::reset() {
+  pressed_.reset();
+  selected_.reset();
+  dragging_ = false;
+}
+
+GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {
+  t.field("anchorMin", &RectTransform::anchorMin);
+  t.field("anchorMax", &RectTransform::anchorMax);
+  t.field("pivot", &RectTransform::pivot);
+  t.field("anchoredPosition", &RectTransform::anchoredPosition);
+  t.field("sizeDelta", &RectTransform::sizeDelta);
+})
+GR_REGISTER(Canvas, [](TypeBuilder<Canvas>& t) {
+  t.field("referenceResolution", &Canvas::referenceResolution);
+  t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("sortingOrder", &Canvas::sortingOrder);
+})
+GR_REGISTER_ABSTRACT(Graphic, [](TypeBuilder<Graphic>& t) {
+  t.field("color", &Graphic::color);
+  t.field("raycastTarget", &Graphic::raycastTarget);
+})
+GR_REGISTER(Image, [](TypeBuilder<Image>& t) {
+  t.base<Graphic>();
+  t.field("sprite", &Image::sprite);
+  t.field("spriteParams", &Image::spriteParams);
+  t.field("type", &Image::type);
+  t.field("fillMethod", &Image::fillMethod);
+  t.field("fillAmount", &Image::fillAmount);
+  t.field("fillOrigin", &Image::fillOrigin);
+  t.field("fillClockwise", &Image::fillClockwise);
+  t.field("preserveAspect", &Image::preserveAspect);
+})
+GR_REGISTER(Text, [](TypeBuilder<Text>& t) {
+  t.base<Graphic>();
+  t.field("text", &Text::text);
+  t.field("fontSize", &Text::fontSize);
+  t.field("bold", &Text::bold);
+  t.field("alignment", &Text::alignment);
+  t.field("outline", &Text::outline);
+})
+
+}  // namespace gr
