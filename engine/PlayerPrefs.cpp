@@ -36,7 +36,7 @@ const char* const kSql[kStmtCount] = {
 };
 
 struct Store {
-  std::recursive_mutex mutex;
+  std::mutex mutex;
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt[kStmtCount] = {};
   std::string path;       // empty for an in-memory store
@@ -226,9 +226,11 @@ void logFailure(Store& s, const char* what, const std::string& key) {
              (s.path.empty() ? "" : " in " + s.path) + ": " + sqlite3_errmsg(s.db));
 }
 
-// Binds the key and steps a one-shot write; logs a failure.
-void stepWrite(Store& s, sqlite3_stmt* st, const std::string& key, const char* what) {
-  if (sqlite3_step(st) != SQLITE_DONE) logFailure(s, what, key);
+// Steps a one-shot write; logs a failure.
+bool stepWrite(Store& s, sqlite3_stmt* st, const std::string& key, const char* what) {
+  if (sqlite3_step(st) == SQLITE_DONE) return true;
+  logFailure(s, what, key);
+  return false;
 }
 
 void bindKey(sqlite3_stmt* st, const std::string& key) {
@@ -249,38 +251,43 @@ PrefValue columnValue(sqlite3_stmt* st, int col, bool* ok) {
   return int32_t{0};
 }
 
+// Runs one statement under the lock, with the key bound when there is one, and resets it
+// afterwards; gives the fallback when no store can serve.
+template <class R, class Fn>
+R run(Stmt which, const std::string* key, R fallback, Fn&& fn) {
+  Store& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!ensureLocked(s)) return fallback;
+  sqlite3_stmt* st = s.stmt[which];
+  Use use(st);
+  if (key) bindKey(st, *key);
+  return fn(s, st);
+}
+
 // Looks the key up; true with the value when it is present with a type we know.
 bool lookup(const std::string& key, PrefValue* out) {
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return false;
-  sqlite3_stmt* st = s.stmt[kGet];
-  Use use(st);
-  bindKey(st, key);
-  int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
-    bool ok = false;
-    *out = columnValue(st, 0, &ok);
-    return ok;
-  }
-  if (rc != SQLITE_DONE) logFailure(s, "read", key);
-  return false;
+  return run(kGet, &key, false, [&](Store& s, sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      bool ok = false;
+      *out = columnValue(st, 0, &ok);
+      return ok;
+    }
+    if (rc != SQLITE_DONE) logFailure(s, "read", key);
+    return false;
+  });
 }
 
 void set(const std::string& key, const PrefValue& value) {
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return;
-  sqlite3_stmt* st = s.stmt[kSet];
-  Use use(st);
-  bindKey(st, key);
-  if (const int32_t* i = std::get_if<int32_t>(&value)) {
-    sqlite3_bind_int(st, 2, *i);
-  } else {
-    const std::string& v = std::get<std::string>(value);
-    sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  stepWrite(s, st, key, "save");
+  run(kSet, &key, false, [&](Store& s, sqlite3_stmt* st) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_int(st, 2, *i);
+    } else {
+      const std::string& v = std::get<std::string>(value);
+      sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    return stepWrite(s, st, key, "save");
+  });
 }
 
 }  // namespace
@@ -303,41 +310,28 @@ void PlayerPrefs::SetInt(const std::string& key, int value) { set(key, int32_t{v
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { set(key, value); }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return false;
-  sqlite3_stmt* st = s.stmt[kHas];
-  Use use(st);
-  bindKey(st, key);
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) logFailure(s, "read", key);
-  return rc == SQLITE_ROW;
+  return run(kHas, &key, false, [&](Store& s, sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) logFailure(s, "read", key);
+    return rc == SQLITE_ROW;
+  });
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return;
-  sqlite3_stmt* st = s.stmt[kDelete];
-  Use use(st);
-  bindKey(st, key);
-  stepWrite(s, st, key, "delete");
+  run(kDelete, &key, false,
+      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete"); });
 }
 
 void PlayerPrefs::DeleteAll() {
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return;
-  sqlite3_stmt* st = s.stmt[kDeleteAll];
-  Use use(st);
-  stepWrite(s, st, "", "delete all preferences");
+  run(kDeleteAll, nullptr, false,
+      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences"); });
 }
 
 void PlayerPrefs::Save() {}
 
 bool PlayerPrefs::open(const std::string& filePath) {
   Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
   if (filePath.empty()) {
     Log::error("No preference file given; preferences are kept in memory only");
@@ -367,7 +361,7 @@ bool PlayerPrefs::openDefault() { return open(DataDir::file("prefs.sqlite")); }
 
 void PlayerPrefs::openInMemory() {
   Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
   std::string why;
   if (tryOpen(s, "", &why) != Outcome::Ok)
@@ -376,39 +370,37 @@ void PlayerPrefs::openInMemory() {
 
 void PlayerPrefs::close() {
   Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
 }
 
 bool PlayerPrefs::isOpen() {
   Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   return s.db && !s.fallback;
 }
 
 std::string PlayerPrefs::filePath() {
   Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   return s.path;
 }
 
 std::vector<std::pair<std::string, PrefValue>> PlayerPrefs::dumpTyped() {
-  std::vector<std::pair<std::string, PrefValue>> out;
-  Store& s = store();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return out;
-  sqlite3_stmt* st = s.stmt[kAll];
-  Use use(st);
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    bool ok = false;
-    PrefValue v = columnValue(st, 1, &ok);
-    if (ok) out.emplace_back(std::move(key), std::move(v));
-  }
-  if (rc != SQLITE_DONE) logFailure(s, "list the preferences", "");
-  return out;
+  using List = std::vector<std::pair<std::string, PrefValue>>;
+  return run(kAll, nullptr, List{}, [&](Store& s, sqlite3_stmt* st) {
+    List out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+      bool ok = false;
+      PrefValue v = columnValue(st, 1, &ok);
+      if (ok) out.emplace_back(std::move(key), std::move(v));
+    }
+    if (rc != SQLITE_DONE) logFailure(s, "list the preferences", "");
+    return out;
+  });
 }
 
 std::vector<std::pair<std::string, std::string>> PlayerPrefs::dumpAll() {

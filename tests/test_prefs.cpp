@@ -13,6 +13,7 @@
 
 #include "engine/DataDir.h"
 #include "engine/Log.h"
+#include "TestEnv.h"
 #include "engine/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
@@ -62,27 +63,6 @@ std::string integrityCheck(const std::string& path) {
   return result;
 }
 
-// Sets or unsets an environment variable for one test and puts the old value back afterwards.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class PrefsTest : public ::testing::Test {
  protected:
@@ -386,18 +366,18 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceKeepAllTheirWrites) {
 
 TEST_F(PrefsTest, DataDirFollowsFlagThenEnvironmentThenXdg) {
   const std::string home = dir_ + "/home";
-  EnvVar h("HOME", home), d("GLASSRANGE_DATA_DIR", std::nullopt), x("XDG_DATA_HOME", std::nullopt);
+  ScopedEnv h("HOME", home), d("GLASSRANGE_DATA_DIR", std::nullopt), x("XDG_DATA_HOME", std::nullopt);
   gr::DataDir::setOverride("");
 
   EXPECT_EQ(gr::DataDir::path(), home + "/.local/share/glassrange");
   {
-    EnvVar emptyXdg("XDG_DATA_HOME", "");  // set but empty: ignored
+    ScopedEnv emptyXdg("XDG_DATA_HOME", "");  // set but empty: ignored
     EXPECT_EQ(gr::DataDir::path(), home + "/.local/share/glassrange");
   }
   {
-    EnvVar xdg("XDG_DATA_HOME", dir_ + "/xdg");
+    ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/xdg");
     EXPECT_EQ(gr::DataDir::path(), dir_ + "/xdg/glassrange");
-    EnvVar env("GLASSRANGE_DATA_DIR", dir_ + "/env/");
+    ScopedEnv env("GLASSRANGE_DATA_DIR", dir_ + "/env/");
     EXPECT_EQ(gr::DataDir::path(), dir_ + "/env");
     gr::DataDir::setOverride(dir_ + "/flag");
     EXPECT_EQ(gr::DataDir::path(), dir_ + "/flag");
@@ -411,7 +391,7 @@ TEST_F(PrefsTest, DataDirFollowsFlagThenEnvironmentThenXdg) {
 
   // Something in the way: a clear error naming the folder, and the game goes on in memory.
   writeFile(dir_ + "/file", "x");
-  EnvVar env("GLASSRANGE_DATA_DIR", dir_ + "/file/sub");
+  ScopedEnv env("GLASSRANGE_DATA_DIR", dir_ + "/file/sub");
   Log::clear();
   EXPECT_EQ(gr::DataDir::path(), dir_ + "/file/sub");
   EXPECT_TRUE(Log::contains("Could not create the data folder " + dir_ + "/file/sub", LogLevel::Error));

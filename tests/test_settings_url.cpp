@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "TestEnv.h"
 #include "engine/Settings.h"
 #include "engine/UrlOpener.h"
 
@@ -21,26 +22,6 @@ using gr::UrlOpener;
 
 namespace {
 
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SettingsUrlTest : public ::testing::Test {
  protected:
@@ -159,7 +140,7 @@ TEST_F(SettingsUrlTest, LaunchPassesTheUrlAsOneArgumentWithoutAShell) {
            << "mv '" << record << ".tmp' '" << record << "'\n";
   }
   fs::permissions(dir + "/xdg-open", fs::perms::owner_all);
-  EnvVar path("PATH", dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  ScopedEnv path("PATH", dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
 
   const std::string url = "https://example.com/?q=a;b&c=$(touch%20" + dir + "/pwned)`id`";
   ASSERT_TRUE(UrlOpener::open(url));
@@ -189,15 +170,15 @@ TEST_F(SettingsUrlTest, SettingsDefaultsEnvironmentAndSet) {
     EXPECT_NE(std::find(names.begin(), names.end(), s.name), names.end()) << s.name;
     EXPECT_FALSE(s.defaultValue.empty()) << s.name;
     EXPECT_FALSE(s.help.empty()) << s.name;
-    EnvVar unset(Settings::envName(s.name).c_str(), std::nullopt);
+    ScopedEnv unset(Settings::envName(s.name).c_str(), std::nullopt);
     Settings::reload();
     EXPECT_EQ(Settings::get(s.name), s.defaultValue);
   }
   EXPECT_EQ(Settings::get("PackageIdentifier"), "com.glassrange.game");
 
   {
-    EnvVar feed("GLASSRANGE_FEED_URL", "http://127.0.0.1:8099/feed.xml");
-    EnvVar empty("GLASSRANGE_SOCIAL_PAGE_URL", "");  // set but empty: the default stays
+    ScopedEnv feed("GLASSRANGE_FEED_URL", "http://127.0.0.1:8099/feed.xml");
+    ScopedEnv empty("GLASSRANGE_SOCIAL_PAGE_URL", "");  // set but empty: the default stays
     Settings::reload();
     EXPECT_EQ(Settings::get("FeedUrl"), "http://127.0.0.1:8099/feed.xml");
     EXPECT_EQ(Settings::get("SocialPageUrl"), "https://www.facebook.com/GlassRangeStudio");
@@ -216,7 +197,7 @@ TEST_F(SettingsUrlTest, SettingsDefaultsEnvironmentAndSet) {
 
 TEST_F(SettingsUrlTest, TheAppKeyIsNeverShownInFull) {
   const std::string key = "live-9d2e71c4b03a58f6";
-  EnvVar env("GLASSRANGE_AD_APP_KEY", key);
+  ScopedEnv env("GLASSRANGE_AD_APP_KEY", key);
   Settings::reload();  // logs where the value came from
   EXPECT_EQ(Settings::get("AdAppKey"), key);
   EXPECT_EQ(Settings::redacted("AdAppKey"), "live\u2026");

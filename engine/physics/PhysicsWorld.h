@@ -200,9 +200,9 @@ class PhysicsWorld {
                                  bool hitTriggers = false) const;
   // Every collider touched by a sphere of the radius moved from `from` along direction for
   // distance, once each, nearest first. Colliders that already overlap the sphere at `from` come
-  // first, at distance 0, with the normal pointing from the collider towards the sphere's centre
-  // (or against the direction when the centre is inside). A zero direction or distance tests only
-  // the overlap at `from`.
+  // first, at distance 0, with the contact normal (from the collider towards the sphere). A zero
+  // direction or distance tests only the overlap at `from`. The sweep's own hits have the
+  // collider's surface normal, turned against the direction of travel.
   std::vector<RayHit> sphereSweepAll(Vec3 from, float radius, Vec3 direction, float distance,
                                      std::uint32_t layerMask = kAllLayers,
                                      bool hitTriggers = false) const;

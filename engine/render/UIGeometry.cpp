@@ -81,8 +81,8 @@ void radial(const UIDraw& d, const Rotator& rot, const UVMap& map, uint32_t rgba
     if (rel < 0) rel += 2.0f * kPi;
     if (rel > 1e-6f && rel < sweep - 1e-6f) passed[np++] = {rel, k};
   }
-  std::sort(passed.begin(), passed.begin() + static_cast<long>(np),
-            [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (size_t i = 1; i < np; ++i)  // at most four: an insertion sort
+    for (size_t j = i; j > 0 && passed[j].first < passed[j - 1].first; --j) std::swap(passed[j], passed[j - 1]);
   for (size_t i = 0; i < np; ++i) pts[n++] = passed[i].second;
   pts[n++] = edge(start + dir * sweep);
 

@@ -1,0 +1,78 @@
+#include "core/Ace.h"
+
+#include "core/AceEvents.h"
+#include "engine/Engine.h"
+#include "engine/scene/Physics.h"
+#include "ui/AceButton.h"
+
+void Ace::resetStaticsForTests() {
+  GameRestart = false;
+  MaxBullets = 6;
+  CurrentBullets = 0;
+  missedShots = 0;
+  TargetDestroyed = 0;
+  TotalTargets = 0;
+  GameScore = 0;
+  ObjectDestroyed = false;
+  PlayerTrans = gr::TransformRef();
+  IsGameOver = false;
+  MaxPointForBottleShoot = 100;
+  MaxGameTime = 60.0f;
+  gameTime = 60.0f;
+  FiredShotCount = 0;
+  KillStreak = 0;
+  GameWon = false;
+}
+
+gr::Transform& Ace::thisTrans() {
+  if (!thisTrans_P) {
+    ++thisTransLookups;
+    thisTrans_P = gr::TransformRef(&transform());
+  }
+  return *thisTrans_P.get();
+}
+
+gr::Rigidbody* Ace::rigidBody() {
+  if (!rigidBody_P) rigidBody_P.reset(gameObject()->GetComponent<gr::Rigidbody>());
+  return rigidBody_P.get();
+}
+
+void Ace::OnEnable() { AceButton::buttonDown.add(this, &Ace::OnButtonClick); }
+void Ace::OnDisable() { AceButton::buttonDown.remove(this, &Ace::OnButtonClick); }
+void Ace::OnButtonClick(const gr::Variant&, const gr::EventArgs*) {}
+
+void Ace::PlayerSingleShotSound(const std::string& clipName) {
+  if (AceEvents::PlaySingleShotSound.hasSubscribers()) AceEvents::PlaySingleShotSound.raise(clipName, nullptr);
+}
+void Ace::PlayLoopSpound(const std::string& clipName) {
+  if (AceEvents::PlayLoopSound.hasSubscribers()) AceEvents::PlayLoopSound.raise(clipName, nullptr);
+}
+void Ace::StopLoopSpound(const std::string& clipName) {
+  if (AceEvents::StopLoopSound.hasSubscribers()) AceEvents::StopLoopSound.raise(clipName, nullptr);
+}
+
+void Ace::LoadScene(const std::string& sceneName) { gr::SceneManager::LoadSceneAsync(sceneName); }
+void Ace::LoadScene(int sceneNumber) { gr::SceneManager::LoadSceneAsync(sceneNumber); }
+
+void Ace::SubmitScoreToLeaderBoard(int score) {
+  if (AceEvents::silentScoreSubmit.hasSubscribers()) AceEvents::silentScoreSubmit.raise(static_cast<int32_t>(score));
+}
+void Ace::ShowLeaderBoard() {
+  if (AceEvents::displayLeaderBoard.hasSubscribers()) AceEvents::displayLeaderBoard.raise();
+}
+
+void Ace::showADD() {
+  if (AceEvents::showAdd.hasSubscribers()) AceEvents::showAdd.raise(gameObject()->name);
+}
+void Ace::ShowVideoReWard() {
+  if (AceEvents::showVideo.hasSubscribers()) AceEvents::showVideo.raise(gameObject()->name);
+}
+bool Ace::CheckAd() {
+  if (AceEvents::CheckIfVideoAvailable.hasSubscribers()) {
+    isVideoADDAvailable = false;
+    AceEvents::CheckIfVideoAvailable.raise(static_cast<gr::Object*>(this));
+  }
+  return isVideoADDAvailable;
+}
+
+GR_REGISTER_ABSTRACT(Ace, [](gr::TypeBuilder<Ace>& t) { t.field("isVideoADDAvailable", &Ace::isVideoADDAvailable); })

@@ -1,0 +1,71 @@
+// Base of most of the game's components. It gives every subclass:
+//  - the button broadcast: while enabled it hears every button press through OnButtonClick
+//    (the sender is the pressed button object's name, which is the command);
+//  - one-line sound, scene and ad requests;
+//  - the shared state of the running level, in statics that live for the whole program and
+//    are never reset by scene loads (the level controller, the gun and the HUD reset their own).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Reflect.h"
+
+namespace gr {
+class Rigidbody;
+}
+
+class Ace : public gr::Component {
+ public:
+  // Shared level state.
+  static inline bool GameRestart = false;
+  static inline int32_t MaxBullets = 6;
+  static inline int32_t CurrentBullets = 0;
+  static inline int32_t missedShots = 0;
+  static inline int32_t TargetDestroyed = 0;
+  static inline int32_t TotalTargets = 0;
+  static inline int32_t GameScore = 0;
+  static inline bool ObjectDestroyed = false;
+  static inline gr::TransformRef PlayerTrans;
+  static inline bool IsGameOver = false;
+  static inline int32_t MaxPointForBottleShoot = 100;
+  static inline float MaxGameTime = 60.0f;
+  static inline float gameTime = 60.0f;
+  static inline int32_t FiredShotCount = 0;
+  static inline int32_t KillStreak = 0;
+  static inline bool GameWon = false;
+  // Back to the values of a fresh program (tests only: the game never does this).
+  static void resetStaticsForTests();
+
+  gr::TransformRef thisTrans_P;
+  gr::Ref<gr::Rigidbody> rigidBody_P;
+  bool isVideoADDAvailable = false;
+
+  // The component's own transform, cached after the first lookup.
+  gr::Transform& thisTrans();
+  // The rigid body on the same object, cached; none when it has none.
+  gr::Rigidbody* rigidBody();
+
+  // Subscribes OnButtonClick to the button broadcast; subclasses with their own hooks call these.
+  void OnEnable() override;
+  void OnDisable() override;
+  virtual void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args);
+
+  void PlayerSingleShotSound(const std::string& clipName);
+  void PlayLoopSpound(const std::string& clipName);
+  void StopLoopSpound(const std::string& clipName);
+  void LoadScene(const std::string& sceneName);
+  void LoadScene(int sceneNumber);
+  void SubmitScoreToLeaderBoard(int score);
+  void ShowLeaderBoard();
+
+  // Ads: requests for the ad bridge.
+  void showADD();
+  void ShowVideoReWard();
+  bool CheckAd();
+  bool IsVideoAdAvailable() { return CheckAd(); }
+  void setIsVideoAdAvailable(bool v) { isVideoADDAvailable = v; }
+
+  int thisTransLookups = 0;  // how often thisTrans had to look the transform up
+};

@@ -1,0 +1,15 @@
+#include "core/AceEvents.h"
+
+std::vector<gr::Event*> AceEvents::all() {
+  return {&OnGameStart,   &OnGameEnd,    &AceActionCall,       &AceTweenCall,  &OnGameComplete, &PlayMenuTween,
+          &OnBackButtonPress, &OnPlayerRespawn, &OnSwipeRight, &OnSwipeLeft,  &OnSwipeUp,      &OnSwipeDown,
+          &AddScore,      &AddCoins,     &playSound,           &MuteSound,     &PlaySingleShotSound,
+          &PlayLoopSound, &StopLoopSound, &OpenReview,         &OpenMoreGames, &StartADs,       &showAdd,
+          &showVideo,     &CheckIfVideoAvailable, &silentScoreSubmit, &displayLeaderBoard};
+}
+
+void AceEvents::resetForTests() {
+  for (gr::Event* e : all()) e->clear();
+  isEffectsEnabled = true;
+  isVideoAvailableToShow = false;
+}

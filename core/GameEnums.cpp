@@ -1,0 +1,11 @@
+#include "core/GameEnums.h"
+
+#include <stdexcept>
+
+const std::string& GameEnums::videoCountKey(int index) {
+  static const std::string* keys[] = {&Train1_video_count, &Train2_video_count, &Train3_video_count, &Train4_video_count,
+                                      &Train5_video_count, &Train6_video_count, &Train7_video_count, &Train8_video_count,
+                                      &Train9_video_count, &Train10_video_count};
+  if (index < 0 || index > 9) throw std::out_of_range("Index was outside the bounds of the array.");
+  return *keys[index];
+}

@@ -1,0 +1,31 @@
+// Every key of the preference store, defined once. The texts are save data: they must match
+// character for character, irregular spellings included.
+#pragma once
+#include <string>
+
+namespace PrefKeys {
+// Fixed keys.
+inline constexpr const char* PlayerIndex = "PlayerIndex";          // int, selected gun 0..9
+inline constexpr const char* TotalCurrency = "TotalCurrency";      // int, coin balance
+inline constexpr const char* LevelToload = "LevelToload";          // string, level scene to load
+inline constexpr const char* nextLevel = "nextLevel";              // string, default "Level_2"
+inline constexpr const char* nextLevelDefault = "Level_2";
+inline constexpr const char* AlreadyShownCount = "AlreadyShownCount";  // int, level starts so far
+inline constexpr const char* Controller = "Controller";            // int, 0 tilt, 1 touch
+inline constexpr const char* firstRun = "firstRun";                // int, presence only
+inline constexpr const char* isYoutubeChannelSubscribed = "isYoutubeChannelSubscribed";
+inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
+inline constexpr const char* RateDone = "RateDone";
+inline constexpr const char* ShareDone = "ShareDone";
+inline constexpr const char* otherGameLinkHit = "otherGameLinkHit";
+
+// Key families.
+inline std::string LevelScore(const std::string& levelScene) { return levelScene + "Score"; }
+inline std::string LevelUnlock(const std::string& levelScene) { return levelScene + "Unlock"; }
+inline std::string PurchaseStatus(int gun) { return "Player_Pucharse_status_of_" + std::to_string(gun); }
+inline std::string TrainVideoCount(int gun) { return "Train" + std::to_string(gun + 1) + "_video_count"; }
+inline std::string NumberedLevel(int n) { return "Level_" + std::to_string(n); }
+// "ForestLevel", "StreetLevel" or "AirportLevel" + i (the all-levels switch writes 3).
+inline std::string EnvironmentLevel(const std::string& environment, int i) { return environment + std::to_string(i); }
+inline std::string TryCountLevel(int i) { return "TryCount_Level_" + std::to_string(i); }
+}  // namespace PrefKeys

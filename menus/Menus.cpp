@@ -1,0 +1,3 @@
+#include "menus/Menus.h"
+
+GR_REGISTER(Menus, [](gr::TypeBuilder<Menus>&) {})

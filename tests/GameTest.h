@@ -1,0 +1,45 @@
+// A fresh game for each test: engine reset, every program-wide static of the game back to its
+// start value, an in-memory preference store, the log captured.
+#pragma once
+#include "TestScene.h"
+#include "ads/ExternalPromoHandling.h"
+#include "core/Ace.h"
+#include "core/AceEvents.h"
+#include "engine/Platform.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/UrlOpener.h"
+#include "menus/Menus.h"
+#include "ui/AceButton.h"
+
+namespace grtest {
+
+// Statics of game classes added later register a reset here (see resetGameStatics).
+void resetGameStatics();
+
+class GameTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    resetGameStatics();
+    gr::PlayerPrefs::openInMemory();
+    gr::Platform::resetRecord();
+    opened.clear();
+    gr::UrlOpener::setLauncherForTests([this](const std::string& u) { opened.push_back(u); });
+  }
+  void TearDown() override {
+    gr::UrlOpener::setLauncherForTests(nullptr);
+    EngineTest::TearDown();
+    resetGameStatics();
+  }
+  // Presses a button object by name, as a tap would.
+  void press(const std::string& path) {
+    gr::GameObject* g = find(path);
+    ASSERT_NE(g, nullptr) << path;
+    auto* b = g->GetComponent<AceButton>();
+    ASSERT_NE(b, nullptr) << path;
+    b->press();
+  }
+  std::vector<std::string> opened;
+};
+
+}  // namespace grtest

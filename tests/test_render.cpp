@@ -1,0 +1,571 @@
+// The window and the renderer, checked the way a player sees them: small scenes are drawn into
+// a real GL 3.3 context (under Xvfb or SDL's offscreen driver) and read back pixel by pixel.
+// Without any GL context the GL tests skip; the geometry and camera maths run everywhere.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/render/Projection.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UIGeometry.h"
+#include "engine/window/Window.h"
+
+namespace gr {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// UI geometry (no GL)
+
+float area(const std::vector<UIVertex>& v) {
+  float a = 0;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    const Vec2 p = v[i].position, q = v[i + 1].position, r = v[i + 2].position;
+    a += std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) * 0.5f;
+  }
+  return a;
+}
+
+struct RadialCase {
+  int origin;
+  bool clockwise;
+  float amount;
+  Rect covered;  // the part of the 100x100 rect at (0, 0) that must be filled
+};
+
+TEST(UIGeometry, RadialFillCoversExactlyTheSweptQuadrants) {
+  const std::vector<RadialCase> cases = {
+      {2, true, 0.25f, {50, 50, 50, 50}},   // from the top, clockwise: the top-right quadrant
+      {2, false, 0.25f, {0, 50, 50, 50}},   // from the top, counter-clockwise: top-left
+      {0, true, 0.25f, {0, 0, 50, 50}},     // from the bottom, clockwise: bottom-left
+      {1, true, 0.5f, {0, 0, 100, 50}},     // from the right, clockwise: the lower half
+      {3, false, 0.5f, {0, 0, 100, 50}},    // from the left, counter-clockwise: the lower half
+  };
+  for (const RadialCase& c : cases) {
+    UIDraw d;
+    d.rect = {0, 0, 100, 100};
+    d.fill = FillMethod::Radial360;
+    d.fillOrigin = c.origin;
+    d.fillClockwise = c.clockwise;
+    d.fillAmount = c.amount;
+    std::vector<UIVertex> v;
+    appendImageTriangles(d, v);
+    SCOPED_TRACE("origin " + std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount));
+    EXPECT_NEAR(area(v), 10000.0f * c.amount, 1.0f);
+    for (const UIVertex& p : v) {
+      EXPECT_GE(p.position.x, c.covered.x - 0.01f);
+      EXPECT_LE(p.position.x, c.covered.x + c.covered.width + 0.01f);
+      EXPECT_GE(p.position.y, c.covered.y - 0.01f);
+      EXPECT_LE(p.position.y, c.covered.y + c.covered.height + 0.01f);
+    }
+  }
+}
+
+TEST(UIGeometry, RadialFillAreaGrowsWithTheAmountAndNothingAtZero) {
+  UIDraw d;
+  d.rect = {10, 20, 80, 40};
+  d.fill = FillMethod::Radial360;
+  float previous = 0;
+  for (float a : {0.1f, 0.3f, 0.6f, 0.9f, 0.999f, 1.0f}) {
+    d.fillAmount = a;
+    std::vector<UIVertex> v;
+    appendImageTriangles(d, v);
+    // Not proportional on a non-square rect, but it only grows, up to the whole rect.
+    EXPECT_GT(area(v), previous) << a;
+    previous = area(v);
+  }
+  EXPECT_NEAR(previous, 3200.0f, 0.5f);
+  d.fillAmount = 0;
+  std::vector<UIVertex> none;
+  appendImageTriangles(d, none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(UIGeometry, LinearFillsCutTheRectAndItsTextureFromTheOrigin) {
+  UIDraw d;
+  d.rect = {0, 0, 200, 100};
+  d.fill = FillMethod::Horizontal;
+  d.fillAmount = 0.25f;
+  d.fillOrigin = 1;  // from the right
+  std::vector<UIVertex> v;
+  appendImageTriangles(d, v);
+  ASSERT_EQ(v.size(), 6u);
+  for (const UIVertex& p : v) {
+    EXPECT_GE(p.position.x, 150.0f - 0.01f);
+    EXPECT_GE(p.uv.x, 0.75f - 1e-4f);  // the texture is cut, not squeezed
+  }
+  d.fill = FillMethod::Vertical;
+  d.fillOrigin = 0;  // from the bottom
+  d.fillAmount = 0.5f;
+  v.clear();
+  appendImageTriangles(d, v);
+  for (const UIVertex& p : v) {
+    EXPECT_LE(p.position.y, 50.0f + 0.01f);
+    EXPECT_GE(p.uv.y, 0.5f - 1e-4f);  // lower half of the picture: t from 0.5 down to 1
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Camera maths (no GL)
+
+TEST(Projection, LeftHandedCameraSeesPlusXOnTheRightAndRaysGoForward) {
+  RenderCamera cam;
+  cam.position = {0, 1, -10};
+  const int w = 640, h = 480;
+  const Vec3 right = worldToScreenPoint(cam, {2, 1, 0}, w, h);
+  EXPECT_GT(right.x, w / 2.0f);
+  EXPECT_NEAR(right.y, h / 2.0f, 0.01f);
+  EXPECT_NEAR(right.z, 10.0f, 1e-4f);
+  const Vec3 up = worldToScreenPoint(cam, {0, 3, 0}, w, h);
+  EXPECT_GT(up.y, h / 2.0f);
+
+  const Ray centre = screenPointToRay(cam, {w / 2.0f, h / 2.0f}, w, h);
+  EXPECT_NEAR(centre.direction.z, 1.0f, 1e-5f);
+  // A ray through a projected point passes through that point.
+  const Vec3 target{1.5f, -0.5f, 4.0f};
+  const Vec3 s = worldToScreenPoint(cam, target, w, h);
+  const Ray ray = screenPointToRay(cam, {s.x, s.y}, w, h);
+  const Vec3 toTarget = glm::normalize(target - ray.origin);
+  EXPECT_NEAR(glm::dot(toTarget, ray.direction), 1.0f, 1e-5f);
+  const Vec3 back = screenToWorldPoint(cam, s, w, h);
+  EXPECT_NEAR(glm::length(back - target), 0.0f, 1e-3f);
+}
+
+TEST(Projection, TurnedCameraAndViewportRect) {
+  RenderCamera cam;
+  cam.rotation = eulerToQuat({0, 90, 0});  // looking along +x
+  cam.viewport = {0.5f, 0, 0.5f, 1};       // the right half of the target
+  const Ray r = screenPointToRay(cam, {750, 300}, 1000, 600);
+  EXPECT_NEAR(r.direction.x, 1.0f, 1e-4f);
+  const Vec3 s = worldToScreenPoint(cam, {5, 0, 0}, 1000, 600);
+  EXPECT_NEAR(s.x, 750.0f, 0.01f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GL fixture
+
+// A unit cube around the origin with one colour, clockwise front faces seen from outside.
+MeshView cubeMesh(std::vector<RenderVertex>& v, std::vector<uint32_t>& idx, Color c = Color::white()) {
+  const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const Vec3& f : n) {
+    // u x v = n with the plain cross product gives clockwise triangles seen from outside
+    // in a left-handed frame.
+    const Vec3 u = std::fabs(f.y) > 0.5f ? Vec3(1, 0, 0) : glm::normalize(glm::cross(Vec3(0, 1, 0), f));
+    const Vec3 w = glm::cross(f, u);
+    const uint32_t base = static_cast<uint32_t>(v.size());
+    const Vec3 ctr = f * 0.5f;
+    for (const Vec2 k : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+      v.push_back({ctr + (u * k.x + w * k.y) * 0.5f, f, c, (k + 1.0f) * 0.5f});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  return {v, idx};
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 320, kH = 240;
+  static inline std::unique_ptr<Window> window;
+  static inline std::unique_ptr<Renderer> renderer;
+  static inline std::string why;
+  static inline MeshHandle cube;
+
+  static void SetUpTestSuite() {
+    window = std::make_unique<Window>();
+    WindowOptions o;
+    o.title = "render test";
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    o.highDpi = false;
+    o.vsync = false;
+    if (!window->open(o)) {
+      why = window->error();
+      window.reset();
+      return;
+    }
+    renderer = std::make_unique<Renderer>();
+    if (!renderer->init()) {
+      why = renderer->error();
+      renderer.reset();
+      window.reset();
+      return;
+    }
+    std::vector<RenderVertex> v;
+    std::vector<uint32_t> i;
+    cube = renderer->createMesh(cubeMesh(v, i));
+  }
+  static void TearDownTestSuite() {
+    renderer.reset();
+    window.reset();
+  }
+  void SetUp() override {
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context: " << why;
+  }
+
+  // A list with the camera at (0, 0, -5) looking along +z, a flat sky and a light from behind it.
+  RenderList baseList() {
+    RenderList l;
+    l.width = kW;
+    l.height = kH;
+    RenderCamera c;
+    c.position = {0, 0, -5};
+    c.fieldOfView = 60;
+    l.cameras.push_back(c);
+    sky.color = {0.4f, 0.6f, 0.9f, 1};
+    l.sky = &sky;
+    l.light.direction = {0.2f, -0.3f, 1.0f};
+    l.ambient = {0.3f, 0.3f, 0.3f, 1};
+    return l;
+  }
+
+  MeshDraw box(Vec3 pos, float size, const Material* m, uint32_t layer = 1) {
+    MeshDraw d;
+    d.mesh = cube;
+    d.world = glm::scale(glm::translate(Mat4(1), pos), Vec3(size));
+    d.material = m;
+    d.layer = layer;
+    return d;
+  }
+
+  // Renders and reads back; pixel(x, y) uses the lower-left origin of the UI.
+  void draw(const RenderList& l) {
+    renderer->render(l);
+    int w = 0, h = 0;
+    ASSERT_TRUE(window->readPixels(pixels, w, h));
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    window->swap();
+  }
+  std::array<int, 3> pixel(int x, int y) const {
+    const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  static bool near(std::array<int, 3> p, Color c, int tol = 3) {
+    return std::abs(p[0] - static_cast<int>(std::lround(c.r * 255))) <= tol &&
+           std::abs(p[1] - static_cast<int>(std::lround(c.g * 255))) <= tol &&
+           std::abs(p[2] - static_cast<int>(std::lround(c.b * 255))) <= tol;
+  }
+
+  Material sky;
+  std::vector<uint8_t> pixels;
+};
+
+::testing::AssertionResult isColor(std::array<int, 3> p, Color c, int tol = 3) {
+  const int e[3] = {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                    static_cast<int>(std::lround(c.b * 255))};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(p[static_cast<size_t>(i)] - e[i]) > tol)
+      return ::testing::AssertionFailure() << "pixel (" << p[0] << ", " << p[1] << ", " << p[2] << ") expected ("
+                                           << e[0] << ", " << e[1] << ", " << e[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
+  RenderList l = baseList();
+  Material red;
+  red.color = {1, 0, 0, 1};
+  l.meshes.push_back(box({0, 0, 0}, 1.5f, &red));
+
+  UIDraw quad;
+  quad.rect = {10, 10, 30, 30};
+  l.ui.push_back(quad);
+
+  UIDraw text;
+  text.kind = UIKind::Text;
+  text.text = "Score 1234";
+  text.rect = {10, kH - 40.0f, 150, 30};
+  text.fontSize = 22;
+  text.bold = true;
+  text.color = {1, 1, 0, 1};
+  text.outline = 1;
+  l.ui.push_back(text);
+
+  UIDraw radial;
+  radial.rect = {240, 10, 60, 60};
+  radial.color = {0, 1, 0, 1};
+  radial.fill = FillMethod::Radial360;
+  radial.fillOrigin = 2;  // top
+  radial.fillClockwise = true;
+  radial.fillAmount = 0.25f;
+  l.ui.push_back(radial);
+
+  draw(l);
+  const Color skyColor = sky.color;
+  for (int x = 0; x < kW; x += 16) EXPECT_TRUE(isColor(pixel(x, kH - 1), skyColor)) << "top row x " << x;
+
+  const auto c = pixel(kW / 2, kH / 2);
+  EXPECT_GT(c[0], 150) << "the box faces the light: bright red";
+  EXPECT_LT(c[1], 40);
+  EXPECT_LT(c[2], 40);
+
+  EXPECT_TRUE(isColor(pixel(25, 25), Color::white(), 1));
+
+  int inked = 0;
+  for (int y = kH - 40; y < kH - 10; ++y)
+    for (int x = 10; x < 160; ++x)
+      if (!near(pixel(x, y), skyColor, 6)) ++inked;
+  EXPECT_GT(inked, 100) << "the text left ink in its rect";
+
+  // Quadrant centres of the radial image: only the top-right one is filled.
+  EXPECT_TRUE(isColor(pixel(285, 55), {0, 1, 0, 1}));
+  EXPECT_TRUE(isColor(pixel(255, 55), skyColor));
+  EXPECT_TRUE(isColor(pixel(255, 25), skyColor));
+  EXPECT_TRUE(isColor(pixel(285, 25), skyColor));
+
+  const std::string png = (std::filesystem::temp_directory_path() / "gr_render_test.png").string();
+  renderer->render(l);
+  ASSERT_TRUE(window->screenshot(png));
+  window->swap();
+  std::ifstream f(png, std::ios::binary);
+  char sig[8] = {};
+  f.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  std::filesystem::remove(png);
+}
+
+TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
+  // The camera stands inside a big box: it sees only back faces.
+  for (bool doubleSided : {false, true}) {
+    RenderList l = baseList();
+    Material m;
+    m.color = {1, 0, 0, 1};
+    m.unlit = true;
+    m.doubleSided = doubleSided;
+    l.meshes.push_back(box({0, 0, -5}, 10, &m));
+    draw(l);
+    SCOPED_TRACE(doubleSided ? "double-sided" : "culled");
+    EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), doubleSided ? Color(1, 0, 0) : sky.color));
+  }
+}
+
+TEST_F(RenderTest, FogHidesFarSurfacesWithItsColour) {
+  struct Case {
+    FogMode mode;
+    bool fogged;
+  };
+  for (const Case& c : {Case{FogMode::Off, false}, Case{FogMode::Linear, true}, Case{FogMode::ExponentialSquared, true}}) {
+    RenderList l = baseList();
+    l.fog.mode = c.mode;
+    l.fog.color = {0.5f, 0.5f, 0.5f, 1};
+    l.fog.start = 10;
+    l.fog.end = 60;
+    l.fog.density = 0.1f;
+    Material m;
+    m.color = {1, 0, 0, 1};
+    m.unlit = true;
+    l.meshes.push_back(box({0, 0, 95}, 40, &m));  // its front face is 80 units away
+    draw(l);
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), c.fogged ? Color(0.5f, 0.5f, 0.5f) : Color(1, 0, 0)));
+    EXPECT_TRUE(isColor(pixel(kW / 2, kH - 1), sky.color)) << "the sky is not fogged";
+  }
+}
+
+TEST_F(RenderTest, TransparentSurfacesBlendOverOpaqueOnes) {
+  RenderList l = baseList();
+  Material red, glass;
+  red.color = {1, 0, 0, 1};
+  red.unlit = true;
+  glass.color = {0, 0, 1, 0.5f};
+  glass.unlit = true;
+  glass.transparent = true;
+  l.meshes.push_back(box({0, 0, -2}, 1, &glass));  // listed first, nearer: must still blend over red
+  l.meshes.push_back(box({0, 0, 0}, 2, &red));
+  draw(l);
+  EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), {0.5f, 0, 0.5f}, 4));
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderWithTheirLayers) {
+  RenderList l = baseList();
+  Material red, green;
+  red.color = {1, 0, 0, 1};
+  red.unlit = true;
+  green.color = {0, 1, 0, 1};
+  green.unlit = true;
+  l.meshes.push_back(box({0, 0, 0}, 3, &red, 1));
+  l.meshes.push_back(box({0, 0, 3}, 1, &green, 2));  // behind the red box, on its own layer
+  RenderCamera gunCam = l.cameras[0];
+  gunCam.depth = 1;
+  gunCam.clear = CameraClear::DepthOnly;
+  gunCam.cullingMask = 2;
+  l.cameras[0].cullingMask = 1;
+  l.cameras.insert(l.cameras.begin(), gunCam);  // listed first, drawn second
+  draw(l);
+  EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), {0, 1, 0}));      // the later camera draws over
+  EXPECT_TRUE(isColor(pixel(kW / 2 + 50, kH / 2), {1, 0, 0}));  // the red box around it
+  EXPECT_EQ(renderer->stats().meshesDrawn, 2);
+  EXPECT_EQ(renderer->stats().meshesCulled, 2);
+}
+
+TEST_F(RenderTest, ParticlesAndTrailsShowInOneDrawEach) {
+  RenderList l = baseList();
+  l.sky = nullptr;
+  l.cameras[0].clear = CameraClear::SolidColor;
+  l.cameras[0].background = Color::black();
+  for (int i = 0; i < 50; ++i) l.particles.push_back({{0, 0, 0}, 0.5f, {1, 0.5f, 0, 1}, i % 2 ? 1.0f : 0.0f});
+  const std::vector<Vec3> pts = {{2.5f, 1, 0}, {0.5f, 1, 0}, {-2.5f, 1, 0}};
+  TrailDraw t;
+  t.points = pts;
+  t.startWidth = t.endWidth = 0.3f;
+  t.startColor = t.endColor = {0, 0, 1, 1};
+  l.trails.push_back(t);
+  draw(l);
+  const auto c = pixel(kW / 2, kH / 2);
+  EXPECT_GT(c[0], 200);
+  EXPECT_GT(c[1], 60);
+  const Vec3 s = worldToScreenPoint(l.cameras[0], {1.5f, 1, 0}, kW, kH);
+  EXPECT_TRUE(isColor(pixel(static_cast<int>(s.x), static_cast<int>(s.y)), {0, 0, 1}));
+  EXPECT_EQ(renderer->stats().drawCalls, 2);
+}
+
+TEST_F(RenderTest, UnchangedTextsAreRenderedOnce) {
+  RenderList l = baseList();
+  const std::string labels[3] = {"Bullets 6", "Time 40", "Targets 0/5"};
+  for (int i = 0; i < 3; ++i) {
+    UIDraw t;
+    t.kind = UIKind::Text;
+    t.text = labels[i];
+    t.rect = {10, 10 + 30.0f * i, 200, 30};
+    l.ui.push_back(t);
+  }
+  draw(l);
+  const uint64_t first = renderer->stats().textRendered;
+  for (UIDraw& t : l.ui) t.color = {1, 0, 0, 0.5f};  // a fade or a tint reuses the texture
+  draw(l);
+  draw(l);
+  EXPECT_EQ(renderer->stats().textRendered, first);
+  const std::string changed = "Time 39";
+  l.ui[1].text = changed;
+  draw(l);
+  EXPECT_EQ(renderer->stats().textRendered, first + 1);
+  EXPECT_GT(renderer->measureText("Time 39", 24).x, 0.0f);
+}
+
+TEST_F(RenderTest, BadMeshesAndImagesAreRefusedWithAnError) {
+  Log::startCapture();
+  const std::vector<RenderVertex> v(3);
+  const std::vector<uint32_t> badIndex = {0, 1, 7};
+  EXPECT_FALSE(renderer->createMesh(MeshView{v, badIndex}));
+  const std::vector<uint32_t> notTriangles = {0, 1};
+  EXPECT_FALSE(renderer->createMesh(MeshView{v, notTriangles}));
+  EXPECT_FALSE(renderer->createTexture(ImageView{0, 4, nullptr}));
+  EXPECT_TRUE(Log::contains("past its 3 vertices", LogLevel::Error));
+  Log::stopCapture();
+
+  // A destroyed mesh in a list draws nothing and breaks nothing.
+  std::vector<RenderVertex> cv;
+  std::vector<uint32_t> ci;
+  const MeshHandle temp = renderer->createMesh(cubeMesh(cv, ci));
+  ASSERT_TRUE(temp);
+  EXPECT_EQ(renderer->meshTriangleCount(temp), 12);
+  renderer->destroyMesh(temp);
+  RenderList l = baseList();
+  MeshDraw d;
+  d.mesh = temp;
+  l.meshes.push_back(d);
+  draw(l);
+  EXPECT_EQ(renderer->stats().meshesDrawn, 0);
+}
+
+TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
+  // A panorama whose left half is red and right half blue: turning it 180 degrees swaps them.
+  std::vector<uint8_t> px(64 * 32 * 4);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &px[static_cast<size_t>((y * 64 + x) * 4)];
+      p[0] = x < 32 ? 255 : 0;
+      p[2] = x < 32 ? 0 : 255;
+      p[3] = 255;
+    }
+  Material panorama;
+  panorama.texture = renderer->createTexture(ImageView{64, 32, px.data()}, {TextureFilter::Nearest, TextureWrap::Repeat});
+  std::array<int, 3> before{}, after{};
+  for (float rot : {0.0f, 180.0f}) {
+    RenderList l = baseList();
+    panorama.setFloat("_Rotation", rot);
+    l.sky = &panorama;
+    draw(l);
+    (rot == 0 ? before : after) = pixel(kW / 2, kH / 2);
+  }
+  EXPECT_NE(before, after);
+  EXPECT_EQ(before[0] > 128, after[2] > 128);
+  renderer->destroyTexture(panorama.texture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+TEST_F(RenderTest, FirstFingerIsThePointerAndTouchMouseEventsAreSkipped) {
+  window->pumpEvents();  // drop whatever the window system sent so far
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  push(e);
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.which = SDL_TOUCH_MOUSEID;
+  m.button.button = SDL_BUTTON_LEFT;
+  push(m);  // made up by SDL from the touch: must not count again
+  SDL_Event second = e;
+  second.tfinger.fingerId = 8;
+  push(second);  // a second finger is ignored
+  SDL_Event move = e;
+  move.type = SDL_FINGERMOTION;
+  move.tfinger.x = 0.75f;
+  push(move);
+  SDL_Event up = move;
+  up.type = SDL_FINGERUP;
+  push(up);
+  for (SDL_Keycode k : {SDLK_AC_BACK, SDLK_ESCAPE, SDLK_SPACE, SDLK_p}) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = k;
+    push(key);
+  }
+  SDL_Event mouse{};
+  mouse.type = SDL_MOUSEBUTTONDOWN;
+  mouse.button.which = 0;
+  mouse.button.button = SDL_BUTTON_LEFT;
+  mouse.button.x = 100;
+  mouse.button.y = 40;
+  push(mouse);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+
+  std::vector<WindowEvent> got;
+  for (const WindowEvent& ev : window->pumpEvents())
+    if (ev.type != WindowEventType::FocusGained && ev.type != WindowEventType::FocusLost &&
+        ev.type != WindowEventType::Resized && ev.type != WindowEventType::Foreground)
+      got.push_back(ev);
+  ASSERT_EQ(got.size(), 9u);
+  EXPECT_EQ(got[0].type, WindowEventType::PointerDown);
+  EXPECT_TRUE(got[0].touch);
+  EXPECT_FLOAT_EQ(got[0].position.x, kW * 0.5f);
+  EXPECT_FLOAT_EQ(got[0].position.y, kH * 0.75f);  // y up: a quarter from the top
+  EXPECT_EQ(got[1].type, WindowEventType::PointerMove);
+  EXPECT_FLOAT_EQ(got[1].delta.x, kW * 0.25f);
+  EXPECT_TRUE(got[1].pressed);
+  EXPECT_EQ(got[2].type, WindowEventType::PointerUp);
+  EXPECT_EQ(got[3].key, "escape");  // the back key
+  EXPECT_EQ(got[4].key, "escape");
+  EXPECT_EQ(got[5].key, "space");
+  EXPECT_EQ(got[6].key, "p");
+  EXPECT_EQ(got[7].type, WindowEventType::PointerDown);
+  EXPECT_FALSE(got[7].touch);
+  EXPECT_FLOAT_EQ(got[7].position.y, kH - 1.0f - 40.0f);
+  EXPECT_EQ(got[8].type, WindowEventType::Quit);
+}
+
+}  // namespace
+}  // namespace gr
