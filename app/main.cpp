@@ -1,2 +1,19 @@
-#include "engine/Engine.h"
-int main() { return 0; }
+#include <iostream>
+
+#include "app/Options.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!Options::parse(std::vector<std::string>(argv + 1, argv + argc), o, error)) {
+    std::cerr << "glassrange: " << error << "\n";
+    return 2;
+  }
+  if (o.help) {
+    std::cout << Options::helpText();
+    return 0;
+  }
+  Runner runner(o);
+  return runner.run();
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/BindContext.h"
+#include "engine/Reflect.h"  // declares FieldCodec; includes this file back at the right point
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

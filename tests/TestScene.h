@@ -31,11 +31,8 @@ class EngineTest : public ::testing::Test {
   gr::Scene* scene() { return gr::Engine::get().scene(); }
   bool load(const std::string& json, const std::string& name = "Test") { return engine().loadSceneJson(json, name); }
   void frames(int n, float dt = kFrame) { engine().runFrames(n, dt); }
-  // Runs frames until `seconds` of game time have passed.
-  void seconds(double s, float dt = kFrame) {
-    const double end = gr::Time::time + s;
-    while (gr::Time::time + 1e-9 < end) engine().frame(dt);
-  }
+  // Runs the frames of `s` seconds of real time (game time too, unless paused or scaled).
+  void seconds(double s, float dt = kFrame) { frames(static_cast<int>(s / dt + 0.5), dt); }
   gr::GameObject* find(const std::string& path) { return scene()->FindAny(path); }
   template <class T>
   T* get(const std::string& path) {

@@ -376,6 +376,7 @@ TEST_F(PhysicsTest, FallingBodyEntersCollisionWithTheGroundAndComesToRest) {
   EXPECT_EQ(hit.userB, &users[1]);
   EXPECT_VEC_NEAR(hit.normal, Vec3(0, -1, 0), 1e-2f);  // on the ball, towards the ground
   EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);
+  EXPECT_NEAR(hit.relativeVelocity.y, 9.81f * std::sqrt(2 * 2.75f / 9.81f), 0.3f) << "ground minus falling ball";
 
   const BodyPose rest = *world.getTransform(ball);
   EXPECT_NEAR(rest.position.y, 0.25f, 0.02f);

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/assets/Primitives.h"
 #include "engine/render/Projection.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIGeometry.h"
@@ -34,36 +36,46 @@ float area(const std::vector<UIVertex>& v) {
 }
 
 struct RadialCase {
+  UIFill method;
   int origin;
   bool clockwise;
   float amount;
-  Rect covered;  // the part of the 100x100 rect at (0, 0) that must be filled
+  Rect rect;
+  std::function<bool(Vec2)> inside;  // where every vertex of the filled part must lie
 };
 
-TEST(UIGeometry, RadialFillCoversExactlyTheSweptQuadrants) {
+TEST(UIGeometry, RadialFillsCoverExactlyTheirSweep) {
+  const Rect sq{0, 0, 100, 100};
   const std::vector<RadialCase> cases = {
-      {2, true, 0.25f, {50, 50, 50, 50}},   // from the top, clockwise: the top-right quadrant
-      {2, false, 0.25f, {0, 50, 50, 50}},   // from the top, counter-clockwise: top-left
-      {0, true, 0.25f, {0, 0, 50, 50}},     // from the bottom, clockwise: bottom-left
-      {1, true, 0.5f, {0, 0, 100, 50}},     // from the right, clockwise: the lower half
-      {3, false, 0.5f, {0, 0, 100, 50}},    // from the left, counter-clockwise: the lower half
+      // From the top, clockwise: the top-right quadrant, and so on round the origins.
+      {UIFill::Radial360, 2, true, 0.25f, sq, [](Vec2 p) { return p.x >= 50 && p.y >= 50; }},
+      {UIFill::Radial360, 2, false, 0.25f, sq, [](Vec2 p) { return p.x <= 50 && p.y >= 50; }},
+      {UIFill::Radial360, 0, true, 0.25f, sq, [](Vec2 p) { return p.x <= 50 && p.y <= 50; }},
+      {UIFill::Radial360, 1, true, 0.5f, sq, [](Vec2 p) { return p.y <= 50; }},
+      {UIFill::Radial360, 3, false, 0.5f, sq, [](Vec2 p) { return p.y <= 50; }},
+      // An eighth reaches the corner even on a wide rect: the sweep is in the rect's fractions.
+      {UIFill::Radial360, 2, true, 0.125f, {0, 0, 200, 100}, [](Vec2 p) { return p.x >= 100 && p.y >= 50; }},
+      // Around the bottom edge's middle, clockwise from the left: the left half.
+      {UIFill::Radial180, 0, true, 0.5f, sq, [](Vec2 p) { return p.x <= 50; }},
+      // Around the bottom-left corner, clockwise from the left edge: above the diagonal.
+      {UIFill::Radial90, 0, true, 0.5f, sq, [](Vec2 p) { return p.y >= p.x - 0.01f; }},
+      {UIFill::Radial90, 0, false, 0.5f, sq, [](Vec2 p) { return p.y <= p.x + 0.01f; }},
   };
   for (const RadialCase& c : cases) {
     UIDraw d;
-    d.rect = {0, 0, 100, 100};
-    d.fill = FillMethod::Radial360;
+    d.rect = c.rect;
+    d.fill = c.method;
     d.fillOrigin = c.origin;
     d.fillClockwise = c.clockwise;
     d.fillAmount = c.amount;
     std::vector<UIVertex> v;
     appendImageTriangles(d, v);
-    SCOPED_TRACE("origin " + std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount));
-    EXPECT_NEAR(area(v), 10000.0f * c.amount, 1.0f);
+    SCOPED_TRACE("method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
+                 (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount));
+    EXPECT_NEAR(area(v), c.rect.width * c.rect.height * c.amount, 1.0f);
     for (const UIVertex& p : v) {
-      EXPECT_GE(p.position.x, c.covered.x - 0.01f);
-      EXPECT_LE(p.position.x, c.covered.x + c.covered.width + 0.01f);
-      EXPECT_GE(p.position.y, c.covered.y - 0.01f);
-      EXPECT_LE(p.position.y, c.covered.y + c.covered.height + 0.01f);
+      const Vec2 q{std::round(p.position.x * 1000) / 1000, std::round(p.position.y * 1000) / 1000};
+      EXPECT_TRUE(c.inside(q)) << q.x << ", " << q.y;
     }
   }
 }
@@ -71,7 +83,7 @@ TEST(UIGeometry, RadialFillCoversExactlyTheSweptQuadrants) {
 TEST(UIGeometry, RadialFillAreaGrowsWithTheAmountAndNothingAtZero) {
   UIDraw d;
   d.rect = {10, 20, 80, 40};
-  d.fill = FillMethod::Radial360;
+  d.fill = UIFill::Radial360;
   float previous = 0;
   for (float a : {0.1f, 0.3f, 0.6f, 0.9f, 0.999f, 1.0f}) {
     d.fillAmount = a;
@@ -91,7 +103,7 @@ TEST(UIGeometry, RadialFillAreaGrowsWithTheAmountAndNothingAtZero) {
 TEST(UIGeometry, LinearFillsCutTheRectAndItsTextureFromTheOrigin) {
   UIDraw d;
   d.rect = {0, 0, 200, 100};
-  d.fill = FillMethod::Horizontal;
+  d.fill = UIFill::Horizontal;
   d.fillAmount = 0.25f;
   d.fillOrigin = 1;  // from the right
   std::vector<UIVertex> v;
@@ -101,7 +113,7 @@ TEST(UIGeometry, LinearFillsCutTheRectAndItsTextureFromTheOrigin) {
     EXPECT_GE(p.position.x, 150.0f - 0.01f);
     EXPECT_GE(p.uv.x, 0.75f - 1e-4f);  // the texture is cut, not squeezed
   }
-  d.fill = FillMethod::Vertical;
+  d.fill = UIFill::Vertical;
   d.fillOrigin = 0;  // from the bottom
   d.fillAmount = 0.5f;
   v.clear();
@@ -126,12 +138,12 @@ TEST(Projection, LeftHandedCameraSeesPlusXOnTheRightAndRaysGoForward) {
   const Vec3 up = worldToScreenPoint(cam, {0, 3, 0}, w, h);
   EXPECT_GT(up.y, h / 2.0f);
 
-  const Ray centre = screenPointToRay(cam, {w / 2.0f, h / 2.0f}, w, h);
+  const CameraRay centre = screenPointToRay(cam, {w / 2.0f, h / 2.0f}, w, h);
   EXPECT_NEAR(centre.direction.z, 1.0f, 1e-5f);
   // A ray through a projected point passes through that point.
   const Vec3 target{1.5f, -0.5f, 4.0f};
   const Vec3 s = worldToScreenPoint(cam, target, w, h);
-  const Ray ray = screenPointToRay(cam, {s.x, s.y}, w, h);
+  const CameraRay ray = screenPointToRay(cam, {s.x, s.y}, w, h);
   const Vec3 toTarget = glm::normalize(target - ray.origin);
   EXPECT_NEAR(glm::dot(toTarget, ray.direction), 1.0f, 1e-5f);
   const Vec3 back = screenToWorldPoint(cam, s, w, h);
@@ -142,7 +154,7 @@ TEST(Projection, TurnedCameraAndViewportRect) {
   RenderCamera cam;
   cam.rotation = eulerToQuat({0, 90, 0});  // looking along +x
   cam.viewport = {0.5f, 0, 0.5f, 1};       // the right half of the target
-  const Ray r = screenPointToRay(cam, {750, 300}, 1000, 600);
+  const CameraRay r = screenPointToRay(cam, {750, 300}, 1000, 600);
   EXPECT_NEAR(r.direction.x, 1.0f, 1e-4f);
   const Vec3 s = worldToScreenPoint(cam, {5, 0, 0}, 1000, 600);
   EXPECT_NEAR(s.x, 750.0f, 0.01f);
@@ -151,19 +163,20 @@ TEST(Projection, TurnedCameraAndViewportRect) {
 // ---------------------------------------------------------------------------------------------
 // GL fixture
 
-// A unit cube around the origin with one colour, clockwise front faces seen from outside.
+// A unit cube around the origin with one colour, counter-clockwise front faces seen from outside
+// (the mesh generators' winding).
 MeshView cubeMesh(std::vector<RenderVertex>& v, std::vector<uint32_t>& idx, Color c = Color::white()) {
   const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& f : n) {
-    // u x v = n with the plain cross product gives clockwise triangles seen from outside
-    // in a left-handed frame.
+    // With u x w = f by the plain cross product, (a, c, b) is counter-clockwise seen from
+    // outside in a left-handed frame.
     const Vec3 u = std::fabs(f.y) > 0.5f ? Vec3(1, 0, 0) : glm::normalize(glm::cross(Vec3(0, 1, 0), f));
     const Vec3 w = glm::cross(f, u);
     const uint32_t base = static_cast<uint32_t>(v.size());
     const Vec3 ctr = f * 0.5f;
     for (const Vec2 k : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
       v.push_back({ctr + (u * k.x + w * k.y) * 0.5f, f, c, (k + 1.0f) * 0.5f});
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
   }
   return {v, idx};
 }
@@ -225,7 +238,7 @@ class RenderTest : public ::testing::Test {
     return l;
   }
 
-  MeshDraw box(Vec3 pos, float size, const Material* m, uint32_t layer = 1) {
+  MeshDraw box(Vec3 pos, float size, const RenderMaterial* m, uint32_t layer = 1) {
     MeshDraw d;
     d.mesh = cube;
     d.world = glm::scale(glm::translate(Mat4(1), pos), Vec3(size));
@@ -253,7 +266,7 @@ class RenderTest : public ::testing::Test {
            std::abs(p[2] - static_cast<int>(std::lround(c.b * 255))) <= tol;
   }
 
-  Material sky;
+  RenderMaterial sky;
   std::vector<uint8_t> pixels;
 };
 
@@ -269,7 +282,7 @@ class RenderTest : public ::testing::Test {
 
 TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   RenderList l = baseList();
-  Material red;
+  RenderMaterial red;
   red.color = {1, 0, 0, 1};
   l.meshes.push_back(box({0, 0, 0}, 1.5f, &red));
 
@@ -290,7 +303,7 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   UIDraw radial;
   radial.rect = {240, 10, 60, 60};
   radial.color = {0, 1, 0, 1};
-  radial.fill = FillMethod::Radial360;
+  radial.fill = UIFill::Radial360;
   radial.fillOrigin = 2;  // top
   radial.fillClockwise = true;
   radial.fillAmount = 0.25f;
@@ -334,7 +347,7 @@ TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
   // The camera stands inside a big box: it sees only back faces.
   for (bool doubleSided : {false, true}) {
     RenderList l = baseList();
-    Material m;
+    RenderMaterial m;
     m.color = {1, 0, 0, 1};
     m.unlit = true;
     m.doubleSided = doubleSided;
@@ -343,6 +356,26 @@ TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
     SCOPED_TRACE(doubleSided ? "double-sided" : "culled");
     EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), doubleSided ? Color(1, 0, 0) : sky.color));
   }
+}
+
+TEST_F(RenderTest, GeneratedMeshesFaceOutward) {
+  // The mesh generators' box, seen from outside, shows its front faces; from inside, nothing.
+  const MeshHandle box = renderer->createMesh(Primitives::box({1, 1, 1}, {0, 1, 0, 1}));
+  ASSERT_TRUE(box);
+  for (float scale : {1.5f, 12.0f}) {
+    RenderList l = baseList();
+    RenderMaterial m;
+    m.unlit = true;
+    MeshDraw d;
+    d.mesh = box;
+    d.world = glm::scale(Mat4(1), Vec3(scale));
+    d.material = &m;
+    l.meshes.push_back(d);
+    draw(l);
+    SCOPED_TRACE(scale);
+    EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), scale < 5 ? Color(0, 1, 0) : sky.color));
+  }
+  renderer->destroyMesh(box);
 }
 
 TEST_F(RenderTest, FogHidesFarSurfacesWithItsColour) {
@@ -357,7 +390,7 @@ TEST_F(RenderTest, FogHidesFarSurfacesWithItsColour) {
     l.fog.start = 10;
     l.fog.end = 60;
     l.fog.density = 0.1f;
-    Material m;
+    RenderMaterial m;
     m.color = {1, 0, 0, 1};
     m.unlit = true;
     l.meshes.push_back(box({0, 0, 95}, 40, &m));  // its front face is 80 units away
@@ -370,7 +403,7 @@ TEST_F(RenderTest, FogHidesFarSurfacesWithItsColour) {
 
 TEST_F(RenderTest, TransparentSurfacesBlendOverOpaqueOnes) {
   RenderList l = baseList();
-  Material red, glass;
+  RenderMaterial red, glass;
   red.color = {1, 0, 0, 1};
   red.unlit = true;
   glass.color = {0, 0, 1, 0.5f};
@@ -384,7 +417,7 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverOpaqueOnes) {
 
 TEST_F(RenderTest, CamerasDrawInDepthOrderWithTheirLayers) {
   RenderList l = baseList();
-  Material red, green;
+  RenderMaterial red, green;
   red.color = {1, 0, 0, 1};
   red.unlit = true;
   green.color = {0, 1, 0, 1};
@@ -393,7 +426,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderWithTheirLayers) {
   l.meshes.push_back(box({0, 0, 3}, 1, &green, 2));  // behind the red box, on its own layer
   RenderCamera gunCam = l.cameras[0];
   gunCam.depth = 1;
-  gunCam.clear = CameraClear::DepthOnly;
+  gunCam.clear = ClearMode::DepthOnly;
   gunCam.cullingMask = 2;
   l.cameras[0].cullingMask = 1;
   l.cameras.insert(l.cameras.begin(), gunCam);  // listed first, drawn second
@@ -407,7 +440,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderWithTheirLayers) {
 TEST_F(RenderTest, ParticlesAndTrailsShowInOneDrawEach) {
   RenderList l = baseList();
   l.sky = nullptr;
-  l.cameras[0].clear = CameraClear::SolidColor;
+  l.cameras[0].clear = ClearMode::SolidColor;
   l.cameras[0].background = Color::black();
   for (int i = 0; i < 50; ++i) l.particles.push_back({{0, 0, 0}, 0.5f, {1, 0.5f, 0, 1}, i % 2 ? 1.0f : 0.0f});
   const std::vector<Vec3> pts = {{2.5f, 1, 0}, {0.5f, 1, 0}, {-2.5f, 1, 0}};
@@ -446,6 +479,17 @@ TEST_F(RenderTest, UnchangedTextsAreRenderedOnce) {
   draw(l);
   EXPECT_EQ(renderer->stats().textRendered, first + 1);
   EXPECT_GT(renderer->measureText("Time 39", 24).x, 0.0f);
+
+  // A text that changes every frame does not pile up textures past the budget.
+  renderer->setTextCacheBudget(8, 32u << 20);
+  std::vector<std::string> frames(30);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    frames[i] = "Score " + std::to_string(i * 100);
+    l.ui[0].text = frames[i];
+    draw(l);
+    EXPECT_LE(renderer->stats().textEntries, 8u);
+  }
+  renderer->setTextCacheBudget(512, 32u << 20);
 }
 
 TEST_F(RenderTest, BadMeshesAndImagesAreRefusedWithAnError) {
@@ -484,7 +528,7 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
       p[2] = x < 32 ? 0 : 255;
       p[3] = 255;
     }
-  Material panorama;
+  RenderMaterial panorama;
   panorama.texture = renderer->createTexture(ImageView{64, 32, px.data()}, {TextureFilter::Nearest, TextureWrap::Repeat});
   std::array<int, 3> before{}, after{};
   for (float rot : {0.0f, 180.0f}) {

@@ -54,18 +54,62 @@ struct Buffer {
   // Adds src * gain starting at sample `at` (may be negative or past the end for loops).
   void mix(const std::vector<float>& src, long at, float gain = 1.0f) {
     const long n = static_cast<long>(s.size());
-    for (size_t i = 0; i < src.size(); ++i) {
-      long j = at + static_cast<long>(i);
-      if (loop) {
-        j %= n;
-        if (j < 0) j += n;
-      } else if (j < 0 || j >= n) {
-        continue;
-      }
-      s[static_cast<size_t>(j)] += src[i] * gain;
+    const long len = static_cast<long>(src.size());
+    long from = 0;  // index into src
+    if (!loop) {
+      if (at < 0) from = -at;
+      const long end = std::min(len, n - at);
+      for (long i = from; i < end; ++i) s[static_cast<size_t>(at + i)] += src[static_cast<size_t>(i)] * gain;
+      return;
+    }
+    long j = at % n;
+    if (j < 0) j += n;
+    while (from < len) {  // contiguous runs up to the end of the buffer, then wrap
+      const long run = std::min(len - from, n - j);
+      for (long i = 0; i < run; ++i) s[static_cast<size_t>(j + i)] += src[static_cast<size_t>(from + i)] * gain;
+      from += run;
+      j = 0;
     }
   }
   void mix(const Buffer& other, float gain = 1.0f) { mix(other.s, 0, gain); }
+};
+
+// sin(2 pi phase) from a table with linear interpolation: several times faster than std::sin
+// and exact to about 1e-6, far below 16-bit resolution.
+constexpr int kSineSize = 4096;
+struct SineTable {
+  float v[kSineSize + 1];
+  SineTable() {
+    for (int i = 0; i <= kSineSize; ++i) v[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / kSineSize));
+  }
+};
+inline const SineTable kSineTable;
+inline float sine01(float phase) {
+  int whole = static_cast<int>(phase);
+  if (phase < static_cast<float>(whole)) --whole;  // floor, without a library call
+  const float x = (phase - static_cast<float>(whole)) * kSineSize;
+  const int i = std::min(static_cast<int>(x), kSineSize - 1);
+  const float f = x - static_cast<float>(i);
+  return kSineTable.v[i] + f * (kSineTable.v[i + 1] - kSineTable.v[i]);
+}
+
+// A cheap tanh-like saturation (exact at 0, +-1 beyond +-3).
+inline float softClip(float x) {
+  if (x >= 3.0f) return 1.0f;
+  if (x <= -3.0f) return -1.0f;
+  const float x2 = x * x;
+  return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
+// exp(-t / tau) stepped one sample at a time.
+struct Decay {
+  float v = 1.0f, k = 1.0f;
+  explicit Decay(float tau) : k(std::exp(-1.0f / (std::max(tau, 1e-5f) * kRate))) {}
+  float next() {
+    const float r = v;
+    v *= k;
+    return r;
+  }
 };
 
 // Band-limited-ish oscillators on a phase in [0, 1).
@@ -90,9 +134,10 @@ inline float squareAt(float phase, float dt, float duty = 0.5f) {
   return v;
 }
 inline float triangleAt(float phase) { return 4.0f * std::fabs(phase - 0.5f) - 1.0f; }
+// Steps a phase by less than one cycle (every frequency here is far below the sample rate).
 inline void advance(float& phase, float inc) {
   phase += inc;
-  phase -= std::floor(phase);
+  if (phase >= 1.0f) phase -= 1.0f;
 }
 
 // One-pole smoothing filter: lp() follows the input, hp() is what it leaves.
@@ -156,51 +201,67 @@ inline float adsr(float t, float attack, float decay, float sustain, float len, 
 inline float fadeIn(float t, float seconds = 0.002f) { return t >= seconds ? 1.0f : std::max(0.0f, t / seconds); }
 
 // Schroeder-style room: four combs in parallel and two allpasses in series. For a loop the
-// input is run round twice so the tail of the end rings into the start.
+// last seconds of the input are run in first, so the tail of the end rings into the start.
 class Reverb {
  public:
-  explicit Reverb(float size = 1.0f, float damp = 0.3f, float feedback = 0.8f) {
+  explicit Reverb(float size = 1.0f, float damp = 0.3f, float feedback = 0.8f)
+      : size_(size), damp_(damp), feedback_(feedback) {}
+
+  // Adds the reverb of `send` into `out` (same length).
+  void apply(const Buffer& send, Buffer& out, float wet) const {
+    const int n = send.size();
+    // A loop first runs in as much of its end as the room takes to fall by 60 dB.
+    const float rounds = std::log(1e-3f) / std::log(std::clamp(feedback_, 0.1f, 0.99f));
+    const int prime = send.loop ? std::min(n, static_cast<int>(rounds * 1617 * size_)) : 0;
+    std::vector<float> x(static_cast<size_t>(prime + n));
+    std::copy(send.s.end() - prime, send.s.end(), x.begin());
+    std::copy(send.s.begin(), send.s.end(), x.begin() + prime);
+    std::vector<float> acc(x.size());
+    // The four combs run side by side (independent chains, so the processor overlaps them),
+    // then the allpasses in series, each with its state in locals.
     static const int kComb[4] = {1557, 1617, 1491, 1422};
     static const int kAll[2] = {225, 556};
-    for (int i = 0; i < 4; ++i) combs_[i].line.assign(static_cast<size_t>(kComb[i] * size), 0.0f);
-    for (int i = 0; i < 2; ++i) alls_[i].line.assign(static_cast<size_t>(kAll[i] * size), 0.0f);
-    damp_ = damp;
-    feedback_ = feedback;
-  }
-  float process(float x) {
-    float out = 0.0f;
-    for (auto& c : combs_) {
-      float y = c.line[c.pos];
-      c.store = y * (1.0f - damp_) + c.store * damp_;
-      c.line[c.pos] = x + c.store * feedback_;
-      if (++c.pos >= c.line.size()) c.pos = 0;
-      out += y;
+    struct Comb {
+      float* line;
+      size_t len, pos;
+      float store;
+    };
+    std::vector<float> lines[4];
+    Comb comb[4];
+    for (int c = 0; c < 4; ++c) {
+      lines[c].assign(static_cast<size_t>(std::max(1.0f, kComb[c] * size_)), 0.0f);
+      comb[c] = {lines[c].data(), lines[c].size(), 0, 0.0f};
     }
-    out *= 0.25f;
-    for (auto& a : alls_) {
-      float b = a.line[a.pos];
-      a.line[a.pos] = out + b * 0.5f;
-      if (++a.pos >= a.line.size()) a.pos = 0;
-      out = b - out * 0.5f;
+    const float d = damp_, fb = feedback_;
+    auto tick = [d, fb](Comb& c, float in) {
+      const float y = c.line[c.pos];
+      c.store = y * (1.0f - d) + c.store * d;
+      c.line[c.pos] = in + c.store * fb;
+      if (++c.pos >= c.len) c.pos = 0;
+      return y;
+    };
+    Comb c0 = comb[0], c1 = comb[1], c2 = comb[2], c3 = comb[3];
+    for (size_t i = 0; i < x.size(); ++i) {
+      const float in = x[i];
+      acc[i] = 0.25f * (tick(c0, in) + tick(c1, in) + tick(c2, in) + tick(c3, in));
     }
-    return out;
-  }
-  // Adds the reverb of `send` into `out` (same length), wrapping round for loops.
-  void apply(const Buffer& send, Buffer& out, float wet) {
-    if (send.loop)
-      for (float x : send.s) process(x);
-    for (size_t i = 0; i < send.s.size(); ++i) out.s[i] += wet * process(send.s[i]);
+    for (int len : kAll) {
+      std::vector<float> line(static_cast<size_t>(std::max(1.0f, len * size_)), 0.0f);
+      float* l = line.data();
+      const size_t size = line.size();
+      size_t pos = 0;
+      for (float& v : acc) {
+        const float b = l[pos];
+        l[pos] = v + b * 0.5f;
+        if (++pos >= size) pos = 0;
+        v = b - v * 0.5f;
+      }
+    }
+    for (int i = 0; i < n; ++i) out.s[static_cast<size_t>(i)] += wet * acc[static_cast<size_t>(prime + i)];
   }
 
  private:
-  struct Line {
-    std::vector<float> line;
-    size_t pos = 0;
-    float store = 0.0f;
-  };
-  Line combs_[4];
-  Line alls_[2];
-  float damp_ = 0.3f, feedback_ = 0.8f;
+  float size_, damp_, feedback_;
 };
 
 // Runs a filter over a buffer; a looping buffer is run round once first so that the state at
@@ -214,7 +275,7 @@ inline void filterInPlace(Buffer& b, F&& f) {
 
 // A slow wobble that repeats exactly `cycles` times over a loop of `n` samples.
 inline float loopLfo(int i, int n, int cycles, float phase = 0.0f) {
-  return std::sin(kTwoPi * (static_cast<float>(cycles) * static_cast<float>(i) / static_cast<float>(n) + phase));
+  return sine01(static_cast<float>(static_cast<double>(cycles) * i / n) + phase);
 }
 
 }  // namespace gr::synth

@@ -40,12 +40,14 @@ std::vector<float> fm(float hz, float seconds, float velocity, float ratio, floa
   std::vector<float> out(static_cast<size_t>(n));
   float pc = 0.0f, pm = 0.0f;
   const float ic = hz / kRate, im = hz * ratio / kRate;
+  Decay idxEnv(indexTau), ampEnv(ampTau);
+  constexpr float kInvTwoPi = 1.0f / kTwoPi;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float idx = index * expDecay(t, indexTau);
-    float env = expDecay(t, ampTau) * fadeIn(t, 0.002f);
+    const float idx = index * idxEnv.next();
+    float env = ampEnv.next() * fadeIn(t, 0.002f);
     if (t > seconds) env *= std::max(0.0f, 1.0f - (t - seconds) / release);
-    out[static_cast<size_t>(i)] = velocity * env * std::sin(kTwoPi * pc + idx * std::sin(kTwoPi * pm));
+    out[static_cast<size_t>(i)] = velocity * env * sine01(pc + idx * kInvTwoPi * sine01(pm));
     advance(pc, ic);
     advance(pm, im);
   }
@@ -66,7 +68,7 @@ std::vector<float> saws(float hz, float seconds, float velocity, int voices, flo
   float vib = 0.0f;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float bend = 1.0f + vibrato * std::min(1.0f, t / 0.4f) * std::sin(kTwoPi * vib);
+    const float bend = 1.0f + vibrato * std::min(1.0f, t / 0.4f) * sine01(vib);
     advance(vib, 5.2f / kRate);
     float x = 0.0f;
     for (int v = 0; v < voices; ++v) {
@@ -89,7 +91,7 @@ std::vector<float> squareLead(float hz, float seconds, float velocity, float dut
   const float inc = hz / kRate;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float bend = 1.0f + (t > 0.15f ? 0.006f * std::sin(kTwoPi * vib) : 0.0f);
+    const float bend = 1.0f + (t > 0.15f ? 0.006f * sine01(vib) : 0.0f);
     advance(vib, 6.0f / kRate);
     const float x = squareAt(p, inc * bend, duty);
     advance(p, inc * bend);
@@ -107,9 +109,9 @@ std::vector<float> flute(float hz, float seconds, float velocity, Rng& rng) {
   Svf breath(hz * 2.0f, 2.0f);
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float bend = 1.0f + 0.005f * std::min(1.0f, t / 0.3f) * std::sin(kTwoPi * vib);
+    const float bend = 1.0f + 0.005f * std::min(1.0f, t / 0.3f) * sine01(vib);
     advance(vib, 5.0f / kRate);
-    const float x = std::sin(kTwoPi * p) + 0.18f * std::sin(2.0f * kTwoPi * p) + 0.12f * breath.bp(rng.bipolar());
+    const float x = sine01(p) + 0.18f * sine01(2.0f * p) + 0.12f * breath.bp(rng.bipolar());
     advance(p, inc * bend);
     out[static_cast<size_t>(i)] = velocity * adsr(t, 0.05f, 0.1f, 0.85f, seconds, release) * x;
   }
@@ -127,11 +129,11 @@ std::vector<float> bass(Inst inst, float hz, float seconds, float velocity) {
     const float t = static_cast<float>(i) / kRate;
     float x;
     if (inst == Inst::SubBass) {
-      x = std::tanh(1.6f * (std::sin(kTwoPi * p) + 0.25f * std::sin(2.0f * kTwoPi * p)));
+      x = softClip(1.6f * (sine01(p) + 0.25f * sine01(2.0f * p)));
     } else if (inst == Inst::TriBass) {
       x = triangleAt(p);
     } else {
-      if ((i & 15) == 0) filter.set(180.0f + 1400.0f * expDecay(t, 0.07f), 1.6f);
+      if ((i & 15) == 0) filter.set(180.0f + 1400.0f * expDecay(t, 0.07f), 1.6f);  // every 16 samples: cheap
       x = filter.lp(sawAt(p, inc));
     }
     advance(p, inc);
@@ -154,7 +156,7 @@ std::vector<float> guitar(float hz, float seconds, float velocity) {
     advance(p1, i1);
     advance(p2, i2);
     advance(p3, i3);
-    const float driven = std::tanh(3.5f * x);
+    const float driven = softClip(3.5f * x);
     out[static_cast<size_t>(i)] =
         velocity * 0.5f * adsr(t, 0.003f, 0.08f, 0.8f, seconds, release) * dc.hp(tone.lp(driven));
   }
@@ -166,9 +168,10 @@ std::vector<float> noiseHit(float seconds, Rng& rng, float tau, float lowCut, fl
   const int n = samplesFor(seconds);
   std::vector<float> out(static_cast<size_t>(n));
   Svf hp(lowCut, 0.7f), lp(highCut, 0.7f);
+  Decay env(tau);
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    out[static_cast<size_t>(i)] = lp.lp(hp.hp(rng.bipolar())) * expDecay(t, tau) * fadeIn(t, attack);
+    out[static_cast<size_t>(i)] = lp.lp(hp.hp(rng.bipolar())) * env.next() * fadeIn(t, attack);
   }
   return out;
 }
@@ -177,12 +180,13 @@ std::vector<float> kick(float velocity, Rng& rng, float start, float end, float 
   const int n = samplesFor(seconds);
   std::vector<float> out(static_cast<size_t>(n));
   float p = 0.0f;
+  Decay pitchEnv(pitchTau), ampEnv(tau), clickEnv(0.0015f);
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float hz = end + (start - end) * expDecay(t, pitchTau);
-    const float body = std::sin(kTwoPi * p) * expDecay(t, tau);
+    const float hz = end + (start - end) * pitchEnv.next();
+    const float body = sine01(p) * ampEnv.next();
     advance(p, hz / kRate);
-    const float click = rng.bipolar() * expDecay(t, 0.0015f) * 0.3f;
+    const float click = rng.bipolar() * clickEnv.next() * 0.3f;
     out[static_cast<size_t>(i)] = velocity * (body + click) * fadeIn(t, 0.0005f) *
                                   std::min(1.0f, (seconds - t) / 0.02f);
   }
@@ -229,10 +233,10 @@ std::vector<float> renderDrum(Drum drum, float v, Rng& rng) {
     case Drum::Snare: {
       auto out = noiseHit(0.28f, rng, 0.07f, 1200.0f, 9000.0f);
       float p = 0.0f;
+      Decay tone(0.045f), bend(0.01f);
       for (size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        out[i] = v * (0.8f * out[i] + 0.5f * std::sin(kTwoPi * p) * expDecay(t, 0.045f));
-        advance(p, (190.0f + 60.0f * expDecay(t, 0.01f)) / kRate);
+        out[i] = v * (0.8f * out[i] + 0.5f * sine01(p) * tone.next());
+        advance(p, (190.0f + 60.0f * bend.next()) / kRate);
       }
       return out;
     }
@@ -280,10 +284,11 @@ std::vector<float> renderDrum(Drum drum, float v, Rng& rng) {
       const int hold = hat ? 2 : 5;
       std::vector<float> out(static_cast<size_t>(n));
       float held = 0.0f;
+      Decay env(hat ? 0.012f : 0.05f);
       for (int i = 0; i < n; ++i) {
         if (i % hold == 0) held = rng.chance(0.5f) ? 1.0f : -1.0f;
         const float t = static_cast<float>(i) / kRate;
-        out[static_cast<size_t>(i)] = v * (hat ? 0.3f : 0.55f) * held * expDecay(t, hat ? 0.012f : 0.05f) *
+        out[static_cast<size_t>(i)] = v * (hat ? 0.3f : 0.55f) * held * env.next() *
                                       std::min(1.0f, (seconds - t) / 0.005f);
       }
       return out;

@@ -3,6 +3,7 @@
 // motif that repeats over the changing chords, so it sounds composed rather than random.
 // Everything is written into a circular buffer of a whole number of bars, so the track loops.
 #include <array>
+#include <map>
 #include <string>
 
 #include "engine/audio/SynthInstruments.h"
@@ -210,10 +211,26 @@ class SongRenderer {
 
   float humanise(float v) { return v * (1.0f + 0.08f * rng_.bipolar()); }
 
+  // Notes repeat a lot (the same chord every few bars), so each is rendered once at full
+  // velocity and mixed in at its own. Plucked strings are rendered every time: their noise
+  // burst differs from pluck to pluck, as a real string's does.
   void note(Inst inst, int midi, int step, int held, float gain, float send) {
-    auto s = renderNote(inst, midiHz(static_cast<float>(midi)), held * stepSeconds_ * 0.95f, humanise(gain), rng_);
-    dry_.mix(s, sampleAt(step));
-    if (send > 0.0f) send_.mix(s, sampleAt(step), send);
+    const float v = humanise(gain);
+    std::vector<float> fresh;
+    const std::vector<float>* s;
+    if (inst == Inst::Pluck || inst == Inst::Banjo) {
+      fresh = renderNote(inst, midiHz(static_cast<float>(midi)), held * stepSeconds_ * 0.95f, v, rng_);
+      s = &fresh;
+    } else {
+      const uint64_t key = (static_cast<uint64_t>(inst) << 32) | (static_cast<uint64_t>(midi) << 16) | static_cast<uint64_t>(held);
+      auto it = notes_.find(key);
+      if (it == notes_.end())
+        it = notes_.emplace(key, renderNote(inst, midiHz(static_cast<float>(midi)), held * stepSeconds_ * 0.95f, 1.0f, rng_)).first;
+      s = &it->second;
+    }
+    const float g = s == &fresh ? 1.0f : v;
+    dry_.mix(*s, sampleAt(step), g);
+    if (send > 0.0f) send_.mix(*s, sampleAt(step), send * g);
   }
 
   void pad() {
@@ -325,11 +342,14 @@ class SongRenderer {
   void drums() {
     if (song_.drumGain <= 0.0f) return;
     const KitSounds kit = kitSounds(song_.kit);
+    // Like a drum machine, each drum is one sample played at different strengths.
+    std::map<Drum, std::vector<float>> sounds;
     auto hit = [&](Drum d, char ch, int step, float send) {
-      float v = ch == 'X' ? 1.0f : ch == 'g' ? 0.35f : 0.8f;
-      auto s = renderDrum(d, humanise(v * song_.drumGain), rng_);
-      dry_.mix(s, sampleAt(step));
-      if (send > 0.0f) send_.mix(s, sampleAt(step), send);
+      const float v = humanise((ch == 'X' ? 1.0f : ch == 'g' ? 0.35f : 0.8f) * song_.drumGain);
+      auto it = sounds.find(d);
+      if (it == sounds.end()) it = sounds.emplace(d, renderDrum(d, 1.0f, rng_)).first;
+      dry_.mix(it->second, sampleAt(step), v);
+      if (send > 0.0f) send_.mix(it->second, sampleAt(step), send * v);
     };
     for (int step = 0; step < steps_; ++step) {
       if (char k = at(song_.kick, step); k != '.') hit(kit.kick, k, step, 0.0f);
@@ -345,6 +365,7 @@ class SongRenderer {
   int steps_;
   Buffer dry_;
   Buffer send_;
+  std::map<uint64_t, std::vector<float>> notes_;
 };
 
 }  // namespace

@@ -89,6 +89,7 @@ struct PhysicsWorld::Impl {
     bool dynamic = false;
     bool kinematic = false;
     float mass = 0.0f;
+    Vec3 velocityBeforeStep{0.0f};  // dynamic bodies: for the relative velocity of a new contact
     ColliderShape shapeDesc;
     Vec3 scale{1.0f};
 
@@ -103,6 +104,11 @@ struct PhysicsWorld::Impl {
     btCollisionShape* rootShape() const { return compound ? compound.get() : shape.get(); }
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     bool hasBody() const { return dynamic || kinematic; }
+    // A kinematic body's velocity is the one Bullet derived from its last move.
+    Vec3 impactVelocity() const {
+      if (dynamic) return velocityBeforeStep;
+      return kinematic ? gv(rigid()->getLinearVelocity()) : Vec3(0.0f);
+    }
   };
 
   // Which pairs the broadphase hands to the narrowphase: exactly the ones that can report.
@@ -371,6 +377,9 @@ struct PhysicsWorld::Impl {
     if (c) {
       e.point = c->point;
       e.normal = c->normal;
+      const Body* a = find(key.a);
+      const Body* b = find(key.b);
+      if (a && b) e.relativeVelocity = a->impactVelocity() - b->impactVelocity();
     }
     return e;
   }
@@ -714,6 +723,8 @@ void PhysicsWorld::step(float dt) {
     impl_->events.clear();
     return;
   }
+  for (auto& [id, b] : impl_->bodies)
+    if (b->dynamic) b->velocityBeforeStep = gv(b->rigid()->getLinearVelocity());
   // No sub-steps: one call is one simulation step of exactly dt, so contacts are judged per step.
   impl_->world.stepSimulation(dt, 0);
   impl_->collectContacts();

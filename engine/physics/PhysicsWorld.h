@@ -28,7 +28,8 @@
 //     new one (Enter) on the next step if the shapes still touch.
 //
 // Queries see enabled colliders only, filter by a layer mask (bit n = layer n) and skip triggers
-// unless hitTriggers is set. Distances are along a normalised direction.
+// unless hitTriggers is set. Directions need not be unit length; distances are measured along
+// them and capped at 1e6 units. Layers do not filter contacts.
 //
 // Not thread-safe: one thread (the main thread) owns a world.
 #pragma once
@@ -84,7 +85,8 @@ struct ColliderShape {
 
 // mass > 0 makes a dynamic body (falls, is pushed); isKinematic makes a body that only the owner
 // moves (setTransform) but that still pushes dynamic bodies and reports contacts. A non-kinematic
-// body with mass <= 0 is an authoring error: it is made kinematic, with a warning.
+// body with mass <= 0 is an authoring error: it is made kinematic, with a warning. A body turns
+// about its object's origin, whatever the shape's centre.
 struct RigidBodyDesc {
   float mass = 1.0f;
   bool isKinematic = false;
@@ -123,7 +125,8 @@ struct ContactEvent {
   void* userA = nullptr;
   void* userB = nullptr;
   // CollisionEnter only (zero otherwise): the deepest contact point, the contact normal on b
-  // pointing towards a, and the velocity of a relative to b at that moment.
+  // pointing towards a, and the velocity of a relative to b as they met (before the step pushed
+  // them apart).
   Vec3 point{0.0f};
   Vec3 normal{0.0f};
   Vec3 relativeVelocity{0.0f};

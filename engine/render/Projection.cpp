@@ -40,14 +40,14 @@ static Vec2 toNdc(Vec2 p, const Rect& px) {
           px.height > 0 ? (p.y - px.y) / px.height * 2.0f - 1.0f : 0.0f};
 }
 
-Ray screenPointToRay(const RenderCamera& c, Vec2 p, int w, int h) {
+CameraRay screenPointToRay(const RenderCamera& c, Vec2 p, int w, int h) {
   const Rect px = cameraPixelRect(c, w, h);
   const Mat4 inv = glm::inverse(viewProjection(c, px));
   const Vec2 ndc = toNdc(p, px);
   Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
   Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
   const Vec3 na = Vec3(a) / a.w, nb = Vec3(b) / b.w;
-  Ray r;
+  CameraRay r;
   r.origin = na;
   const Vec3 d = nb - na;
   const float len = glm::length(d);

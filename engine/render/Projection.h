@@ -10,7 +10,7 @@
 
 namespace gr {
 
-struct Ray {
+struct CameraRay {
   Vec3 origin{0, 0, 0};
   Vec3 direction{0, 0, 1};  // unit length
   Vec3 point(float distance) const { return origin + direction * distance; }
@@ -24,7 +24,7 @@ Mat4 cameraProjectionMatrix(const RenderCamera& camera, float aspect);
 Rect cameraPixelRect(const RenderCamera& camera, int targetWidth, int targetHeight);
 
 // A ray from the camera through a screen point; it starts on the near plane.
-Ray screenPointToRay(const RenderCamera& camera, Vec2 screenPoint, int targetWidth, int targetHeight);
+CameraRay screenPointToRay(const RenderCamera& camera, Vec2 screenPoint, int targetWidth, int targetHeight);
 // Screen pixels (x, y) of a world point, and z = its depth in front of the camera (world units;
 // negative when behind).
 Vec3 worldToScreenPoint(const RenderCamera& camera, Vec3 world, int targetWidth, int targetHeight);

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/render/Material.h"
+#include "engine/render/RenderMaterial.h"
 #include "engine/render/RenderTypes.h"
 
 namespace gr {
 
 // What a camera does with its viewport before drawing.
-enum class CameraClear {
+enum class ClearMode {
   Sky,         // colour from the list's sky (or `background` when there is none), depth cleared
   SolidColor,  // `background`, depth cleared
   DepthOnly,   // keeps the colour of cameras drawn before, clears depth
@@ -35,7 +35,7 @@ struct RenderCamera {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   Rect viewport{0, 0, 1, 1};        // fractions of the target, lower-left origin
-  CameraClear clear = CameraClear::Sky;
+  ClearMode clear = ClearMode::Sky;
   Color background{0.19f, 0.30f, 0.47f, 1.0f};
   float depth = 0.0f;               // cameras draw in increasing depth; ties keep list order
   uint32_t cullingMask = 0xffffffffu;  // draws whose layer bit is not set are skipped
@@ -61,7 +61,7 @@ struct Fog {
 struct MeshDraw {
   MeshHandle mesh;
   Mat4 world{1.0f};                  // object to world
-  const Material* material = nullptr;  // none: opaque white, lit
+  const RenderMaterial* material = nullptr;  // none: opaque white, lit
   uint32_t layer = 1;                // one bit, tested against each camera's cullingMask
 };
 
@@ -87,12 +87,16 @@ struct TrailDraw {
 };
 
 enum class UIKind { Image, Text };
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class UIFill { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
 // Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
-// Radial360 0 bottom, 1 right, 2 top, 3 left (where the filled sweep starts).
+// Radial90 (a sweep around a corner) 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
+// Radial180 (around the middle of an edge) 0 bottom, 1 left, 2 top, 3 right;
+// Radial360 (around the centre) 0 bottom, 1 right, 2 top, 3 left: where the sweep starts.
+// Radial sweeps are measured in the rect's own fractions, so half of a Radial360 fill always
+// reaches the opposite edge's middle and an eighth reaches a corner, whatever the rect's shape.
 struct UIDraw {
   UIKind kind = UIKind::Image;
   Rect rect;                          // drawable pixels, lower-left origin, y up
@@ -104,10 +108,10 @@ struct UIDraw {
   // Image
   TextureHandle texture;              // none: plain colour
   Rect uv{0, 0, 1, 1};                // part of the texture shown, fractions, lower-left origin
-  FillMethod fill = FillMethod::None;
+  UIFill fill = UIFill::None;
   float fillAmount = 1.0f;            // 0..1
   int fillOrigin = 0;
-  bool fillClockwise = true;          // Radial360 only
+  bool fillClockwise = true;          // radial fills
 
   // Text (UTF-8). The rendered string is cached as a texture: an unchanged text costs a quad.
   std::string_view text;
@@ -128,7 +132,7 @@ struct RenderList {
   DirectionalLight light;
   Color ambient{0.35f, 0.35f, 0.40f, 1.0f};
   Fog fog;
-  const Material* sky = nullptr;      // used by cameras that clear to Sky
+  const RenderMaterial* sky = nullptr;      // used by cameras that clear to Sky
   std::vector<MeshDraw> meshes;
   std::vector<ParticleDraw> particles;
   uint32_t particleLayer = 1;

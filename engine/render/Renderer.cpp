@@ -20,46 +20,16 @@ namespace gr {
 
 namespace {
 
-// The mesh winding: clockwise front faces, as seen in the left-handed frame. The projection does
-// not mirror anything, so clockwise on screen is clockwise in window coordinates too.
-constexpr GLenum kFrontFace = GL_CW;
+// The mesh generators' winding: counter-clockwise front faces seen from outside. The projection
+// does not mirror anything, so that is counter-clockwise on screen too: GL's default.
+constexpr GLenum kFrontFace = GL_CCW;
 
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-const char* kMeshVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUV;
-uniform mat4 uViewProj;
-uniform vec4 uViewZ;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform vec4 uST;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 vColor;
-out vec2 vUV;
-out float vDepth;
-void main() {
-  vec4 wp = uModel * vec4(aPos, 1.0);
-  gl_Position = uViewProj * wp;
-  vDepth = dot(uViewZ, wp);
-  vec4 c = aColor * uColor;
-#ifdef LIT
-  vec3 n = normalize(uNormalMat * aNormal);
-  c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
-#endif
-  vColor = c;
-  vUV = vec2(aUV.x * uST.x + uST.z, 1.0 - (aUV.y * uST.y + uST.w));
-}
-)";
-
-// Fog from the view depth, chosen at compile time so no pixel pays for a branch.
-const char* kFogFS = R"(
+// Fog from the view depth, chosen at compile time so no pixel pays for a branch. Shared by both
+// stages: meshes fog per vertex, small effects per pixel.
+const char* kFogGLSL = R"(
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // linear: x = -1 / (end - start), y = end / (end - start); exp: z = density
 float fogFactor(float d) {
@@ -76,63 +46,132 @@ float fogFactor(float d) {
 }
 )";
 
+// Meshes: light and fog per vertex (the software rasteriser pays per pixel, and these are
+// low-poly, flat-coloured models), so an untextured pixel is one interpolated colour. A textured
+// one is texture x colour + the fog's share.
+const char* kMeshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uMVP;
+uniform vec3 uDepthFromClip;  // view depth = x * clip.w + y * clip.z + z
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec4 uST;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+#if defined(TEX) || defined(MASK)
+out vec3 vFogAdd;
+out vec2 vUV;
+#endif
+void main() {
+  vec4 p = uMVP * vec4(aPos, 1.0);
+  gl_Position = p;
+  float f = fogFactor(uDepthFromClip.x * p.w + uDepthFromClip.y * p.z + uDepthFromClip.z);
+  vec4 c = aColor * uColor;
+#ifdef LIT
+  vec3 n = normalize(uNormalMat * aNormal);
+  c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+#endif
+#if defined(TEX) || defined(MASK)
+  vColor = vec4(c.rgb * f, c.a);
+  vFogAdd = uFogColor * (1.0 - f);
+  vUV = vec2(aUV.x * uST.x + uST.z, 1.0 - (aUV.y * uST.y + uST.w));
+#else
+  vColor = vec4(mix(uFogColor, c.rgb, f), c.a);
+#endif
+}
+)";
+
 const char* kMeshFS = R"(
 in vec4 vColor;
+#if defined(TEX) || defined(MASK)
+in vec3 vFogAdd;
 in vec2 vUV;
-in float vDepth;
+#endif
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
 out vec4 oColor;
 void main() {
-  vec4 c = vColor;
+#if defined(TEX) || defined(MASK)
+  vec4 t = vec4(1.0);
 #ifdef TEX
-  c *= texture(uMainTex, vUV);
+  t *= texture(uMainTex, vUV);
 #endif
 #ifdef MASK
-  c *= texture(uMask, vUV);
+  t *= texture(uMask, vUV);
 #endif
-  c.rgb = mix(uFogColor, c.rgb, fogFactor(vDepth));
-  oColor = c;
+  oColor = vec4(t.rgb * vColor.rgb + vFogAdd, t.a * vColor.a);
+#else
+  oColor = vColor;
+#endif
 }
 )";
 
+// The sky: a dome around the camera, drawn at the far plane behind everything opaque. The
+// gradient is worked out per vertex, so a pixel of sky costs one interpolated colour (and one
+// texture fetch with a panorama); the sun is a small quad of its own.
 const char* kSkyVS = R"(
-uniform mat4 uInvViewProj;
-out vec4 vFar;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec4 vFar;
-uniform vec3 uCamPos;
+layout(location = 0) in vec3 aDir;
+layout(location = 1) in vec2 aUV;
+uniform mat4 uSkyViewProj;  // the camera's rotation and projection, no translation
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec4 uTint;
 uniform float uExponent;
-uniform vec2 uRot;      // cos, sin of the sky's turn around y
-uniform vec3 uSunDir;   // towards the sun
-uniform vec3 uSunColor;
-uniform vec2 uSunEdge;  // smoothstep edges on the cosine of the angle to the sun
+uniform float uTurn;        // the panorama's turn around y, in turns
+out vec3 vColor;
+out vec2 vUV;
+void main() {
+  gl_Position = (uSkyViewProj * vec4(aDir, 1.0)).xyww;
+  float y = aDir.y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(max(y, 0.0), uExponent)) : mix(uHorizon, uGround, sqrt(max(-y, 0.0)));
+  vColor = c * uTint.rgb;
+  vUV = vec2(aUV.x - uTurn, aUV.y);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec3 vColor;
+in vec2 vUV;
 uniform sampler2D uPanorama;
 out vec4 oColor;
 void main() {
-  vec3 d = normalize(vFar.xyz / vFar.w - uCamPos);
-  float up = pow(max(d.y, 0.0), uExponent);
-  float down = sqrt(max(-d.y, 0.0));
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uGround, down);
 #ifdef TEX
-  vec3 r = vec3(d.x * uRot.x - d.z * uRot.y, d.y, d.x * uRot.y + d.z * uRot.x);
-  vec2 uv = vec2(atan(r.x, r.z) * 0.1591549 + 0.5, acos(clamp(r.y, -1.0, 1.0)) * 0.3183099);
-  c *= textureLod(uPanorama, uv, 0.0).rgb;
+  oColor = vec4(vColor * texture(uPanorama, vUV).rgb, 1.0);
+#else
+  oColor = vec4(vColor, 1.0);
 #endif
-  c *= uTint.rgb;
-  c = mix(c, uSunColor, smoothstep(uSunEdge.x, uSunEdge.y, dot(d, uSunDir)));
-  oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kSunVS = R"(
+uniform mat4 uSkyViewProj;
+uniform vec3 uSunDir;
+uniform float uSunSize;  // tangent of the quad's half-angle
+out vec2 vCorner;
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+  vec3 side = normalize(cross(abs(uSunDir.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), uSunDir));
+  vec3 up = cross(uSunDir, side);
+  vec3 d = uSunDir + (side * corner.x + up * corner.y) * uSunSize;
+  gl_Position = (uSkyViewProj * vec4(d, 1.0)).xyww;
+  vCorner = corner;
+}
+)";
+
+const char* kSunFS = R"(
+in vec2 vCorner;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+  float r = length(vCorner);
+  float a = clamp((1.0 - r) * 2.5, 0.0, 1.0) * 0.9 + clamp(1.0 - r, 0.0, 1.0) * 0.1;
+  oColor = vec4(uSunColor * a, 0.0);
 }
 )";
 
@@ -246,11 +285,11 @@ enum VariantBits : uint32_t { kLit = 1, kTex = 2, kMask = 4 };
 
 struct Program {
   GLuint id = 0;
-  GLint viewProj = -1, viewZ = -1, model = -1, normalMat = -1, color = -1, st = -1;
+  GLint viewProj = -1, viewZ = -1, mvp = -1, depthFromClip = -1, normalMat = -1, color = -1, st = -1;
   GLint lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
   GLint camRight = -1, camUp = -1, screen = -1;
-  GLint invViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, rot = -1;
-  GLint sunDir = -1, sunColor = -1, sunEdge = -1;
+  GLint skyViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, turn = -1;
+  GLint sunDir = -1, sunColor = -1, sunSize = -1;
   uint64_t cameraStamp = 0;  // the camera whose uniforms are loaded
 };
 
@@ -313,9 +352,9 @@ GLuint compile(GLenum type, const std::string& src, std::string& err) {
 Program link(const std::string& defines, const char* vs, const char* fs, bool fog, std::string& err) {
   Program p;
   const std::string head = "#version 330 core\n" + defines;
-  GLuint v = compile(GL_VERTEX_SHADER, head + vs, err);
+  GLuint v = compile(GL_VERTEX_SHADER, head + (fog ? kFogGLSL : "") + vs, err);
   if (!v) return p;
-  GLuint f = compile(GL_FRAGMENT_SHADER, head + (fog ? kFogFS : "") + fs, err);
+  GLuint f = compile(GL_FRAGMENT_SHADER, head + (fog ? kFogGLSL : "") + fs, err);
   if (!f) {
     glDeleteShader(v);
     return p;
@@ -339,7 +378,8 @@ Program link(const std::string& defines, const char* vs, const char* fs, bool fo
   auto u = [id](const char* n) { return glGetUniformLocation(id, n); };
   p.viewProj = u("uViewProj");
   p.viewZ = u("uViewZ");
-  p.model = u("uModel");
+  p.mvp = u("uMVP");
+  p.depthFromClip = u("uDepthFromClip");
   p.normalMat = u("uNormalMat");
   p.color = u("uColor");
   p.st = u("uST");
@@ -351,17 +391,17 @@ Program link(const std::string& defines, const char* vs, const char* fs, bool fo
   p.camRight = u("uCamRight");
   p.camUp = u("uCamUp");
   p.screen = u("uScreen");
-  p.invViewProj = u("uInvViewProj");
+  p.skyViewProj = u("uSkyViewProj");
   p.camPos = u("uCamPos");
   p.top = u("uTop");
   p.horizon = u("uHorizon");
   p.ground = u("uGround");
   p.tint = u("uTint");
   p.exponent = u("uExponent");
-  p.rot = u("uRot");
+  p.turn = u("uTurn");
   p.sunDir = u("uSunDir");
   p.sunColor = u("uSunColor");
-  p.sunEdge = u("uSunEdge");
+  p.sunSize = u("uSunSize");
   glUseProgram(id);
   glUniform1i(u("uMainTex"), 0);
   glUniform1i(u("uMask"), 1);
@@ -397,13 +437,16 @@ struct Renderer::Impl {
 
   std::array<Program, 8 * 4> meshPrograms{};  // by variant bits x fog mode, compiled on first use
   std::array<bool, 8 * 4> meshProgramFailed{};
-  std::array<Program, 2 * 4> skyPrograms{};
+  std::array<Program, 2> skyPrograms{};
+  Program sunProgram;
   std::array<Program, 4> particlePrograms{};
   std::array<Program, 4> trailPrograms{};
   Program uiProgram;
 
   GLuint whiteTexture = 0;
   GLuint emptyVao = 0;
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  int skyIndexCount = 0;
   GLuint particleVao = 0, particleVbo = 0;
   size_t particleBytes = 0;
   GLuint trailVao = 0, trailVbo = 0;
@@ -412,7 +455,7 @@ struct Renderer::Impl {
   size_t uiBytes = 0;
 
   TextCache text;
-  Material defaultMaterial;
+  RenderMaterial defaultMaterial;
 
   // Per-frame scratch, reused so a steady frame allocates nothing.
   std::vector<uint32_t> cameraOrder;
@@ -430,8 +473,9 @@ struct Renderer::Impl {
   uint64_t cameraStamp = 0;
 
   // Per-camera values.
-  Mat4 viewProj{1}, view{1};
+  Mat4 viewProj{1}, view{1}, proj{1};
   Vec4 viewZ{0};
+  Vec3 depthFromClip{1, 0, 0};
   Vec3 camPos{0}, camRight{1, 0, 0}, camUp{0, 1, 0};
   Vec3 lightDir{0, 1, 0}, lightColor{0}, ambient{0};
   Vec3 fogColor{0};
@@ -447,11 +491,12 @@ struct Renderer::Impl {
   bool uploadMesh(MeshRec& m, const MeshView& mesh);
   void drawCamera(const RenderList& list, const RenderCamera& cam);
   void drawMesh(const MeshDraw& d);
-  uint32_t variantOf(const Material& m) const {
+  uint32_t variantOf(const RenderMaterial& m) const {
     return (m.unlit ? 0u : uint32_t(kLit)) | (texId(m.texture) ? uint32_t(kTex) : 0u) |
            (texId(m.mask()) ? uint32_t(kMask) : 0u);
   }
   void drawSky(const RenderList& list, const RenderCamera& cam);
+  void makeSkyDome();
   void drawTrails(const RenderList& list, const RenderCamera& cam);
   void drawParticles(const RenderList& list);
   void drawUI(const RenderList& list);
@@ -497,6 +542,7 @@ bool Renderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenVertexArrays(1, &r.emptyVao);
+  r.makeSkyDome();
 
   glGenVertexArrays(1, &r.particleVao);
   glGenBuffers(1, &r.particleVbo);
@@ -570,14 +616,15 @@ void Renderer::shutdown() {
   };
   for (Program& p : r.meshPrograms) drop(p);
   for (Program& p : r.skyPrograms) drop(p);
+  drop(r.sunProgram);
   for (Program& p : r.particlePrograms) drop(p);
   for (Program& p : r.trailPrograms) drop(p);
   drop(r.uiProgram);
   glDeleteTextures(1, &r.whiteTexture);
-  GLuint vaos[4] = {r.emptyVao, r.particleVao, r.trailVao, r.uiVao};
-  glDeleteVertexArrays(4, vaos);
-  GLuint vbos[3] = {r.particleVbo, r.trailVbo, r.uiVbo};
-  glDeleteBuffers(3, vbos);
+  GLuint vaos[5] = {r.emptyVao, r.particleVao, r.trailVao, r.uiVao, r.skyVao};
+  glDeleteVertexArrays(5, vaos);
+  GLuint vbos[5] = {r.particleVbo, r.trailVbo, r.uiVbo, r.skyVbo, r.skyIbo};
+  glDeleteBuffers(5, vbos);
   r.curProgram = r.curVao = 0;
   r.curTex = {};
 }
@@ -631,6 +678,7 @@ void Renderer::Impl::loadCamera(Program& p) {
   p.cameraStamp = cameraStamp;
   if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   if (p.viewZ >= 0) glUniform4fv(p.viewZ, 1, glm::value_ptr(viewZ));
+  if (p.depthFromClip >= 0) glUniform3fv(p.depthFromClip, 1, glm::value_ptr(depthFromClip));
   if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
   if (p.lightColor >= 0) glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
   if (p.ambient >= 0) glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
@@ -968,12 +1016,15 @@ void Renderer::render(const RenderList& list) {
 
     // Clear only this camera's rect.
     GLbitfield clear = 0;
-    const bool skyFill = cam.clear == CameraClear::Sky && list.sky;
-    if (cam.clear == CameraClear::SolidColor || (cam.clear == CameraClear::Sky && !list.sky)) {
-      glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+    // An orthographic view has no horizon to speak of: its sky is the horizon's colour.
+    const bool skyFill = cam.clear == ClearMode::Sky && list.sky && !cam.orthographic;
+    if (cam.clear == ClearMode::SolidColor || (cam.clear == ClearMode::Sky && !skyFill)) {
+      const Color c = cam.clear == ClearMode::Sky && list.sky ? list.sky->getColor("_HorizonColor", list.sky->color)
+                                                               : cam.background;
+      glClearColor(c.r, c.g, c.b, c.a);
       clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clear != CameraClear::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    if (cam.clear != ClearMode::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
     if (clear) {
       const bool whole = x0 == 0 && y0 == 0 && w == tw && h == th;
       if (!whole) {
@@ -987,8 +1038,11 @@ void Renderer::render(const RenderList& list) {
 
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     r.view = cameraViewMatrix(cam);
-    r.viewProj = cameraProjectionMatrix(cam, aspect) * r.view;
+    r.proj = cameraProjectionMatrix(cam, aspect);
+    r.viewProj = r.proj * r.view;
     r.viewZ = glm::row(r.view, 2);
+    // Perspective: clip w is the view depth. Orthographic: undo the depth mapping of clip z.
+    r.depthFromClip = cam.orthographic ? Vec3(0, 1.0f / r.proj[2][2], -r.proj[3][2] / r.proj[2][2]) : Vec3(1, 0, 0);
     r.camPos = cam.position;
     r.camRight = cam.rotation * Vec3(1, 0, 0);
     r.camUp = cam.rotation * Vec3(0, 1, 0);
@@ -1055,7 +1109,7 @@ void Renderer::Impl::drawCamera(const RenderList& list, const RenderCamera& cam)
       ++stats.meshesCulled;
       continue;
     }
-    const Material& mat = d.material ? *d.material : defaultMaterial;
+    const RenderMaterial& mat = d.material ? *d.material : defaultMaterial;
     const float depth = glm::dot(viewZ, Vec4(c, 1.0f));
     if (mat.transparent) {
       transparent.push_back({0, depth, i});
@@ -1075,7 +1129,7 @@ void Renderer::Impl::drawCamera(const RenderList& list, const RenderCamera& cam)
 }
 
 void Renderer::Impl::drawMesh(const MeshDraw& d) {
-  const Material& m = d.material ? *d.material : defaultMaterial;
+  const RenderMaterial& m = d.material ? *d.material : defaultMaterial;
   const MeshRec& mr = meshes[d.mesh.id - 1];
   const uint32_t variant = variantOf(m);
   Program* p = meshProgram(variant, fogIndex);
@@ -1092,7 +1146,8 @@ void Renderer::Impl::drawMesh(const MeshDraw& d) {
   const Color t = m.tint();
   const Vec4 col(m.color.r * t.r, m.color.g * t.g, m.color.b * t.b, m.color.a * t.a);
   const Vec4 st = m.mainTexST();
-  glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(d.world));
+  const Mat4 mvp = viewProj * d.world;
+  glUniformMatrix4fv(p->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
   glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
   glUniform4fv(p->color, 1, glm::value_ptr(col));
   glUniform4fv(p->st, 1, glm::value_ptr(st));
@@ -1102,8 +1157,50 @@ void Renderer::Impl::drawMesh(const MeshDraw& d) {
   stats.triangles += mr.indexCount / 3;
 }
 
+void Renderer::Impl::makeSkyDome() {
+  // A unit sphere: rings from the zenith down to the nadir, u = atan(x, z) / 2pi + 0.5 around
+  // (the seam column is doubled so a panorama wraps cleanly), t from 0 at the zenith to 1.
+  constexpr int kSegments = 32, kRings = 16;
+  struct SkyVertex {
+    float dir[3];
+    float uv[2];
+  };
+  std::vector<SkyVertex> v;
+  std::vector<uint16_t> idx;
+  for (int ring = 0; ring <= kRings; ++ring) {
+    const float t = static_cast<float>(ring) / kRings;
+    const float theta = t * glm::pi<float>();  // from the zenith
+    for (int seg = 0; seg <= kSegments; ++seg) {
+      const float u = static_cast<float>(seg) / kSegments;
+      const float phi = (u - 0.5f) * glm::two_pi<float>();
+      v.push_back({{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)}, {u, t}});
+    }
+  }
+  for (int ring = 0; ring < kRings; ++ring)
+    for (int seg = 0; seg < kSegments; ++seg) {
+      const auto a = static_cast<uint16_t>(ring * (kSegments + 1) + seg);
+      const auto b = static_cast<uint16_t>(a + kSegments + 1);
+      idx.insert(idx.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
+                             static_cast<uint16_t>(b + 1)});
+    }
+  skyIndexCount = static_cast<int>(idx.size());
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyIbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SkyVertex)), v.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(12));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+}
+
 void Renderer::Impl::drawSky(const RenderList& list, const RenderCamera& cam) {
-  const Material& m = *list.sky;
+  const RenderMaterial& m = *list.sky;
   const bool tex = texId(m.texture) != 0;
   Program& p = skyPrograms[tex ? 1 : 0];
   if (!p.id) {
@@ -1115,8 +1212,11 @@ void Renderer::Impl::drawSky(const RenderList& list, const RenderCamera& cam) {
     }
   }
   use(p);
-  const Mat4 inv = glm::inverse(viewProj);
-  glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  // Centred on the camera: the view without its translation.
+  Mat4 rotOnly = view;
+  rotOnly[3] = Vec4(0, 0, 0, 1);
+  const Mat4 skyViewProj = proj * rotOnly;
+  glUniformMatrix4fv(p.skyViewProj, 1, GL_FALSE, glm::value_ptr(skyViewProj));
   const Color base = m.color;
   const Color top = m.getColor("_TopColor", base), horizon = m.getColor("_HorizonColor", base);
   const Color ground = m.getColor("_GroundColor", horizon);
@@ -1126,28 +1226,43 @@ void Renderer::Impl::drawSky(const RenderList& list, const RenderCamera& cam) {
   const Color tint = m.tint();
   glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
   glUniform1f(p.exponent, std::max(0.01f, m.getFloat("_Exponent", 1.0f)));
-  const float rot = glm::radians(m.getFloat("_Rotation", 0.0f));
-  glUniform2f(p.rot, std::cos(rot), std::sin(rot));
-  const float sun = m.getFloat("_SunSize", 0.0f);
-  glUniform3fv(p.sunDir, 1, glm::value_ptr(lightDir));
-  glUniform3fv(p.sunColor, 1, glm::value_ptr(glm::min(lightColor + Vec3(0.2f), Vec3(1.0f))));
-  if (sun > 0 && list.light.enabled) {
-    const float c0 = std::cos(glm::radians(sun)), c1 = std::cos(glm::radians(sun * 0.8f));
-    glUniform2f(p.sunEdge, c0, c1);
-  } else {
-    glUniform2f(p.sunEdge, 2.0f, 3.0f);  // never reached: no sun
-  }
+  glUniform1f(p.turn, m.getFloat("_Rotation", 0.0f) / 360.0f);
   if (tex) bindTexture(0, texId(m.texture));
-  (void)cam;
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  if (curVao != emptyVao) {
-    glBindVertexArray(emptyVao);
-    curVao = emptyVao;
-  }
   setCull(false);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (curVao != skyVao) {
+    glBindVertexArray(skyVao);
+    curVao = skyVao;
+  }
+  glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++stats.drawCalls;
+
+  const float sun = m.getFloat("_SunSize", 0.0f);
+  if (sun > 0 && list.light.enabled && !cam.orthographic) {
+    if (!sunProgram.id) {
+      std::string err;
+      sunProgram = link("", kSunVS, kSunFS, false, err);
+      if (!sunProgram.id) Log::error("Renderer: sun shader: " + err);
+    }
+    if (sunProgram.id) {
+      use(sunProgram);
+      glUniformMatrix4fv(sunProgram.skyViewProj, 1, GL_FALSE, glm::value_ptr(skyViewProj));
+      glUniform3fv(sunProgram.sunDir, 1, glm::value_ptr(lightDir));
+      glUniform1f(sunProgram.sunSize, std::tan(glm::radians(std::min(sun, 60.0f))));
+      const Vec3 sc = glm::min(lightColor * 0.5f + Vec3(0.6f), Vec3(1.0f));
+      glUniform3fv(sunProgram.sunColor, 1, glm::value_ptr(sc));
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      if (curVao != emptyVao) {
+        glBindVertexArray(emptyVao);
+        curVao = emptyVao;
+      }
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      ++stats.drawCalls;
+      glDisable(GL_BLEND);
+    }
+  }
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }

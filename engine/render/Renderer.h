@@ -4,9 +4,9 @@
 // over the whole target. Lighting is one directional light plus ambient, per vertex; fog uses the
 // view depth per pixel.
 //
-// Mesh winding: a triangle's front face is the side from which its three vertices appear in
-// clockwise order (in the game's left-handed frame); back faces are culled unless the material
-// is double-sided.
+// Mesh winding, as the mesh generators make it (engine/assets/MeshData.h): a triangle's front
+// face is the side from which its vertices appear counter-clockwise; back faces are culled
+// unless the material is double-sided.
 //
 // Costs, for a steady scene: no allocation per frame once the lists have grown; one VAO per mesh;
 // uniform locations looked up once; draws sorted so programs, textures and meshes change as

@@ -47,36 +47,55 @@ void emit(std::vector<UIVertex>& out, const Rotator& rot, const UVMap& map, uint
   out.push_back({rot(c), map(c), rgba});
 }
 
+// The swept part of a radial fill, worked out in the rect's unit square: a fan from the sweep's
+// centre through the boundary points where the sweep starts, the square's corners it passes, and
+// where it ends.
 void radial(const UIDraw& d, const Rotator& rot, const UVMap& map, uint32_t rgba, std::vector<UIVertex>& out) {
-  const Rect& r = d.rect;
-  const Vec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-  const float hw = r.width * 0.5f, hh = r.height * 0.5f;
   constexpr float kPi = 3.14159265358979f;
-  static constexpr std::array<float, 4> kStart = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
-  const float start = glm::radians(kStart[static_cast<size_t>(std::clamp(d.fillOrigin, 0, 3))]);
-  const float dir = d.fillClockwise ? -1.0f : 1.0f;
-  const float sweep = std::clamp(d.fillAmount, 0.0f, 1.0f) * 2.0f * kPi;
+  const int o = std::clamp(d.fillOrigin, 0, 3);
+  Vec2 c{0.5f, 0.5f};
+  float lo = 0, range = 2 * kPi;  // the directions a sweep may take: [lo, lo + range]
+  float start = 0, dir = d.fillClockwise ? -1.0f : 1.0f;
+  if (d.fill == UIFill::Radial360) {
+    static constexpr std::array<float, 4> kStart = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
+    start = glm::radians(kStart[static_cast<size_t>(o)]);
+  } else {
+    if (d.fill == UIFill::Radial90) {
+      static constexpr std::array<Vec2, 4> kCorner = {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
+      static constexpr std::array<float, 4> kLow = {0.0f, -90.0f, -180.0f, 90.0f};
+      c = kCorner[static_cast<size_t>(o)];
+      lo = glm::radians(kLow[static_cast<size_t>(o)]);
+      range = kPi * 0.5f;
+    } else {
+      static constexpr std::array<Vec2, 4> kEdge = {Vec2{0.5f, 0}, Vec2{0, 0.5f}, Vec2{0.5f, 1}, Vec2{1, 0.5f}};
+      static constexpr std::array<float, 4> kLow = {0.0f, -90.0f, -180.0f, 90.0f};
+      c = kEdge[static_cast<size_t>(o)];
+      lo = glm::radians(kLow[static_cast<size_t>(o)]);
+      range = kPi;
+    }
+    // Clockwise sweeps start at the counter-clockwise end of the range and turn back.
+    start = d.fillClockwise ? lo + range : lo;
+  }
+  const float sweep = std::clamp(d.fillAmount, 0.0f, 1.0f) * range;
 
-  // The point where the ray from the centre at this angle leaves the rect.
+  // Where the ray from the centre at this angle leaves the unit square.
   auto edge = [&](float a) {
     const float dx = std::cos(a), dy = std::sin(a);
     float t = 1e30f;
-    if (std::fabs(dx) > 1e-7f) t = std::min(t, hw / std::fabs(dx));
-    if (std::fabs(dy) > 1e-7f) t = std::min(t, hh / std::fabs(dy));
+    if (std::fabs(dx) > 1e-7f) t = std::min(t, (dx > 0 ? 1.0f - c.x : c.x) / std::fabs(dx));
+    if (std::fabs(dy) > 1e-7f) t = std::min(t, (dy > 0 ? 1.0f - c.y : c.y) / std::fabs(dy));
     return Vec2{c.x + dx * t, c.y + dy * t};
   };
 
-  // Boundary points along the sweep: its start, every corner passed, its end.
   std::array<Vec2, 7> pts;
   size_t n = 0;
   pts[n++] = edge(start);
-  const std::array<Vec2, 4> corners = {Vec2{c.x + hw, c.y + hh}, Vec2{c.x - hw, c.y + hh},
-                                       Vec2{c.x - hw, c.y - hh}, Vec2{c.x + hw, c.y - hh}};
+  static constexpr std::array<Vec2, 4> kCorners = {Vec2{1, 1}, Vec2{0, 1}, Vec2{0, 0}, Vec2{1, 0}};
   std::array<std::pair<float, Vec2>, 4> passed;
   size_t np = 0;
-  for (const Vec2& k : corners) {
-    float a = std::atan2(k.y - c.y, k.x - c.x);
-    float rel = (a - start) * dir;  // how far along the sweep the corner lies
+  for (const Vec2& k : kCorners) {
+    if (glm::length(k - c) < 1e-6f) continue;  // the centre of a corner sweep
+    float rel = (std::atan2(k.y - c.y, k.x - c.x) - start) * dir;  // how far along the sweep
     rel = std::fmod(rel, 2.0f * kPi);
     if (rel < 0) rel += 2.0f * kPi;
     if (rel > 1e-6f && rel < sweep - 1e-6f) passed[np++] = {rel, k};
@@ -86,7 +105,9 @@ void radial(const UIDraw& d, const Rotator& rot, const UVMap& map, uint32_t rgba
   for (size_t i = 0; i < np; ++i) pts[n++] = passed[i].second;
   pts[n++] = edge(start + dir * sweep);
 
-  for (size_t i = 0; i + 1 < n; ++i) emit(out, rot, map, rgba, c, pts[i], pts[i + 1]);
+  const Rect& r = d.rect;
+  auto px = [&r](Vec2 u) { return Vec2{r.x + u.x * r.width, r.y + u.y * r.height}; };
+  for (size_t i = 0; i + 1 < n; ++i) emit(out, rot, map, rgba, px(c), px(pts[i]), px(pts[i + 1]));
 }
 
 }  // namespace
@@ -105,7 +126,7 @@ void appendImageTriangles(const UIDraw& d, std::vector<UIVertex>& out) {
   const Rect& r = d.rect;
   if (r.width <= 0 || r.height <= 0) return;
   const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
-  if (d.fill != FillMethod::None && amount <= 0.0f) return;
+  if (d.fill != UIFill::None && amount <= 0.0f) return;
   const uint32_t rgba = packColor(d.color);
   const Vec2 pivot{r.x + d.pivot.x * r.width, r.y + d.pivot.y * r.height};
   const Rotator rot(d.rotation, pivot);
@@ -113,17 +134,19 @@ void appendImageTriangles(const UIDraw& d, std::vector<UIVertex>& out) {
 
   Rect part = r;
   switch (d.fill) {
-    case FillMethod::None:
+    case UIFill::None:
       break;
-    case FillMethod::Horizontal:
+    case UIFill::Horizontal:
       part.width = r.width * amount;
       if (d.fillOrigin == 1) part.x = r.x + r.width - part.width;
       break;
-    case FillMethod::Vertical:
+    case UIFill::Vertical:
       part.height = r.height * amount;
       if (d.fillOrigin == 1) part.y = r.y + r.height - part.height;
       break;
-    case FillMethod::Radial360:
+    case UIFill::Radial90:
+    case UIFill::Radial180:
+    case UIFill::Radial360:
       if (amount < 1.0f) {
         radial(d, rot, map, rgba, out);
         return;

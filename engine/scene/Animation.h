@@ -1,17 +1,33 @@
 // Animations that drive transforms.
 //
-// Clips are data: a clip has a length and tracks; a track names a child by path ("" is the
-// object itself), a property ("position", "rotation" in Euler degrees, "scale") and keys
-// [time, x, y, z], interpolated linearly. Or a clip is made by code: {"procedural":
-// "spectator", "clip": "applause"} poses a spectator's limbs.
+// Clips are data, in an object of clips by name:
+//   {"Shoot": {"length": 0.25, "wrapMode": "Once",
+//              "tracks": [{"path": "Slide", "property": "position",
+//                          "keys": [[0, 0, 0, 0], [0.1, 0, 0, -0.05], [0.25, 0, 0, 0]]}]}}
+// A track names a descendant by path ("" is the object itself; a bare name also finds the first
+// descendant of that name), a property ("position", "rotation" in Euler degrees, "scale"; all
+// local) and keys [time, x, y, z], interpolated linearly and held before the first and after
+// the last. `length` defaults to the last key's time; `wrapMode` ("Once", "Loop", "PingPong",
+// "ClampForever") to the component's.
+// Or a clip is made by code: {"procedural": "spectator", "clip": "applause"} poses a spectator's
+// limbs (descendants named like the spectator model's parts: "body", "head", "leftUpperArm", ...)
+// and bounces the object itself; it lasts one loop of that motion.
 //
-// Animation (the legacy kind): named clips, Play / CrossFade, wrap mode, a settable time.
-// Animator: named states with the same clips, triggers move from the default state to the state
-// named like the trigger and back when it ends ("Shoot").
+// Animation (the legacy kind): named clips, Play / CrossFade / Stop, a wrap mode, a settable time
+// per clip (state("idle")->time). Play of a clip that is already playing does not rewind it; a
+// "Once" clip stops at its end and rewinds; Stop puts every animated transform back to its rest
+// pose (as it was at Awake). With playAutomatically, `clip` plays from Start unless something
+// else was played first. Animations advance in LateUpdate on the game clock.
+//
+// Animator: the clips are its states; it sits in `defaultState` (a state without a clip is the
+// rest pose). SetTrigger("Shoot") switches, at the next LateUpdate, to the state named like the
+// trigger, from its start (also when it is already in it); once that state's clip has played
+// through, it returns to the default state. A trigger without such a state does nothing.
 #pragma once
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,33 +41,57 @@ enum class WrapMode { Once, Loop, PingPong, ClampForever };
 struct AnimationClip {
   struct Track {
     std::string path;
-    std::string property;
+    std::string property;  // "position", "rotation", "scale"
     std::vector<std::array<float, 4>> keys;
   };
   std::string name;
   float length = 1;
-  WrapMode wrapMode = WrapMode::Once;
+  std::optional<WrapMode> wrapMode;  // none: the component's
   std::vector<Track> tracks;
   std::string procedural, proceduralClip;
+  // Reads one clip; false with `err` naming what is wrong.
   static bool fromJson(const std::string& name, const nlohmann::json& j, AnimationClip& out, std::string& err);
+  // Every path the clip moves.
+  std::vector<std::string> paths() const;
 };
 
 struct AnimationState {
   std::string name;
-  float time = 0;
+  float time = 0;  // seconds since the clip started (grows past the length while looping)
   float speed = 1;
   float weight = 0;
   bool enabled = false;
   WrapMode wrapMode = WrapMode::Once;
   float length = 1;
+  float normalizedTime() const { return length > 0 ? time / length : 0; }
+};
+
+// Engine-internal: the transforms a set of clips moves, with their rest poses.
+class AnimationBindings {
+ public:
+  void bind(GameObject* root, const std::map<std::string, AnimationClip>& clips);
+  void restore();
+  // Poses the targets as the clip is at `t` (already wrapped), mixed over what they hold now by
+  // `weight` (1: replaces it).
+  void apply(const AnimationClip& c, float t, float weight);
+
+ private:
+  struct Target {
+    Ref<GameObject> object;
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+  };
+  Transform* target(const std::string& path, const Target** rest);
+  std::map<std::string, Target> targets_;
 };
 
 class Animation : public Component {
  public:
-  nlohmann::json clips;        // {"idle": {...clip...}, ...}
-  std::string clip;            // the default clip
+  nlohmann::json clips;  // {"idle": {...clip...}, ...}
+  std::string clip;      // the default clip
   bool playAutomatically = true;
-  WrapMode wrapMode = WrapMode::Loop;
+  WrapMode wrapMode = WrapMode::Loop;  // for clips without their own
 
   void Awake() override;
   void Start() override;
@@ -68,16 +108,18 @@ class Animation : public Component {
   const std::map<std::string, AnimationClip>& allClips() const { return clips_; }
 
  private:
-  void applyClip(const AnimationClip& c, float t, float weight);
+  void startState(AnimationState& s);
   std::map<std::string, AnimationClip> clips_;
   std::map<std::string, AnimationState> states_;
-  std::map<std::string, std::pair<Vec3, Quat>> rest_;
-  float fadeLength_ = 0;
+  AnimationBindings bindings_;
+  std::string fadeTarget_;
+  float fadeLength_ = 0, fadeElapsed_ = 0;
+  bool played_ = false;
 };
 
 class Animator : public Component {
  public:
-  nlohmann::json clips;           // like Animation's
+  nlohmann::json clips;  // like Animation's; each clip is a state
   std::string defaultState = "Idle";
   float speed = 1;
 
@@ -87,11 +129,12 @@ class Animator : public Component {
   void ResetTrigger(const std::string& name);
   void Play(const std::string& state);
   const std::string& currentState() const { return current_; }
+  float stateTime() const { return time_; }
   int triggerCount(const std::string& name) const;  // how often it was set (tests, tools)
 
  private:
   std::map<std::string, AnimationClip> clips_;
-  std::map<std::string, std::pair<Vec3, Quat>> rest_;
+  AnimationBindings bindings_;
   std::map<std::string, int> triggerCounts_;
   std::vector<std::string> pending_;
   std::string current_;

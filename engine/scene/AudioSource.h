@@ -1,5 +1,18 @@
-// A sound player on an object: a clip by name (sounds are made by code), volume, loop, play,
-// overlapping one-shots, stop. AudioListener::volume is the master output volume (0..1).
+// A sound player on an object: a clip by name (sounds are made by code, see engine/audio),
+// volume, loop, mute, play, overlapping one-shots, stop. AudioListener::volume is the master
+// output volume (0..1).
+//
+// - Play() starts `clip` from the beginning (restarting it if it was playing); PlayOneShot
+//   starts another clip at volume x volumeScale on top of whatever the source plays, cutting
+//   nothing off. isPlaying() is true while the clip or any of its one-shots sounds.
+// - Changing `volume` or `mute` reaches the sounds already playing at the source's next Update
+//   (one-shots keep their scale).
+// - A source plays only while enabled on an active object: Play and PlayOneShot on a disabled
+//   one log a warning and do nothing; disabling or destroying it stops its sounds. With
+//   playOnAwake, `clip` starts each time the source is enabled.
+// - The audio device keeps time on the real clock (sounds go on while the game is paused by
+//   its time scale). AudioListener::advance() moves it on by the frame's real time, at most once
+//   per frame; every source calls it from Update, and the runner may too.
 #pragma once
 #include <string>
 #include <vector>
@@ -28,14 +41,22 @@ class AudioSource : public Component {
   void Update() override;
 
  private:
+  struct OneShot {
+    int voice;
+    float scale;
+  };
+  float effectiveVolume() const;
+  bool canPlay(const char* what) const;
   int voice_ = -1;
-  std::vector<int> oneShots_;
+  std::vector<OneShot> oneShots_;
   float appliedVolume_ = -1;
 };
 
 struct AudioListener {
   static void setVolume(float v);
   static float volume();
+  // Advances the audio device by this frame's real time (once per frame, however often called).
+  static void advance();
 };
 
 }  // namespace gr

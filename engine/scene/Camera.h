@@ -1,11 +1,23 @@
-// A perspective camera. The main camera is the enabled one tagged "MainCamera", else the
-// enabled one with the lowest depth. Cameras draw in depth order (lower first).
+// A perspective camera. The main camera is the enabled one on an active object tagged
+// "MainCamera" (the first such in creation order), else the enabled one with the lowest depth.
+// Cameras draw in depth order (lower first).
+//
+// Frames and conventions (the renderer's, engine/render/Projection.h):
+//   - The camera looks along its object's +z, with +y up and +x to the right on screen; the
+//     world frame is left-handed (x right, y up, z forward).
+//   - viewMatrix() maps world to camera space keeping that handedness: the camera's forward is
+//     +z of view space (no mirroring). projectionMatrix() is a left-handed OpenGL perspective:
+//     view depth nearClipPlane..farClipPlane maps to clip depth -1..1 (+z forward goes into the
+//     screen), vertical field of view `fieldOfView`, aspect of the camera's pixel rectangle.
+//   - Screen points are pixels of the whole screen (Screen::width x Screen::height) with the
+//     origin at the lower-left corner, y up; `rect` is the camera's part of it in fractions.
 #pragma once
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/scene/Physics.h"
+#include "engine/render/RenderList.h"  // RenderCamera
+#include "engine/scene/Physics.h"      // Ray
 
 namespace gr {
 
@@ -20,16 +32,25 @@ class Camera : public Component {
   CameraClear clearFlags = CameraClear::Skybox;
   Color backgroundColor{0.35f, 0.55f, 0.8f, 1};
   Rect rect{0, 0, 1, 1};  // viewport in screen fractions
+  uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn (bit n = layer n)
 
-  // The ray from the camera through a screen pixel (lower-left origin).
+  // The ray from the camera through a screen pixel (lower-left origin); it starts on the near
+  // plane and its direction has unit length. A Vec3's z is ignored.
   Ray ScreenPointToRay(Vec2 px) const;
-  Vec3 WorldToScreenPoint(Vec3 world) const;  // x, y pixels; z distance in front
+  Ray ScreenPointToRay(Vec3 px) const { return ScreenPointToRay(Vec2(px.x, px.y)); }
+  // x, y: screen pixels; z: distance in front of the camera along its forward (negative behind).
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  // The world point at screen pixels (x, y), z in front of the camera.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
+  // Width over height of the camera's pixel rectangle.
   float aspect() const;
+  // The camera as the renderer takes it (pose from the transform, fields as they are now).
+  RenderCamera renderCamera() const;
 
   static Camera* main();
-  static std::vector<Camera*> allCameras();  // enabled ones, in depth order
+  static std::vector<Camera*> allCameras();  // enabled ones on active objects, in depth order
 };
 
 }  // namespace gr

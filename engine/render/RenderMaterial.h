@@ -14,7 +14,7 @@
 //   "_SunSize"    float    angular radius in degrees of a sun disc opposite the light (0: none)
 // Any other name is kept and readable but has no effect on drawing.
 //
-// A Material is a plain value: copying one gives an independent instance (what a renderer's own
+// A RenderMaterial is a plain value: copying one gives an independent instance (what a renderer's own
 // material is, as opposed to a shared one that many renderers point at).
 #pragma once
 #include <string>
@@ -26,10 +26,10 @@
 
 namespace gr {
 
-class Material {
+class RenderMaterial {
  public:
-  Material() = default;
-  explicit Material(std::string name_) : name(std::move(name_)) {}
+  RenderMaterial() = default;
+  explicit RenderMaterial(std::string name_) : name(std::move(name_)) {}
 
   std::string name;
   Color color = Color::white();

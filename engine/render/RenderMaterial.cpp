@@ -1,4 +1,4 @@
-#include "engine/render/Material.h"
+#include "engine/render/RenderMaterial.h"
 
 namespace gr {
 
@@ -23,9 +23,9 @@ auto find(const V& props, std::string_view name) -> decltype(&props.front().valu
 
 }  // namespace
 
-void Material::setFloat(std::string_view n, float value) { put(floats_, n, value); }
+void RenderMaterial::setFloat(std::string_view n, float value) { put(floats_, n, value); }
 
-void Material::setColor(std::string_view n, Color value) {
+void RenderMaterial::setColor(std::string_view n, Color value) {
   if (n == "_Color") {
     color = value;
     return;
@@ -35,7 +35,7 @@ void Material::setColor(std::string_view n, Color value) {
   if (n == "_MainTex_ST") mainST_ = value.vec();
 }
 
-void Material::setTexture(std::string_view n, TextureHandle value) {
+void RenderMaterial::setTexture(std::string_view n, TextureHandle value) {
   if (n == "_MainTex") {
     texture = value;
     return;
@@ -44,26 +44,26 @@ void Material::setTexture(std::string_view n, TextureHandle value) {
   if (n == "_mask3") mask_ = value;
 }
 
-float Material::getFloat(std::string_view n, float fallback) const {
+float RenderMaterial::getFloat(std::string_view n, float fallback) const {
   const float* v = find(floats_, n);
   return v ? *v : fallback;
 }
 
-Color Material::getColor(std::string_view n, Color fallback) const {
+Color RenderMaterial::getColor(std::string_view n, Color fallback) const {
   if (n == "_Color") return color;
   const Color* v = find(colors_, n);
   return v ? *v : fallback;
 }
 
-TextureHandle Material::getTexture(std::string_view n) const {
+TextureHandle RenderMaterial::getTexture(std::string_view n) const {
   if (n == "_MainTex") return texture;
   const TextureHandle* v = find(textures_, n);
   return v ? *v : TextureHandle{};
 }
 
-bool Material::hasFloat(std::string_view n) const { return find(floats_, n) != nullptr; }
-bool Material::hasColor(std::string_view n) const { return n == "_Color" || find(colors_, n) != nullptr; }
-bool Material::hasTexture(std::string_view n) const {
+bool RenderMaterial::hasFloat(std::string_view n) const { return find(floats_, n) != nullptr; }
+bool RenderMaterial::hasColor(std::string_view n) const { return n == "_Color" || find(colors_, n) != nullptr; }
+bool RenderMaterial::hasTexture(std::string_view n) const {
   return n == "_MainTex" || find(textures_, n) != nullptr;
 }
 

@@ -1,0 +1,142 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/Settings.h"
+
+namespace {
+bool toInt(const std::string& s, int64_t& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool toDouble(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+}  // namespace
+
+bool Options::parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--windowed") {
+      if (!value(v)) return false;
+      const auto x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 ||
+          h > 16384) {
+        error = "--windowed expects WIDTHxHEIGHT, e.g. 1280x720, got \"" + v + "\"";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+      o.windowedSet = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--dt") {
+      double d = 0;
+      if (!value(v)) return false;
+      if (!toDouble(v, d) || d <= 0 || d > 1) {
+        error = "--dt expects seconds between 0 and 1, got \"" + v + "\"";
+        return false;
+      }
+      o.dt = static_cast<float>(d);
+    } else if (a == "--frames") {
+      int64_t n = 0;
+      if (!value(v)) return false;
+      if (!toInt(v, n) || n < 0) {
+        error = "--frames expects a whole number, got \"" + v + "\"";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--seconds" || a == "--at") {
+      double d = 0;
+      if (!value(v)) return false;
+      if (!toDouble(v, d) || d < 0) {
+        error = a + " expects seconds, got \"" + v + "\"";
+        return false;
+      }
+      if (a == "--seconds")
+        o.seconds = d;
+      else
+        o.screenshotAt = d;
+    } else if (a == "--seed") {
+      int64_t n = 0;
+      if (!value(v)) return false;
+      if (!toInt(v, n) || n < 0) {
+        error = "--seed expects a whole number, got \"" + v + "\"";
+        return false;
+      }
+      o.seed = static_cast<uint64_t>(n);
+      o.seedSet = true;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
+    } else if (a == "--dump-state") {
+      o.dumpState = true;
+    } else if (a == "--dev") {
+      o.dev = true;
+    } else {
+      error = "unknown flag \"" + a + "\" (see --help)";
+      return false;
+    }
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    error = "--record and --replay cannot be used together";
+    return false;
+  }
+  return true;
+}
+
+std::string Options::helpText() {
+  std::ostringstream o;
+  o << "Glass Range: shoot the bottles.\n\n"
+       "Usage: glassrange [flags]\n\n"
+       "  --scene NAME        start in this scene (default: build index 0, the splash)\n"
+       "  --data-dir DIR      where progress is saved (default: $GLASSRANGE_DATA_DIR, else\n"
+       "                      $XDG_DATA_HOME/glassrange, else ~/.local/share/glassrange)\n"
+       "  --windowed WxH      window size (default 1280x720)\n"
+       "  --fullscreen        start full screen (F11 toggles)\n"
+       "  --headless          no window, no sound; fixed frame step; stops by itself when a\n"
+       "                      level is won or lost, unless --frames or --seconds is given\n"
+       "  --dt SECONDS        headless frame step (default 1/60)\n"
+       "  --frames N          run N frames, then exit\n"
+       "  --seconds S         run S seconds of frames, then exit\n"
+       "  --seed N            fix every random draw\n"
+       "  --screenshot FILE   save a PNG of the frame at --at SECONDS, then exit\n"
+       "  --at SECONDS        when to take the screenshot (default 0: the first frame)\n"
+       "  --autoplay          a bot plays the level and prints one line per event\n"
+       "  --record FILE       write every input event with its time to FILE\n"
+       "  --replay FILE       play such a file back\n"
+       "  --dump-state        print the level state and the saved keys as JSON at exit\n"
+       "  --dev               developer keys: P adds 1000000 coins, Q erases progress, R reloads\n"
+       "  --help              this text\n\n"
+       "Settings (each overridable by its environment variable):\n"
+    << gr::Settings::helpText();
+  return o.str();
+}

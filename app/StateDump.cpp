@@ -1,0 +1,33 @@
+#include "app/StateDump.h"
+
+#include "core/Ace.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+
+nlohmann::json stateDump() {
+  nlohmann::json j;
+  gr::Scene* s = gr::Engine::get().scene();
+  j["scene"] = s ? s->name() : "";
+  nlohmann::json a;
+  a["GameRestart"] = Ace::GameRestart;
+  a["MaxBullets"] = Ace::MaxBullets;
+  a["CurrentBullets"] = Ace::CurrentBullets;
+  a["missedShots"] = Ace::missedShots;
+  a["TargetDestroyed"] = Ace::TargetDestroyed;
+  a["TotalTargets"] = Ace::TotalTargets;
+  a["GameScore"] = Ace::GameScore;
+  a["ObjectDestroyed"] = Ace::ObjectDestroyed;
+  a["PlayerTrans"] = Ace::PlayerTrans ? nlohmann::json(Ace::PlayerTrans.gameObject()->name) : nlohmann::json(nullptr);
+  a["IsGameOver"] = Ace::IsGameOver;
+  a["MaxPointForBottleShoot"] = Ace::MaxPointForBottleShoot;
+  a["MaxGameTime"] = Ace::MaxGameTime;
+  a["gameTime"] = Ace::gameTime;
+  a["FiredShotCount"] = Ace::FiredShotCount;
+  a["KillStreak"] = Ace::KillStreak;
+  a["GameWon"] = Ace::GameWon;
+  j["Ace"] = a;
+  j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
+  return j;
+}
+
+void configureDevKeys(bool) {}

@@ -1,0 +1,23 @@
+#include "engine/audio/HeadlessAudioDevice.h"
+
+#include "engine/audio/Synth.h"
+
+namespace gr {
+
+// The clip is synthesised (and cached) for its exact length; tests that load the same clips
+// again and again pay for it once.
+bool HeadlessAudioDevice::loadBackend(ClipId, const std::string& name, float& length) {
+  const PcmClip& clip = Synth::get(name);
+  if (clip.empty()) return false;
+  length = clip.length();
+  return true;
+}
+
+void HeadlessAudioDevice::collectFinished(std::vector<int>& channels) {
+  for (int c = 0; c < kVoices; ++c) {
+    const Voice& v = voiceOn(c);
+    if (v.id != kNoVoice && !v.loop && v.elapsed >= clipLength(v.clip)) channels.push_back(c);
+  }
+}
+
+}  // namespace gr

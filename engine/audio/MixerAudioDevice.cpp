@@ -1,0 +1,116 @@
+#include "engine/audio/MixerAudioDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/audio/Synth.h"
+
+namespace gr {
+namespace {
+
+// Set on the audio thread when a channel ends (or is halted); read and cleared by update() on
+// the main thread. Nothing else may happen in the callback.
+std::atomic<bool> gFinished[AudioDevice::kVoices];
+
+void onChannelFinished(int channel) {
+  if (channel >= 0 && channel < AudioDevice::kVoices) gFinished[channel].store(true, std::memory_order_release);
+}
+
+int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::warning(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
+    return nullptr;
+  }
+  if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::warning(std::string("audio: the mixer could not open the audio device (") + Mix_GetError() +
+                 "); running silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kVoices);
+  for (auto& f : gFinished) f.store(false);
+  Mix_ChannelFinished(onChannelFinished);
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  Log::info("audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " output at " +
+            std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels, " + std::to_string(kVoices) +
+            " voices");
+  return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice());
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+  // At program exit the window code may have shut SDL down first.
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
+  Mix_ChannelFinished(nullptr);
+  Mix_HaltChannel(-1);
+  for (Mix_Chunk* c : chunks_)
+    if (c) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The clip is synthesised afresh rather than taken from the cache: the mixer keeps its own
+// converted copy, and keeping both would double the memory of every music track.
+bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& length) {
+  const PcmClip pcm = Synth::make(name);
+  if (pcm.empty()) return false;
+  const std::vector<uint8_t> wav = Synth::toWav(pcm);
+  // The mixer converts the WAV to the output format and copies it: the buffer may go.
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!chunk) {
+    Log::error("audio: the mixer refused clip \"" + name + "\" (" + Mix_GetError() + ")");
+    return false;
+  }
+  if (chunks_.size() <= static_cast<size_t>(clip)) chunks_.resize(static_cast<size_t>(clip) + 1, nullptr);
+  chunks_[static_cast<size_t>(clip)] = chunk;
+  length = pcm.length();
+  return true;
+}
+
+bool MixerAudioDevice::startChannel(int channel, ClipId clip, float volume, bool loop, bool paused) {
+  Mix_Chunk* chunk = static_cast<size_t>(clip) < chunks_.size() ? chunks_[static_cast<size_t>(clip)] : nullptr;
+  if (!chunk) return false;
+  // A halt (here or by play itself) raises the finished flag synchronously: clear it before the
+  // new sound starts, so the new voice is not taken for ended.
+  Mix_HaltChannel(channel);
+  gFinished[channel].store(false, std::memory_order_release);
+  // The channel keeps its volume from the last sound: set it on every play.
+  Mix_Volume(channel, mixVolume(volume));
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    Log::error("audio: the mixer could not play \"" + clipName(clip) + "\" (" + Mix_GetError() + ")");
+    return false;
+  }
+  if (paused) Mix_Pause(channel);
+  return true;
+}
+
+void MixerAudioDevice::haltChannel(int channel) {
+  Mix_HaltChannel(channel);
+  gFinished[channel].store(false, std::memory_order_release);
+}
+
+void MixerAudioDevice::setChannelVolume(int channel, float volume) { Mix_Volume(channel, mixVolume(volume)); }
+
+// Scales every chunk on every channel; music (unused here) would have its own volume.
+void MixerAudioDevice::applyMaster(float volume) { Mix_MasterVolume(mixVolume(volume)); }
+
+void MixerAudioDevice::applyPause(bool paused) {
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
+void MixerAudioDevice::collectFinished(std::vector<int>& channels) {
+  for (int c = 0; c < kVoices; ++c)
+    if (gFinished[c].exchange(false, std::memory_order_acq_rel)) channels.push_back(c);
+}
+
+}  // namespace gr

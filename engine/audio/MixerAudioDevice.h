@@ -1,0 +1,39 @@
+// The audio device on SDL2_mixer: one mixer channel a voice, each clip a chunk converted from
+// its synthesised WAV. Loops are chunks looping on their own channel (the mixer has a single
+// music stream, too few for music and ambience together).
+#pragma once
+#include <memory>
+
+#include "engine/audio/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace gr {
+
+class MixerAudioDevice : public AudioDevice {
+ public:
+  // Opens the audio subsystem and the mixer; nullptr (with a warning in the log) if either
+  // fails, e.g. on a machine without a sound card.
+  static std::unique_ptr<MixerAudioDevice> open();
+  ~MixerAudioDevice() override;
+  MixerAudioDevice(const MixerAudioDevice&) = delete;
+  MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
+
+  bool isReal() const override { return true; }
+  const char* kind() const override { return "sdl-mixer"; }
+
+ protected:
+  bool loadBackend(ClipId clip, const std::string& name, float& length) override;
+  bool startChannel(int channel, ClipId clip, float volume, bool loop, bool paused) override;
+  void haltChannel(int channel) override;
+  void setChannelVolume(int channel, float volume) override;
+  void applyMaster(float volume) override;
+  void applyPause(bool paused) override;
+  void collectFinished(std::vector<int>& channels) override;
+
+ private:
+  MixerAudioDevice() = default;
+  std::vector<Mix_Chunk*> chunks_;  // by clip id
+};
+
+}  // namespace gr

@@ -1,0 +1,41 @@
+#include "gameplay/ControllerSelection.h"
+
+#include "core/AceEvents.h"
+#include "core/PrefKeys.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "menus/Menus.h"
+
+using namespace gr;
+
+void ControllerSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
+  const std::string name = sender.toString();
+  if (name == "TiltMode")
+    PlayerPrefs::SetInt(PrefKeys::Controller, 0);
+  else if (name == "TouchMode")
+    PlayerPrefs::SetInt(PrefKeys::Controller, 1);
+  else
+    return;
+  LoadingScene();
+}
+
+void ControllerSelection::LoadingScene() {
+  if (GameObject* loading = LoadingScreen.get()) {
+    if (loading->activeSelf()) {
+      if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise("Loading");
+    } else {
+      loading->SetActive(true);
+    }
+  } else {
+    Log::error("ControllerSelection '" + gameObject()->name + "': LoadingScreen is not set");
+  }
+  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise("ControllerSelection");
+  Menus::currentMenu = MenuStates::loading;
+  Menus::previousMenu = MenuStates::LevelSelection;
+}
+
+GR_REGISTER(ControllerSelection, [](TypeBuilder<ControllerSelection>& t) {
+  t.base<Ace>();
+  t.field("LoadingScreen", &ControllerSelection::LoadingScreen);
+  t.method("LoadingScene", &ControllerSelection::LoadingScene);
+})

@@ -1,0 +1,22 @@
+// The aim input: sits on a UI element that covers the drag area (behind the HUD's buttons) and
+// turns a drag on it into a per-frame movement in fractions of the screen, published every
+// frame in staticAxis for the gun. A pointer that jumps a fifth of the screen width or more in
+// one frame is ignored, and while it stays that far away the last accepted movement is
+// published again (the gun keeps turning at that rate until the pointer comes back or lifts).
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class DragInput : public gr::Component {
+ public:
+  gr::Vec2 axis{0, 0};
+  bool isDraging = false;
+  // Outlives scenes: holds the last published value until a DragInput updates it again.
+  static inline gr::Vec2 staticAxis{0, 0};
+  gr::Vec2 startPos{0, 0};
+
+  bool wantsPointerEvents() const override { return true; }
+  void OnPointerDown(const gr::PointerEventData&) override;
+  void OnPointerUp(const gr::PointerEventData&) override;
+  void Update() override;
+};

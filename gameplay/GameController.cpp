@@ -1,0 +1,120 @@
+#include "gameplay/GameController.h"
+
+#include "ads/ExternalPromoHandling.h"
+#include "core/AceEvents.h"
+#include "core/PrefKeys.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/scene/Camera.h"
+#include "gameplay/LevelLookup.h"
+
+void GameController::Awake() {
+  gr::Time::timeScale = 1;
+  ExternalPromoHandling::isGameComplete = false;
+  TimeEnd = false;
+  currentPlayer = LevelLookup::findTagged("Player");
+  if (!LevelLookup::hasComponentOfKind("INGameUI") && GameUI) gr::Instantiate(GameUI);
+  if (!LevelLookup::hasComponentOfKind("SoundController") && SoundControllerObj) gr::Instantiate(SoundControllerObj);
+}
+
+void GameController::OnEnable() {
+  gr::Scene* scene = gr::Scene::active();
+  spwanPoint = gr::TransformRef(scene ? scene->Find("spwanPoint") : nullptr);
+  Static = this;
+  Ace::OnEnable();
+  AceEvents::OnGameEnd.add(this, &GameController::OnGameEnd);
+
+  if (!currentPlayer) {
+    int index = gr::PlayerPrefs::GetInt(PrefKeys::PlayerIndex, 0);
+    if (index < 0 || index >= static_cast<int>(Players.size())) {
+      gr::Log::error("GameController: the stored PlayerIndex " + std::to_string(index) + " has no gun template (Players holds " +
+                     std::to_string(Players.size()) + "); the first gun is used");
+      index = 0;
+    }
+    if (!Players.empty()) {
+      const gr::TemplateRef& gun = Players[static_cast<size_t>(index)];
+      if (spwanPoint) {
+        currentPlayer = gr::Instantiate(gun, spwanPoint->position(), spwanPoint->rotation());
+      } else {
+        gr::Log::error("GameController: the scene has no object named \"spwanPoint\"; the gun stays where its template puts it");
+        currentPlayer = gr::Instantiate(gun);
+      }
+    }
+  }
+
+  // The gun's own camera is the only view: every other camera goes.
+  if (scene) {
+    const std::vector<gr::Component*> all = scene->components();
+    for (gr::Component* c : all) {
+      auto* cam = dynamic_cast<gr::Camera*>(c);
+      if (!cam || cam->destroyRequested() || !cam->gameObject()->activeInHierarchy()) continue;
+      if (cam->tag().find("Player") != std::string::npos) continue;
+      cam->setEnabled(false);
+      gr::Destroy(cam->gameObject());
+    }
+  }
+
+  missedShots = 0;
+  TotalTargets = 0;
+  GameScore = 0;
+  TargetDestroyed = 0;
+}
+
+void GameController::OnDisable() {
+  Ace::OnDisable();
+  AceEvents::OnGameEnd.remove(this, &GameController::OnGameEnd);
+}
+
+void GameController::Start() { loadInterstitial(); }
+
+void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
+  StopLoopSpound("ForestLevelBG");
+  StopLoopSpound("StreetLevelBG");
+  StopLoopSpound("AirportLevelBG");
+  PlayerSingleShotSound("GameOver");
+}
+
+void GameController::LateUpdate() {
+  if (GameWon) return;
+  if (StartTime && !IsGameOver) gameTime -= gr::Time::deltaTime;
+  if (gameTime <= 0) {
+    // Announced once: the time stays at 0 until the scene is left, and the end of the level is
+    // one event, not one per frame. Time given back (a continue) arms it again.
+    if (!timeUpAnnounced_) {
+      timeUpAnnounced_ = true;
+      TimeEnd = true;
+      if (AceEvents::OnGameEnd.hasSubscribers()) AceEvents::OnGameEnd.raise("TimeUp", nullptr);
+    }
+    gameTime = 0;
+  } else {
+    timeUpAnnounced_ = false;
+  }
+}
+
+void GameController::ShowAds() {
+  const float now = static_cast<float>(gr::Time::time);
+  if (now > tempTime + Adtimer) {
+    // The interval starts even when no interstitial is ready.
+    tempTime = now;
+    if (interstitialReady()) showInterstitial();
+  }
+}
+
+// --- The interstitial of the advertising service -------------------------------------------
+// Not wired to an ad service yet: nothing loads and nothing is ever ready, so a level end shows
+// no interstitial. The ad integration fills these three in.
+void GameController::loadInterstitial() {}
+bool GameController::interstitialReady() { return false; }
+void GameController::showInterstitial() {}
+
+GR_REGISTER(GameController, [](gr::TypeBuilder<GameController>& t) {
+  t.base<Ace>();
+  t.field("GameUI", &GameController::GameUI);
+  t.field("SoundControllerObj", &GameController::SoundControllerObj);
+  t.field("Players", &GameController::Players);
+  t.field("spwanPoint", &GameController::spwanPoint);
+  t.field("Adtimer", &GameController::Adtimer);
+  t.method("ShowAds", &GameController::ShowAds);
+})

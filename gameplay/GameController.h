@@ -1,0 +1,43 @@
+// The level controller: one in every level scene. It makes sure the scene has a HUD and a
+// sound controller (copies of templates when the scene lacks them), puts the selected gun at
+// the "spwanPoint", removes every camera but the gun's, clears the level counters, counts the
+// level's time down once play has begun and announces the time-out with OnGameEnd("TimeUp").
+// It also paces the interstitial shown when a level ends.
+#pragma once
+#include <vector>
+
+#include "core/Ace.h"
+
+class GameController : public Ace {
+ public:
+  static inline gr::Ref<GameController> Static;  // the controller enabled last
+  gr::TemplateRef GameUI;
+  gr::TemplateRef SoundControllerObj;
+  std::vector<gr::TemplateRef> Players;  // one gun template per gun index
+  static inline gr::Ref<gr::GameObject> currentPlayer;
+  gr::TransformRef spwanPoint;
+  static inline bool StartTime = false;  // the countdown may run; never set back to false
+  static inline bool TimeEnd = false;    // the time ran out in the current level
+  float Adtimer = 90;
+  static inline float tempTime = -90;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void LateUpdate() override;
+
+  void OnGameEnd(const gr::Variant& obj, const gr::EventArgs* args);
+  // Shows an interstitial at the end of a level, at most one every Adtimer seconds of game time.
+  void ShowAds();
+
+  // Whether the countdown has announced the time-out since the time last ran.
+  bool timeUpAnnounced() const { return timeUpAnnounced_; }
+
+ private:
+  bool timeUpAnnounced_ = false;
+  // The advertising service's interstitial (see the bottom of the source).
+  void loadInterstitial();
+  bool interstitialReady();
+  void showInterstitial();
+};

@@ -1,0 +1,47 @@
+#include "gameplay/Tutorial.h"
+
+#include "core/AceEvents.h"
+#include "core/PrefKeys.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "gameplay/GameController.h"
+
+void Tutorial::Start() {
+  if (GameRestart || gr::PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount, 0) >= 5) {
+    StartGame();
+  } else {
+    if (TutoContainer)
+      TutoContainer->SetActive(true);
+    else
+      gr::Log::error("Tutorial on '" + gameObject()->name + "': TutoContainer is not set; the instructions cannot show");
+    GameRestart = true;
+  }
+  // Every level start is counted, shown or not.
+  gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, gr::PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount, 0) + 1);
+}
+
+void Tutorial::Update() {
+  // A tap or click anywhere dismisses the instructions and begins play.
+  if (gr::Input::GetMouseButtonDown(0)) {
+    CancelInvoke("StartGame");
+    StartGame();
+  }
+}
+
+void Tutorial::StartGame() {
+  GameController::StartTime = true;
+  if (HudMenu)
+    HudMenu->SetActive(true);
+  else
+    gr::Log::error("Tutorial on '" + gameObject()->name + "': HudMenu is not set");
+  gameObject()->SetActive(false);
+  if (AceEvents::OnGameStart.hasSubscribers()) AceEvents::OnGameStart.raise();
+}
+
+GR_REGISTER(Tutorial, [](gr::TypeBuilder<Tutorial>& t) {
+  t.base<Ace>();
+  t.field("HudMenu", &Tutorial::HudMenu);
+  t.field("TutoContainer", &Tutorial::TutoContainer);
+  t.method("StartGame", &Tutorial::StartGame);
+})

@@ -1,0 +1,112 @@
+#include "gameplay/playerBullet.h"
+
+#include <glm/geometric.hpp>
+
+#include "core/AceEvents.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Renderers.h"
+#include "gameplay/Target.h"
+
+using namespace gr;
+
+namespace {
+constexpr float kShotLifetime = 1.0f;
+}
+
+void playerBullet::FireBullet(Vec3 target) {
+  targetPos = target;
+  Transform& t = transform();
+  if (glm::length(target - t.position()) > 1e-6f) t.LookAt(target);
+
+  // Re-firing a bullet still in flight drops its old shot unended (the pool cycles without
+  // checking): that shot counts neither as a miss nor for the bonus.
+  CancelInvoke("Reset");
+  Invoke("Reset", kShotLifetime);
+
+  canUpdate = true;
+  isHitedTarget = false;
+  DestroyedBySingleBulletCount = 0;
+
+  if (TrailRenderer* trail = trailRender.get()) {
+    trail->Clear();  // no streak from where the bullet was parked
+    trail->setEnabled(true);
+  } else {
+    Log::error("playerBullet '" + gameObject()->name + "': trailRender is not set");
+  }
+}
+
+void playerBullet::Update() {
+  if (!canUpdate) return;
+  Transform& t = transform();
+
+  const Vec3 pos = t.position();
+  const Vec3 to = targetPos - pos;
+  const float dist = glm::length(to);
+  const float step = BulletSpeed * Time::deltaTime;
+  t.setPosition(dist <= step || dist <= 0.0f ? targetPos : pos + to * (step / dist));
+
+  if (radius > 0) {
+    const Vec3 forward = t.forward();
+    const Vec3 origin = t.position() + forward * radius;
+    const std::vector<RaycastHit> hits = Physics::SphereCastAll(origin, radius, forward, radius, mask);
+    for (const RaycastHit& hit : hits) {
+      if (!canUpdate) break;
+      if (Transform* other = hit.transform()) OnCollisionEnterHit(other);
+    }
+  }
+
+  if (canUpdate && glm::length(targetPos - t.position()) < 0.01f) {
+    CancelInvoke("Reset");
+    Reset();
+  }
+}
+
+void playerBullet::OnCollisionEnterHit(Transform* incoming) {
+  GameObject* other = incoming->gameObject();
+  Log::info(other->name);
+  if (other->tag.find("Target") != std::string::npos) {
+    DestroyedBySingleBulletCount += 1;
+    if (Target* target = other->GetComponent<Target>())
+      target->OnDestroyed();
+    else
+      Log::error("playerBullet: '" + other->name + "' is tagged '" + other->tag + "' but has no Target");
+    isHitedTarget = true;
+  } else {
+    CancelInvoke("Reset");
+    Reset();
+  }
+}
+
+void playerBullet::Reset() {
+  if (!isHitedTarget) {
+    missedShots += 1;
+    KillStreak = 0;
+  }
+  if (OnReachPoint.hasSubscribers()) OnReachPoint.raise(static_cast<Object*>(gameObject()));
+  canUpdate = false;
+  GameScore += DestroyedBySingleBulletCount * MaxPointForBottleShoot;
+  transform().setPosition(Vec3(0, 0, 0));
+  gameObject()->SetActive(false);
+  if (AceEvents::AceActionCall.hasSubscribers()) AceEvents::AceActionCall.raise("UpdateUi");
+  // The level is lost when a shot ends with bottles left and no bullet (or no time) left, even
+  // while another bullet is still in flight.
+  if (TargetDestroyed != TotalTargets && (CurrentBullets <= 0 || gameTime <= 0)) {
+    if (AceEvents::OnGameEnd.hasSubscribers()) AceEvents::OnGameEnd.raise("");
+  }
+  if (TrailRenderer* trail = trailRender.get()) trail->setEnabled(false);
+}
+
+GR_REGISTER(playerBullet, [](TypeBuilder<playerBullet>& t) {
+  t.base<Ace>();
+  t.field("mask", &playerBullet::mask);
+  t.field("canUpdate", &playerBullet::canUpdate);
+  t.field("targetPos", &playerBullet::targetPos);
+  t.field("BulletSpeed", &playerBullet::BulletSpeed);
+  t.field("radius", &playerBullet::radius);
+  t.field("DestroyedBySingleBulletCount", &playerBullet::DestroyedBySingleBulletCount);
+  t.field("trailRender", &playerBullet::trailRender);
+  t.field("isHitedTarget", &playerBullet::isHitedTarget);
+  t.method("Reset", &playerBullet::Reset);
+})

@@ -1,0 +1,223 @@
+#include "hud/INGameUI.h"
+
+#include <charconv>
+
+#include "ads/ExternalPromoHandling.h"
+#include "core/AceEvents.h"
+#include "core/AceHelper.h"
+#include "core/Rounding.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/ui/Graphic.h"
+#include "ui/AceTimer.h"
+
+namespace {
+const std::string kMainMenu = "MainMenu";
+}
+
+void INGameUI::OnEnable() {
+  Ace::OnEnable();
+  AceEvents::OnGameStart.add(this, &INGameUI::OnGameStart);
+  AceEvents::OnGameEnd.add(this, &INGameUI::OnGameEnd);
+  AceEvents::OnGameEnd.add<INGameUI>(this, &INGameUI::UpdateUi);
+  AceEvents::AceActionCall.add<INGameUI>(this, &INGameUI::UpdateUi);
+  disableAllAtaStart();
+  gr::Time::timeScale = 1;
+  InvokeRepeating("UpdateUi", 2.0f, 2.0f);
+}
+
+void INGameUI::OnDisable() {
+  AceEvents::OnGameStart.remove(this, &INGameUI::OnGameStart);
+  AceEvents::OnGameEnd.remove(this, &INGameUI::OnGameEnd);
+  AceEvents::OnGameEnd.remove<INGameUI>(this, &INGameUI::UpdateUi);
+  AceEvents::AceActionCall.remove<INGameUI>(this, &INGameUI::UpdateUi);
+  Ace::OnDisable();
+}
+
+void INGameUI::Start() {
+  // The gun is made by the level controller before anything starts; a gun wired in the scene
+  // is kept.
+  if (GunControl) return;
+  if (gr::Scene* s = gr::Scene::active())
+    for (gr::Component* c : s->components())
+      if (!c->destroyRequested() && c->type() && c->type()->isA("PlayerGunController") && c->gameObject()->activeInHierarchy()) {
+        GunControl = c;
+        break;
+      }
+}
+
+void INGameUI::OnGameStart(const gr::Variant&, const gr::EventArgs*) {
+  GameWon = false;
+  gr::Scene* s = gr::Scene::active();
+  const int32_t n = s ? static_cast<int32_t>(s->FindGameObjectsWithTag("Target").size()) : 0;
+  currentTargetCount = n;
+  MaxBullets = bulletsFor(n);
+  MaxGameTime = static_cast<float>(n) * 10.0f;
+  gameTime = MaxGameTime;
+  show(HUDMenu, "HUDMenu", true);
+  show(GameEndMenu, "GameEndMenu", false);
+  show(ResumeMenu, "ResumeMenu", false);
+  show(CrossHair, "CrossHair", true);
+  CurrentBullets = MaxBullets;
+  UpdateUi();
+}
+
+int32_t INGameUI::bulletsFor(int32_t targets) {
+  const float n = static_cast<float>(targets);
+  return RoundToInt(n / 1.5f + n);
+}
+
+void INGameUI::UpdateUi(const gr::Variant& sender, const gr::EventArgs*) {
+  if (sender.toString().find("UpdateUi") != std::string::npos) UpdateUi();
+}
+
+void INGameUI::UpdateUi() {
+  setText(TargetsCountText, "TargetsCountText", std::to_string(TargetDestroyed) + "/" + std::to_string(TotalTargets));
+  setText(MissCountText, "MissCountText", std::to_string(missedShots));
+  setText(BulletText, "BulletText", std::to_string(CurrentBullets));
+  setText(ScoreText, "ScoreText", std::to_string(GameScore));
+  // Targets count themselves a second after the scene loads; before that 0 >= 0 is no win.
+  if (TargetDestroyed >= TotalTargets && gr::Time::timeSinceLevelLoad > 1.0) {
+    if (!gameObject()->activeInHierarchy()) return reportMissing("an active object (the win is not declared)");
+    StartCoroutine(AceHelper::waitThenCallback(1.0f, [this] { declareWin(); }));
+  }
+}
+
+void INGameUI::declareWin() {
+  if (winDeclared_) return;  // later refreshes that saw the win change nothing
+  winDeclared_ = true;
+  show(CrossHair, "CrossHair", false);
+  disableGun();
+  show(HUDMenu, "HUDMenu", false);
+  show(GameEndMenu, "GameEndMenu", true);
+  GameWon = true;
+  CancelInvoke();  // ends the repeating refresh
+}
+
+void INGameUI::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
+  show(CrossHair, "CrossHair", false);
+  disableGun();
+  show(HUDMenu, "HUDMenu", false);
+  show(GameFailMenu, "GameFailMenu", true);
+}
+
+void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
+  const std::string command = sender.toString();
+  if (command == "Pause") {
+    show(CrossHair, "CrossHair", false);
+    show(ResumeMenu, "ResumeMenu", true);
+    show(HUDMenu, "HUDMenu", false);
+    gr::Time::timeScale = 0;
+  } else if (command == "Resume") {
+    show(CrossHair, "CrossHair", true);
+    show(ResumeMenu, "ResumeMenu", false);
+    show(HUDMenu, "HUDMenu", true);
+    gr::Time::timeScale = 1;
+  } else if (command == "Restart" || command == "PlayAgain") {
+    if (gr::Scene* s = gr::SceneManager::GetActiveScene()) LoadScene(s->name());
+    GameRestart = true;
+  } else if (command == "Mainmenu" || command == "MainMenu") {
+    LoadScene(kMainMenu);
+  } else if (command == "NextLevel") {
+    ExternalPromoHandling::isGameComplete = true;
+    Invoke("LoadMainMenu", 0.3f);
+  } else if (command == "SoundON") {
+    if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+    show(SpeakerOn, "SpeakerOn", false);
+    show(SpeakerOff, "SpeakerOff", true);
+  } else if (command == "SoundOFF") {
+    if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+    show(SpeakerOn, "SpeakerOn", true);
+    show(SpeakerOff, "SpeakerOff", false);
+  }
+}
+
+std::string INGameUI::nextLevelName(const std::string& levelScene, std::string& error) {
+  const size_t prefixLength = levelScene.find("Airport") != std::string::npos ? 12 : 11;
+  if (levelScene.size() <= prefixLength) {
+    error = "the scene name '" + levelScene + "' has no level number after its first " + std::to_string(prefixLength) + " characters";
+    return {};
+  }
+  const std::string prefix = levelScene.substr(0, prefixLength);
+  const std::string digits = levelScene.substr(prefixLength);
+  int32_t number = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (ec != std::errc() || end != digits.data() + digits.size() || number == INT32_MAX) {
+    error = "the level number '" + digits + "' of the scene '" + levelScene + "' is not a decimal number";
+    return {};
+  }
+  return prefix + std::to_string(number + 1);
+}
+
+void INGameUI::LoadMainMenu() {
+  gr::Scene* s = gr::SceneManager::GetActiveScene();
+  if (!s) return;
+  std::string error;
+  const std::string next = nextLevelName(s->name(), error);
+  if (next.empty()) return gr::Log::error("NextLevel: " + error + "; no scene is loaded");
+  if (gr::Engine::get().buildIndexOf(next) < 0) {
+    // The last level of an environment: back to the menu, which opens at the gun selection
+    // (the next-level flag is set) so the player can go on in another environment.
+    gr::Log::info("NextLevel: '" + s->name() + "' is the last level of its environment; loading " + kMainMenu);
+    return LoadScene(kMainMenu);
+  }
+  LoadScene(next);
+}
+
+void INGameUI::magnetTimerExample() {
+  if (!MagnetTimer) return reportMissing("MagnetTimer");
+  MagnetTimer->StartTimer(20);
+}
+
+void INGameUI::disableAllAtaStart() {
+  show(GameEndMenu, "GameEndMenu", false);
+  show(HUDMenu, "HUDMenu", false);
+  show(ResumeMenu, "ResumeMenu", false);
+}
+
+void INGameUI::LateUpdate() { setText(TimeText, "TimeText", std::to_string(RoundToInt(gameTime))); }
+
+void INGameUI::show(gr::Ref<gr::GameObject>& panel, const char* field, bool active) {
+  if (!panel) return reportMissing(field);
+  panel->SetActive(active);
+}
+
+void INGameUI::disableGun() {
+  if (!GunControl) return reportMissing("GunControl");
+  GunControl->setEnabled(false);
+}
+
+void INGameUI::setText(gr::Ref<gr::Text>& text, const char* field, const std::string& value) {
+  if (!text) return reportMissing(field);
+  text->text = value;
+}
+
+void INGameUI::reportMissing(const char* field) {
+  // A scene-authoring error: only the step that needs the reference is skipped. Said once.
+  if (!reported_.insert(field).second) return;
+  gr::Log::error("INGameUI on '" + gameObject()->name + "': " + field + " is not set; the steps that need it are skipped");
+}
+
+GR_REGISTER(INGameUI, [](gr::TypeBuilder<INGameUI>& t) {
+  t.base<Ace>();
+  t.field("HUDMenu", &INGameUI::HUDMenu);
+  t.field("ResumeMenu", &INGameUI::ResumeMenu);
+  t.field("GameEndMenu", &INGameUI::GameEndMenu);
+  t.field("GameFailMenu", &INGameUI::GameFailMenu);
+  t.field("CrossHair", &INGameUI::CrossHair);
+  t.field("MagnetTimer", &INGameUI::MagnetTimer);
+  t.field("SpeakerOn", &INGameUI::SpeakerOn);
+  t.field("SpeakerOff", &INGameUI::SpeakerOff);
+  t.field("BulletText", &INGameUI::BulletText);
+  t.field("MissCountText", &INGameUI::MissCountText);
+  t.field("TargetsCountText", &INGameUI::TargetsCountText);
+  t.field("ScoreText", &INGameUI::ScoreText);
+  t.field("GunControl", &INGameUI::GunControl);
+  t.field("TimeText", &INGameUI::TimeText);
+  t.field("currentTargetCount", &INGameUI::currentTargetCount);
+  t.method("UpdateUi", static_cast<void (INGameUI::*)()>(&INGameUI::UpdateUi));
+  t.method("LoadMainMenu", &INGameUI::LoadMainMenu);
+  t.method("magnetTimerExample", &INGameUI::magnetTimerExample);
+  t.method("disableAllAtaStart", &INGameUI::disableAllAtaStart);
+})
