@@ -7,11 +7,14 @@
 #include "core/AceEvents.h"
 #include "core/PrefKeys.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Input.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameManager.h"
 
 using namespace gr;
+using grtest::StandInGun;
 
 class LevelRun : public grtest::LevelTest {};
 

@@ -4,6 +4,7 @@
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
 #include "core/PrefKeys.h"
+#include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/CameraController.h"

@@ -58,19 +58,12 @@ int wrap(int i, int period) {
 }
 
 // Eight unit gradients, evenly spread.
-float gradDot(int h, float x, float y) {
-  constexpr float d = 0.70710678f;
-  switch (h & 7) {
-    case 0: return x;
-    case 1: return -x;
-    case 2: return y;
-    case 3: return -y;
-    case 4: return d * (x + y);
-    case 5: return d * (x - y);
-    case 6: return d * (-x + y);
-    default: return d * (-x - y);
-  }
-}
+constexpr float kGradX[8] = {1, -1, 0, 0, 0.70710678f, 0.70710678f, -0.70710678f, -0.70710678f};
+constexpr float kGradY[8] = {0, 0, 1, -1, 0.70710678f, -0.70710678f, 0.70710678f, -0.70710678f};
+float gradDot(int h, float x, float y) { return kGradX[h & 7] * x + kGradY[h & 7] * y; }
+
+// The lattice column after i, wrapped like i was.
+int nextWrapped(int i, int period) { return period > 0 && i + 1 >= period ? 0 : i + 1; }
 
 }  // namespace
 
@@ -78,8 +71,8 @@ float Noise::perlin(float x, float y, int periodX, int periodY) const {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   const float dx = x - fx, dy = y - fy;
-  const int x0 = wrap(ix, periodX), x1 = wrap(ix + 1, periodX);
-  const int y0 = wrap(iy, periodY), y1 = wrap(iy + 1, periodY);
+  const int x0 = wrap(ix, periodX), x1 = nextWrapped(x0, periodX);
+  const int y0 = wrap(iy, periodY), y1 = nextWrapped(y0, periodY);
   const float n00 = gradDot(hash(x0, y0), dx, dy);
   const float n10 = gradDot(hash(x1, y0), dx - 1, dy);
   const float n01 = gradDot(hash(x0, y1), dx, dy - 1);
@@ -95,8 +88,8 @@ float Noise::value(float x, float y, int periodX, int periodY) const {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   const float u = fade(x - fx), v = fade(y - fy);
-  const int x0 = wrap(ix, periodX), x1 = wrap(ix + 1, periodX);
-  const int y0 = wrap(iy, periodY), y1 = wrap(iy + 1, periodY);
+  const int x0 = wrap(ix, periodX), x1 = nextWrapped(x0, periodX);
+  const int y0 = wrap(iy, periodY), y1 = nextWrapped(y0, periodY);
   const float a = hash(x0, y0) / 255.0f, b = hash(x1, y0) / 255.0f;
   const float c = hash(x0, y1) / 255.0f, d = hash(x1, y1) / 255.0f;
   const float top = a + u * (b - a), bottom = c + u * (d - c);

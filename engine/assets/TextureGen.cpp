@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "engine/Math.h"
@@ -18,7 +17,8 @@ constexpr float kPi = 3.14159265358979f;
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Fills every pixel from a function of (x, y) in pixels, top row first.
-ImageData paint(int width, int height, const std::function<Color(int, int)>& at) {
+template <class PixelFn>
+ImageData paint(int width, int height, PixelFn&& at) {
   ImageData img{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
   size_t i = 0;
   for (int y = 0; y < height; ++y)

@@ -47,10 +47,10 @@ Buffer shoot(Rng& rng) {
   float thump = 0.0f;
   for (int i = 0; i < b.size(); ++i) {
     const float t = tOf(i);
-    if ((i & 15) == 0) crack.set(1500.0f + 9000.0f * expDecay(t, 0.02f), 0.7f);
+    if ((i & 15) == 0) crack.set(2000.0f + 12000.0f * expDecay(t, 0.02f), 0.7f);
     const float noise = rng.bipolar();
-    const float c = crack.lp(noise) * expDecay(t, 0.012f) * 1.2f;
-    const float bo = body.lp(noise) * expDecay(t, 0.07f) * 1.4f;
+    const float c = crack.lp(noise) * expDecay(t, 0.014f) * 2.2f;
+    const float bo = body.lp(noise) * expDecay(t, 0.07f) * 1.1f;
     const float th = sine01(thump) * expDecay(t, 0.09f) * 1.1f;
     advance(thump, (45.0f + 110.0f * expDecay(t, 0.03f)) / kRate);
     const float ta = tail.bp(noise) * expDecay(t, 0.22f) * 0.25f;
@@ -392,10 +392,10 @@ Buffer forestAmbient(Rng& rng) {
     });
   }
   Buffer send(b.size(), true);
-  for (int k = 0; k < 14; ++k) {
+  for (int k = 0; k < 24; ++k) {
     auto chirp = birdChirps(rng);
     const long at = static_cast<long>(rng.range(0.0f, 12.0f) * kRate);
-    const float gain = rng.range(0.06f, 0.16f);
+    const float gain = rng.range(0.1f, 0.25f);
     b.mix(chirp, at, gain);
     send.mix(chirp, at, gain);
   }
@@ -534,8 +534,8 @@ Buffer airportAmbient(Rng& rng) {
     hall.mix(bell, samplesFor(chimeAt + 0.45f * k));
   }
   auto voice = announcement(rng, 4.0f);
-  b.mix(voice, samplesFor(chimeAt + 1.9f), 0.05f);
-  hall.mix(voice, samplesFor(chimeAt + 1.9f), 0.1f);
+  b.mix(voice, samplesFor(chimeAt + 1.9f), 0.12f);
+  hall.mix(voice, samplesFor(chimeAt + 1.9f), 0.2f);
   for (int k = 0; k < 3; ++k) {
     auto bell = renderNote(Inst::Bell, midiHz(static_cast<float>(upTones[2 - k])), 0.6f, 0.15f, rng);
     b.mix(bell, samplesFor(chimeAt + 6.3f + 0.45f * k));

@@ -323,6 +323,19 @@ struct UIBatch {
   int first, count;
 };
 
+// Puts a record in a free slot (or a new one) and returns its handle id: the slot + 1.
+template <class T>
+uint32_t store(std::vector<T>& items, std::vector<uint32_t>& freeSlots, const T& item) {
+  if (!freeSlots.empty()) {
+    const uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    items[slot] = item;
+    return slot + 1;
+  }
+  items.push_back(item);
+  return static_cast<uint32_t>(items.size());
+}
+
 std::string fogDefine(FogMode m) {
   switch (m) {
     case FogMode::Linear: return "#define FOG_LINEAR\n";
@@ -501,6 +514,10 @@ struct Renderer::Impl {
   void drawParticles(const RenderList& list);
   void drawUI(const RenderList& list);
   void setFog(const Fog& fog);
+  MeshRec* mesh(MeshHandle h) {
+    return h.id && h.id <= meshes.size() && meshes[h.id - 1].live ? &meshes[h.id - 1] : nullptr;
+  }
+  const MeshRec* mesh(MeshHandle h) const { return const_cast<Impl*>(this)->mesh(h); }
   GLuint texId(TextureHandle h) const {
     if (!h.id || h.id > textures.size()) return 0;
     const TexRec& t = textures[h.id - 1];
@@ -811,28 +828,19 @@ MeshHandle Renderer::createMesh(const MeshView& mesh, bool dynamic) {
     return {};
   }
   m.live = true;
-  uint32_t slot;
-  if (!r.freeMeshes.empty()) {
-    slot = r.freeMeshes.back();
-    r.freeMeshes.pop_back();
-    r.meshes[slot] = m;
-  } else {
-    slot = static_cast<uint32_t>(r.meshes.size());
-    r.meshes.push_back(m);
-  }
-  return MeshHandle{slot + 1};
+  return MeshHandle{store(r.meshes, r.freeMeshes, m)};
 }
 
 bool Renderer::updateMesh(MeshHandle h, const MeshView& mesh) {
   Impl& r = *impl_;
-  if (!r.ready || !h.id || h.id > r.meshes.size() || !r.meshes[h.id - 1].live) return false;
-  return r.uploadMesh(r.meshes[h.id - 1], mesh);
+  MeshRec* m = r.mesh(h);
+  return r.ready && m && r.uploadMesh(*m, mesh);
 }
 
 void Renderer::destroyMesh(MeshHandle h) {
   Impl& r = *impl_;
-  if (!r.ready || !h.id || h.id > r.meshes.size() || !r.meshes[h.id - 1].live) return;
-  MeshRec& m = r.meshes[h.id - 1];
+  if (!r.ready || !r.mesh(h)) return;
+  MeshRec& m = *r.mesh(h);
   if (r.curVao == m.vao) {
     glBindVertexArray(0);
     r.curVao = 0;
@@ -845,16 +853,14 @@ void Renderer::destroyMesh(MeshHandle h) {
 }
 
 int Renderer::meshTriangleCount(MeshHandle h) const {
-  const Impl& r = *impl_;
-  if (!h.id || h.id > r.meshes.size() || !r.meshes[h.id - 1].live) return 0;
-  return r.meshes[h.id - 1].indexCount / 3;
+  const MeshRec* m = impl_->mesh(h);
+  return m ? m->indexCount / 3 : 0;
 }
 
 Renderer::MeshGL Renderer::meshGL(MeshHandle h) const {
-  const Impl& r = *impl_;
-  if (!h.id || h.id > r.meshes.size() || !r.meshes[h.id - 1].live) return {};
-  const MeshRec& m = r.meshes[h.id - 1];
-  return {m.vao, m.vbo, m.ibo, m.indexCount, m.indexType};
+  const MeshRec* m = impl_->mesh(h);
+  if (!m) return {};
+  return {m->vao, m->vbo, m->ibo, m->indexCount, m->indexType};
 }
 
 static void uploadTexture(GLuint id, const ImageView& im, const TextureOptions& o) {
@@ -891,16 +897,7 @@ TextureHandle Renderer::createTexture(const ImageView& im, const TextureOptions&
   t.height = im.height;
   t.options = o;
   t.live = true;
-  uint32_t slot;
-  if (!r.freeTextures.empty()) {
-    slot = r.freeTextures.back();
-    r.freeTextures.pop_back();
-    r.textures[slot] = t;
-  } else {
-    slot = static_cast<uint32_t>(r.textures.size());
-    r.textures.push_back(t);
-  }
-  return TextureHandle{slot + 1};
+  return TextureHandle{store(r.textures, r.freeTextures, t)};
 }
 
 bool Renderer::updateTexture(TextureHandle h, const ImageView& im) {
@@ -985,12 +982,9 @@ void Renderer::render(const RenderList& list) {
   if (!list.particles.empty()) {
     const size_t bytes = list.particles.size() * sizeof(ParticleDraw);
     glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
-    if (bytes > r.particleBytes) {
-      r.particleBytes = std::max(bytes, r.particleBytes * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.particleBytes), nullptr, GL_STREAM_DRAW);
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.particleBytes), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > r.particleBytes) r.particleBytes = std::max(bytes, r.particleBytes * 2);
+    // A fresh store each frame, so the driver never waits for last frame's draw to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.particleBytes), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.particles.data());
   }
 
@@ -1088,8 +1082,9 @@ void Renderer::Impl::drawCamera(const RenderList& list, const RenderCamera& cam)
   const auto planes = frustumPlanes(viewProj);
   for (uint32_t i = 0; i < list.meshes.size(); ++i) {
     const MeshDraw& d = list.meshes[i];
-    if (!d.mesh.id || d.mesh.id > meshes.size() || !meshes[d.mesh.id - 1].live) continue;
-    const MeshRec& m = meshes[d.mesh.id - 1];
+    const MeshRec* mp = mesh(d.mesh);
+    if (!mp) continue;
+    const MeshRec& m = *mp;
     if (!(d.layer & cam.cullingMask) || m.indexCount == 0) {
       ++stats.meshesCulled;
       continue;
@@ -1142,15 +1137,17 @@ void Renderer::Impl::drawMesh(const MeshDraw& d) {
     glBindVertexArray(mr.vao);
     curVao = mr.vao;
   }
-  const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.world));
   const Color t = m.tint();
   const Vec4 col(m.color.r * t.r, m.color.g * t.g, m.color.b * t.b, m.color.a * t.a);
   const Vec4 st = m.mainTexST();
   const Mat4 mvp = viewProj * d.world;
   glUniformMatrix4fv(p->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  if (p->normalMat >= 0) {  // lit: normals go by the inverse transpose (scaled objects stay right)
+    const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.world));
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  }
   glUniform4fv(p->color, 1, glm::value_ptr(col));
-  glUniform4fv(p->st, 1, glm::value_ptr(st));
+  if (p->st >= 0) glUniform4fv(p->st, 1, glm::value_ptr(st));
   glDrawElements(GL_TRIANGLES, mr.indexCount, mr.indexType, nullptr);
   ++stats.drawCalls;
   ++stats.meshesDrawn;

@@ -163,7 +163,7 @@ void TextCache::destroy(Entry& e) {
 }
 
 void TextCache::endFrame() {
-  while (false && (lru_.size() > maxEntries_ || bytes_ > maxBytes_) && lru_.back().lastUsed != frame_) {
+  while (!lru_.empty() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_) && lru_.back().lastUsed != frame_) {
     destroy(lru_.back());
     index_.erase(lru_.back().hash);
     lru_.pop_back();
