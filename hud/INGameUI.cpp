@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/Graphic.h"
+#include "gameplay/PlayerGunController.h"
 #include "ui/AceTimer.h"
 
 namespace {
@@ -36,15 +37,8 @@ void INGameUI::OnDisable() {
 }
 
 void INGameUI::Start() {
-  // The gun is made by the level controller before anything starts; a gun wired in the scene
-  // is kept.
-  if (GunControl) return;
-  if (gr::Scene* s = gr::Scene::active())
-    for (gr::Component* c : s->components())
-      if (!c->destroyRequested() && c->type() && c->type()->isA("PlayerGunController") && c->gameObject()->activeInHierarchy()) {
-        GunControl = c;
-        break;
-      }
+  // The level controller has made the gun before anything starts.
+  if (auto* gun = FindObjectOfType<PlayerGunController>()) GunControl = gun;
 }
 
 void INGameUI::OnGameStart(const gr::Variant&, const gr::EventArgs*) {

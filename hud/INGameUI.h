@@ -13,6 +13,7 @@ namespace gr {
 class Text;
 }
 class AceTimer;
+class PlayerGunController;
 
 class INGameUI : public Ace {
  public:
@@ -28,7 +29,7 @@ class INGameUI : public Ace {
   gr::Ref<gr::Text> MissCountText;
   gr::Ref<gr::Text> TargetsCountText;
   gr::Ref<gr::Text> ScoreText;
-  gr::Ref<gr::Component> GunControl;  // the gun (a PlayerGunController), found when the scene starts
+  gr::Ref<PlayerGunController> GunControl;  // the gun, found when the scene starts
   gr::Ref<gr::Text> TimeText;
   int32_t currentTargetCount = 0;
 

@@ -6,29 +6,15 @@
 #include <fstream>
 
 #include "core/AceEvents.h"
-#include "core/AceHelper.h"
 #include "gameplay/GameController.h"
 
 namespace fs = std::filesystem;
 
 namespace grtest {
 
-void StandInBottle::OnEnable() {
-  Ace::OnEnable();
-  StartCoroutine(AceHelper::waitThenCallback(1.0f, [] {
-    ++TotalTargets;
-    AceEvents::AceActionCall.raise("UpdateUi");
-  }));
-}
-
-void StandInBottle::breakIt() {
-  ++TargetDestroyed;
-  AceEvents::AceActionCall.raise("UpdateUi");
-  setEnabled(false);
-}
-
 void StandInGun::fire() {
-  if (!isActiveAndEnabled() || CurrentBullets <= 0) return;
+  auto* g = gameObject()->GetComponent<PlayerGunController>();
+  if (!g || !g->isActiveAndEnabled() || CurrentBullets <= 0) return;
   --CurrentBullets;
   ++FiredShotCount;
   ++missedShots;
@@ -36,10 +22,6 @@ void StandInGun::fire() {
   if (CurrentBullets == 0 && TargetDestroyed < TotalTargets) AceEvents::OnGameEnd.raise("");
 }
 
-GR_REGISTER(StandInBottle, [](gr::TypeBuilder<StandInBottle>& t) {
-  t.base<Ace>();
-  t.method("breakIt", &StandInBottle::breakIt);
-})
 GR_REGISTER(StandInGun, [](gr::TypeBuilder<StandInGun>& t) { t.base<Ace>(); })
 
 size_t EventLog::count(const std::string& s) const { return static_cast<size_t>(std::count(senders.begin(), senders.end(), s)); }
@@ -71,7 +53,7 @@ const char* kHudTemplate = R"({"object": {"name": "HUD", "components": [{"type":
     {"name": "CrossHair", "active": false}]}})";
 
 std::string gunTemplate(const std::string& name) {
-  return R"({"object": {"name": ")" + name + R"(", "tag": "Player", "components": [{"type": "StandInGun"}],
+  return R"({"object": {"name": ")" + name + R"(", "tag": "Player", "components": [{"type": "PlayerGunController"}, {"type": "StandInGun"}],
     "children": [{"name": "GunCamera", "tag": "Player", "components": [{"type": "Camera"}]}]}})";
 }
 
@@ -90,6 +72,9 @@ void LevelTest::SetUp() {
 }
 
 void LevelTest::TearDown() {
+  // Leave the level through an empty scene first: an engine reset with routines of a live scene
+  // still registered trips over the ones the unload has already stopped.
+  engine().loadSceneJson(R"({"objects": []})", "Empty");
   GameTest::TearDown();
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -100,7 +85,7 @@ std::string LevelTest::levelJson(const LevelOptions& o) {
     {"name": "GameController", "components": [{"type": "GameController", "GameUI": "TestHUD", "Players": ["TestGun0", "TestGun1"]}]},)";
   if (o.hudInScene) s += R"({"template": "TestHUD", "name": "HUD"},)";
   if (o.gunInScene)
-    s += R"({"name": "SceneGun", "tag": "Player", "components": [{"type": "StandInGun"}],
+    s += R"({"name": "SceneGun", "tag": "Player", "components": [{"type": "PlayerGunController"}, {"type": "StandInGun"}],
              "children": [{"name": "SceneGunCamera", "tag": "Player", "components": [{"type": "Camera"}]}]},)";
   s += R"({"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
     {"name": "spwanPoint", "position": [1, 2, 3], "rotation": [0, 90, 0]},
@@ -108,7 +93,7 @@ std::string LevelTest::levelJson(const LevelOptions& o) {
   if (o.hudInScene) s += R"(, "HudMenu": "HUD/HUDPanel")";
   s += R"(}], "children": [{"name": "Instructions", "active": false}]})";
   for (int i = 0; i < o.bottles; ++i)
-    s += R"(, {"name": "Bottle)" + std::to_string(i) + R"(", "tag": "Target", "components": [{"type": "StandInBottle"}]})";
+    s += R"(, {"name": "Bottle)" + std::to_string(i) + R"(", "tag": "Target", "components": [{"type": "Target"}]})";
   return s + "]}";
 }
 
@@ -131,7 +116,6 @@ void LevelTest::useScenes(const std::vector<std::pair<std::string, std::string>>
 
 void LevelTest::startLevel(const std::string& name) {
   ASSERT_TRUE(engine().loadSceneNow(name)) << name;
-  if (INGameUI* h = hud(); h && gun()) h->GunControl = gun();
 }
 
 INGameUI* LevelTest::hud() {
@@ -139,12 +123,17 @@ INGameUI* LevelTest::hud() {
   return all.empty() ? nullptr : all.front();
 }
 
-StandInGun* LevelTest::gun() {
+PlayerGunController* LevelTest::gun() {
+  gr::GameObject* g = GameController::currentPlayer.get();
+  return g ? g->GetComponent<PlayerGunController>() : nullptr;
+}
+
+StandInGun* LevelTest::trigger() {
   gr::GameObject* g = GameController::currentPlayer.get();
   return g ? g->GetComponent<StandInGun>() : nullptr;
 }
 
-std::vector<StandInBottle*> LevelTest::bottles() { return gr::Component::FindObjectsOfType<StandInBottle>(true); }
+std::vector<Target*> LevelTest::bottles() { return gr::Component::FindObjectsOfType<Target>(true); }
 
 void LevelTest::until(double t) {
   while (gr::Time::timeSinceLevelLoad + 1e-9 < t) frames(1);

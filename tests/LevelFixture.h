@@ -1,8 +1,8 @@
 // Level scenes for tests: a throw-away assets folder holding a scene list, level scenes made of
-// a controller, a spawn point, a default camera, the tutorial, the HUD and stand-in bottles,
-// plus the HUD and gun templates. Stand-ins take the place of the real bottle and gun: a bottle
-// counts itself a second after it is enabled and breaks on request; a gun spends a bullet per
-// shot and, like the last bullet, ends the level when the bullets are gone with bottles left.
+// a controller, a spawn point, a default camera, the tutorial, the HUD and bottles, plus the HUD
+// and gun templates. The guns carry the real gun component (with no bullet pool) and a stand-in
+// trigger that spends a bullet per shot without physics and, like the last bullet, ends the
+// level when the bullets are gone with bottles left.
 #pragma once
 #include <map>
 #include <string>
@@ -10,18 +10,15 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "gameplay/PlayerGunController.h"
+#include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 
 namespace grtest {
 
-class StandInBottle : public Ace {
- public:
-  void OnEnable() override;
-  void breakIt();
-};
-
 class StandInGun : public Ace {
  public:
+  // A shot that misses, while the gun component on this object is enabled.
   void fire();
 };
 
@@ -47,12 +44,13 @@ class LevelTest : public GameTest {
   static std::string levelJson(const LevelOptions& o);
   // Writes these scenes (in build order) and the test templates, and restarts the engine on them.
   void useScenes(const std::vector<std::pair<std::string, std::string>>& scenes);
-  // Loads a level now and wires the HUD to the stand-in gun.
+  // Loads a level now.
   void startLevel(const std::string& name);
 
   INGameUI* hud();
-  StandInGun* gun();
-  std::vector<StandInBottle*> bottles();
+  PlayerGunController* gun();
+  StandInGun* trigger();
+  std::vector<Target*> bottles();
   bool active(const std::string& path) {
     gr::GameObject* g = find(path);
     return g && g->activeInHierarchy();

@@ -182,6 +182,7 @@ TEST_F(HeadlessAudio, ClipsLoadOnceByNameAndUnknownNamesAreReported) {
   EXPECT_EQ(audio().loadClip("Kazoo"), kNoClip);
   EXPECT_TRUE(Log::contains("\"Kazoo\"", LogLevel::Error));
   Log::clear();
+  EXPECT_EQ(audio().play("Kazoo"), kNoVoice);  // reported once, not on every play
   EXPECT_EQ(audio().play(kNoClip), kNoVoice);
   EXPECT_TRUE(Log::lines().empty());
   EXPECT_EQ(audio().play(ClipId{99}), kNoVoice);

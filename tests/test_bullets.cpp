@@ -158,6 +158,7 @@ TEST_F(Bullets, AShotEndingWithBottlesLeftAndNoBulletsOrTimeLosesTheLevel) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(loadObjects({pool(), bottle("B", {0, 0, 3}), wall("Wall", {0, 0, 6})}));
+    Ace::TotalTargets = 0;  // the level controller's reset at level start
     seconds(1.05);
     gameEnds.senders.clear();
     Ace::TargetDestroyed = 0;

@@ -60,8 +60,8 @@ TEST_F(Hud, BreakingTheLastBottleShowsTheResultsOneSecondLater) {
   until(1.2);
   ASSERT_EQ(Ace::TotalTargets, 3);
   EXPECT_EQ(shown(&INGameUI::TargetsCountText), "0/3");
-  gun()->fire();
-  for (auto* b : bottles()) b->breakIt();
+  trigger()->fire();
+  for (auto* b : bottles()) b->OnDestroyed();
   EXPECT_EQ(shown(&INGameUI::TargetsCountText), "3/3");
   EXPECT_EQ(shown(&INGameUI::BulletText), "4");
   const float timeAtBreak = Ace::gameTime;
@@ -136,8 +136,8 @@ TEST_F(Hud, PauseFreezesTheClockAndTheRefreshUntilResume) {
 TEST_F(Hud, RestartReloadsTheLevelOnceAndKeepsTheRunsCounters) {
   playLevel("ForestLevel1", 3);
   until(1.2);
-  gun()->fire();
-  gun()->fire();
+  trigger()->fire();
+  trigger()->fire();
   ASSERT_EQ(Ace::FiredShotCount, 2);
   const int loads = sceneLoads;
   press("HUD/HUDPanel/Pause");

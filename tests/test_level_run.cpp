@@ -111,7 +111,7 @@ TEST_F(LevelRun, BulletsOutAfterATimeOutIsNotATimeOut) {
   until(1.2);
   EXPECT_FALSE(GameController::TimeEnd);
   gameEnds.senders.clear();
-  while (Ace::CurrentBullets > 0) gun()->fire();  // three shots, none breaks a bottle
+  while (Ace::CurrentBullets > 0) trigger()->fire();  // three shots, none breaks a bottle
   EXPECT_EQ(gameEnds.senders, std::vector<std::string>{""});
   EXPECT_FALSE(GameController::TimeEnd);
   EXPECT_TRUE(active("HUD/FailPanel"));

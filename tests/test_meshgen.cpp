@@ -151,6 +151,8 @@ TEST(MeshLibrary, TenDifferentGunsEachWithAMuzzleInFront) {
       EXPECT_FALSE(gun.part(part)->mesh.empty()) << part;
     }
     const MeshData all = gun.merged();
+    EXPECT_GE(all.triangleCount(), 150u);
+    EXPECT_LE(all.triangleCount(), 800u);
     seen.insert({all.vertices.size(), all.boundsMax.z, all.boundsMin.z, all.boundsMin.y});
     ASSERT_TRUE(gun.points.count("muzzle"));
     for (const char* point : {"eject", "grip", "sight"}) EXPECT_TRUE(gun.points.count(point)) << point;

@@ -344,18 +344,36 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
 }
 
 TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
-  // The camera stands inside a big box: it sees only back faces.
-  for (bool doubleSided : {false, true}) {
+  // The camera stands inside a big box: it sees only back faces. A mirrored box (negative scale)
+  // keeps its outside as its front.
+  struct Case {
+    bool doubleSided;
+    Vec3 scale;
+    bool visible;
+  };
+  for (const Case& c : {Case{false, Vec3(10), false}, Case{true, Vec3(10), true}, Case{false, Vec3(-10, 10, 10), false}}) {
     RenderList l = baseList();
     RenderMaterial m;
     m.color = {1, 0, 0, 1};
     m.unlit = true;
-    m.doubleSided = doubleSided;
-    l.meshes.push_back(box({0, 0, -5}, 10, &m));
+    m.doubleSided = c.doubleSided;
+    MeshDraw d = box({0, 0, -5}, 1, &m);
+    d.world = glm::scale(d.world, c.scale);
+    l.meshes.push_back(d);
     draw(l);
-    SCOPED_TRACE(doubleSided ? "double-sided" : "culled");
-    EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), doubleSided ? Color(1, 0, 0) : sky.color));
+    SCOPED_TRACE(std::string(c.doubleSided ? "double-sided" : "culled") + (c.scale.x < 0 ? ", mirrored" : ""));
+    EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), c.visible ? Color(1, 0, 0) : sky.color));
   }
+  // Seen from outside, a mirrored box still shows.
+  RenderList l = baseList();
+  RenderMaterial m;
+  m.color = {1, 0, 0, 1};
+  m.unlit = true;
+  MeshDraw d = box({0, 0, 0}, 1, &m);
+  d.world = glm::scale(d.world, Vec3(-1.5f, 1.5f, 1.5f));
+  l.meshes.push_back(d);
+  draw(l);
+  EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), {1, 0, 0}));
 }
 
 TEST_F(RenderTest, GeneratedMeshesFaceOutward) {

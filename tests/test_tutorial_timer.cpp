@@ -46,7 +46,7 @@ TEST_F(TutorialGate, ShowsOnlyOnTheFirstStartOfARunWhileFewerThanFiveStartsAreRe
     starts.senders.clear();
     EXPECT_EQ(levelStartShowsInstructions(), c.shows);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount), c.stored + 1);  // every start counts
-    EXPECT_TRUE(Ace::GameRestart);
+    EXPECT_EQ(Ace::GameRestart, c.restart || c.shows);  // set by the tutorial only when it shows
     EXPECT_EQ(GameController::StartTime, !c.shows);
     EXPECT_EQ(starts.senders.size(), c.shows ? 0u : 1u);
     EXPECT_EQ(active("HUD/HUDPanel"), !c.shows);
@@ -85,7 +85,7 @@ class Timers : public grtest::GameTest {
     const std::string json = R"({"objects": [{"name": "Timer", "components": [{"type": "AceTimer", "Container": "Timer/Ring",
       "Count": "Timer/Ring/Count", "fillImage": "Timer/Ring", "isInverse": )" +
                              std::string(inverse ? "true" : "false") + R"(}], "children": [
-      {"name": "Ring", "components": [{"type": "Image", "type": "Filled"}], "children": [{"name": "Count", "components": [{"type": "Text"}]}]}]}]})";
+      {"name": "Ring", "components": [{"type": "Image"}], "children": [{"name": "Count", "components": [{"type": "Text"}]}]}]}]})";
     EXPECT_TRUE(load(json));
     return get<AceTimer>("Timer");
   }

@@ -34,7 +34,7 @@
 //              "scope", "handle", "ammo", "rings", "sight". The minigun's "barrel" pivots on
 //              its axis too. Points "muzzle" (the barrel's mouth, the front-most point of the
 //              gun), "eject" (where shells fly out), "grip", "sight" (just above the rear
-//              sight, where the eye lines up).                               ~150-700 triangles
+//              sight, where the eye lines up).                               ~150-500 triangles
 //   tree       height (5 m), seed (0), style ("pine" or "round"), trunkColor, foliageColor.
 //              Parts "trunk" (texture "bark"), "foliage".                    ~120-300 triangles
 //   rock       seed (0), size (1 m), color. Faceted, sunk a little into the ground. Part "rock".
@@ -43,7 +43,7 @@
 //   building   width (10, x), height (12), depth (10, z), floors (height / 3), windows (per floor
 //              on the front, by width), color, windowColor, roofColor. Door on the front (+z).
 //              Parts "body" (texture "concrete"), "windows". Point "top".   ~100-300 triangles
-//   car        length (4.2 m), color. Parts "body", "wheels". Front at +z.  ~300 triangles
+//   car        length (4.2 m), color. Parts "body", "wheels". Front at +z.  ~400 triangles
 //   crate      size (0.8 m cube), color. Framed planks. Part "crate" (texture "wood").
 //              Point "top".
 //   table      width (1.2, x), depth (0.8), height (0.75), color. Part "table" (texture "wood").
@@ -71,7 +71,7 @@
 //              "leftUpperArm"(body) / "rightUpperArm"(body) at the shoulders (left at -x);
 //              "leftForearm"(leftUpperArm) / "rightForearm"(rightUpperArm) at the elbows;
 //              "leftLeg"() / "rightLeg"() at the hips. At rest the arms hang straight down.
-//              Point "head" (the centre of the head at rest).               ~300 triangles
+//              Point "head" (the centre of the head at rest).               ~400 triangles
 //
 // Spectator animation: spectatorPose(clip, time) gives each limb's local rotation around its
 // pivot (apply it as the part object's local rotation) and an offset of the whole figure

@@ -86,7 +86,8 @@ bool AudioDevice::logging() { return gLogging; }
 ClipId AudioDevice::loadClip(const std::string& name) {
   if (auto it = clipIds_.find(name); it != clipIds_.end()) return it->second;
   if (!Synth::has(name)) {
-    Log::error("audio: no clip named \"" + name + "\"");
+    // Once per name: a scene that plays a misspelt clip on every shot would flood the log.
+    if (unknown_.insert(name).second) Log::error("audio: no clip named \"" + name + "\"");
     return kNoClip;
   }
   const ClipId id = static_cast<ClipId>(clips_.size());

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace gr {
@@ -63,7 +64,7 @@ class AudioDevice {
   virtual const char* kind() const = 0;
 
   // Clips. loadClip synthesises the clip on first use and gives the same id for the same name
-  // afterwards; kNoClip (with an error in the log) for a name nothing can make.
+  // afterwards; kNoClip for a name nothing can make (an error in the log, once per name).
   ClipId loadClip(const std::string& name);
   int clipCount() const { return static_cast<int>(clips_.size()); }
   // Empty for an unknown id.
@@ -133,6 +134,7 @@ class AudioDevice {
 
   std::vector<Clip> clips_;
   std::unordered_map<std::string, ClipId> clipIds_;
+  std::unordered_set<std::string> unknown_;  // names already reported
   Voice voices_[kVoices];
   float master_ = 1.0f;
   bool paused_ = false;

@@ -104,7 +104,7 @@ PcmClip Synth::make(const std::string& name) {
   finish(b.s, r->loop);
   clip.samples.resize(b.s.size());
   for (size_t i = 0; i < b.s.size(); ++i)
-    clip.samples[i] = static_cast<int16_t>(std::lrint(std::clamp(b.s[i], -1.0f, 1.0f) * 32767.0f));
+    clip.samples[i] = static_cast<int16_t>(std::round(std::clamp(b.s[i], -1.0f, 1.0f) * 32767.0f));
   return clip;
 }
 

@@ -68,8 +68,11 @@ std::vector<float> saws(float hz, float seconds, float velocity, int voices, flo
   float vib = 0.0f;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float bend = 1.0f + vibrato * std::min(1.0f, t / 0.4f) * sine01(vib);
-    advance(vib, 5.2f / kRate);
+    float bend = 1.0f;
+    if (vibrato > 0.0f) {
+      bend += vibrato * std::min(1.0f, t / 0.4f) * sine01(vib);
+      advance(vib, 5.2f / kRate);
+    }
     float x = 0.0f;
     for (int v = 0; v < voices; ++v) {
       x += sawAt(phase[v], inc[v] * bend);

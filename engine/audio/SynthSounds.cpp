@@ -44,6 +44,7 @@ Buffer shoot(Rng& rng) {
   Buffer b(samplesFor(0.85f), false);
   Buffer send(b.size(), false);
   Svf crack(9000.0f, 0.7f), body(700.0f, 0.8f), tail(1200.0f, 0.6f);
+  OnePole echoCut(300.0f);  // the echo off the surroundings carries no thump
   float thump = 0.0f;
   for (int i = 0; i < b.size(); ++i) {
     const float t = tOf(i);
@@ -51,12 +52,12 @@ Buffer shoot(Rng& rng) {
     const float noise = rng.bipolar();
     const float c = crack.lp(noise) * expDecay(t, 0.014f) * 2.2f;
     const float bo = body.lp(noise) * expDecay(t, 0.07f) * 1.1f;
-    const float th = sine01(thump) * expDecay(t, 0.09f) * 1.1f;
+    const float th = sine01(thump) * expDecay(t, 0.06f) * 1.1f;
     advance(thump, (45.0f + 110.0f * expDecay(t, 0.03f)) / kRate);
     const float ta = tail.bp(noise) * expDecay(t, 0.22f) * 0.25f;
     const float x = std::tanh(1.6f * (c + bo + th + ta)) * fadeIn(t, 0.0003f);
     b.s[static_cast<size_t>(i)] = x;
-    send.s[static_cast<size_t>(i)] = x * expDecay(t, 0.05f);
+    send.s[static_cast<size_t>(i)] = echoCut.hp(x) * expDecay(t, 0.05f);
   }
   Reverb room(0.8f, 0.4f, 0.75f);
   room.apply(send, b, 0.5f);

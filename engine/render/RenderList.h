@@ -20,7 +20,8 @@ namespace gr {
 
 // What a camera does with its viewport before drawing.
 enum class ClearMode {
-  Sky,         // colour from the list's sky (or `background` when there is none), depth cleared
+  Sky,         // the list's sky (its horizon colour for an orthographic camera; `background`
+               // when the list has no sky), depth cleared
   SolidColor,  // `background`, depth cleared
   DepthOnly,   // keeps the colour of cameras drawn before, clears depth
   Nothing      // draws over whatever is there
@@ -127,7 +128,7 @@ struct UIDraw {
 };
 
 struct RenderList {
-  int width = 0, height = 0;          // drawable pixels of the target (the window's drawableSize)
+  int width = 0, height = 0;          // drawable pixels of the target (Window::drawableSize); required
   std::vector<RenderCamera> cameras;  // none: the frame is cleared black, UI still draws
   DirectionalLight light;
   Color ambient{0.35f, 0.35f, 0.40f, 1.0f};

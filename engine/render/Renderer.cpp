@@ -483,6 +483,7 @@ struct Renderer::Impl {
   GLuint curProgram = 0, curVao = 0;
   std::array<GLuint, 2> curTex{};
   int curCull = -1;
+  bool curMirrored = false;
   uint64_t cameraStamp = 0;
 
   // Per-camera values.
@@ -958,6 +959,7 @@ void Renderer::render(const RenderList& list) {
   r.curVao = 0;
   r.curTex = {};
   r.curCull = -1;
+  r.curMirrored = false;
   glUseProgram(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
@@ -1067,6 +1069,8 @@ void Renderer::render(const RenderList& list) {
     }
   }
 
+  if (r.curMirrored) glFrontFace(kFrontFace);
+  r.curMirrored = false;
   glViewport(0, 0, tw, th);
   r.drawUI(list);
   r.text.endFrame();
@@ -1133,6 +1137,12 @@ void Renderer::Impl::drawMesh(const MeshDraw& d) {
   if (variant & kTex) bindTexture(0, texId(m.texture));
   if (variant & kMask) bindTexture(1, texId(m.mask()));
   setCull(!m.doubleSided);
+  // A mirroring transform (negative scale) turns the winding round: keep its front in front.
+  const bool mirrored = glm::determinant(glm::mat3(d.world)) < 0;
+  if (mirrored != curMirrored) {
+    glFrontFace(mirrored ? (kFrontFace == GL_CCW ? GL_CW : GL_CCW) : kFrontFace);
+    curMirrored = mirrored;
+  }
   if (curVao != mr.vao) {
     glBindVertexArray(mr.vao);
     curVao = mr.vao;

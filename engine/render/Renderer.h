@@ -1,12 +1,15 @@
 // The OpenGL 3.3 core renderer. It owns GPU meshes and textures (handed out as handles) and
 // draws one RenderList per frame: every camera in depth order (clear, opaque meshes sorted by
 // state, the sky behind them, transparent meshes back to front, trails, particles), then the UI
-// over the whole target. Lighting is one directional light plus ambient, per vertex; fog uses the
-// view depth per pixel.
+// over the whole target. Lighting is one directional light plus ambient, and fog goes by the view
+// depth; both are worked out per vertex for meshes (what a software rasteriser can afford at
+// 720p; the models are low-poly and flat-coloured), per pixel for particles and trails. The sky
+// is a dome drawn at the far plane behind the opaque surfaces, its gradient per vertex.
 //
 // Mesh winding, as the mesh generators make it (engine/assets/MeshData.h): a triangle's front
 // face is the side from which its vertices appear counter-clockwise; back faces are culled
-// unless the material is double-sided.
+// unless the material is double-sided. A mirroring world matrix (negative scale) is handled:
+// its front faces stay in front.
 //
 // Costs, for a steady scene: no allocation per frame once the lists have grown; one VAO per mesh;
 // uniform locations looked up once; draws sorted so programs, textures and meshes change as

@@ -339,6 +339,16 @@ AnimationState* Animation::operator[](const std::string& name) {
 }
 
 void Animation::Sample() {
+  // Usually one clip plays: no blending to sort out.
+  AnimationState* only = nullptr;
+  int count = 0;
+  for (auto& [n, s] : states_)
+    if (s.enabled) only = &s, ++count;
+  if (count == 0) return;
+  if (count == 1) {
+    bindings_.apply(clips_.at(only->name), wrapTime(only->time, only->length, only->wrapMode), 1.0f);
+    return;
+  }
   std::vector<AnimationState*> on;
   for (auto& [n, s] : states_)
     if (s.enabled) on.push_back(&s);
@@ -362,17 +372,20 @@ void Animation::LateUpdate() {
     }
     if (f >= 1.0f) fadeTarget_.clear();
   }
-  std::vector<AnimationState*> finished;
+  bool anyFinished = false;
   for (auto& [n, s] : states_) {
     if (!s.enabled) continue;
     s.time += dt * s.speed;
-    if (s.wrapMode == WrapMode::Once && (s.time >= s.length || s.time < 0)) finished.push_back(&s);
+    if (s.wrapMode == WrapMode::Once && (s.time >= s.length || s.time < 0)) anyFinished = true;
   }
   Sample();
-  for (AnimationState* s : finished) {
-    s->enabled = false, s->weight = 0, s->time = 0;
-    if (fadeTarget_ == s->name) fadeTarget_.clear();
-  }
+  if (!anyFinished) return;
+  // A clip that plays once has shown its last frame: it stops and rewinds.
+  for (auto& [n, s] : states_)
+    if (s.enabled && s.wrapMode == WrapMode::Once && (s.time >= s.length || s.time < 0)) {
+      s.enabled = false, s.weight = 0, s.time = 0;
+      if (fadeTarget_ == n) fadeTarget_.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

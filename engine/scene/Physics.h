@@ -15,9 +15,10 @@
 //   (colliders install it when they are first enabled). Then trigger and collision
 //   notifications go to the components of both objects: OnTriggerEnter/OnTriggerExit with the
 //   other collider, OnCollisionEnter/OnCollisionExit with a Collision about the other one.
-//   Components of inactive or destroyed objects are skipped. A pair only reports when one of
-//   the two has a Rigidbody; a collider that is disabled or destroyed while touching reports
-//   no exit.
+//   Components of inactive or destroyed objects are skipped; a disabled component on an
+//   active object still hears them (so it can enable itself in response). A pair only reports
+//   when one of the two has a Rigidbody; a collider that is disabled or destroyed while
+//   touching reports no exit.
 // - The world belongs to the active scene: when another scene becomes active, a fresh world
 //   replaces the old one.
 #pragma once

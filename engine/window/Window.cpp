@@ -202,14 +202,14 @@ void Window::swap() {
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t now = SDL_GetPerformanceCounter();
   if (targetFps_ > 0) {
-    const uint64_t target = lastSwap_ + freq / static_cast<uint64_t>(targetFps_);
+    const uint64_t interval = freq / static_cast<uint64_t>(targetFps_);
+    const uint64_t target = lastSwap_ + interval;
     if (now < target) {
       SDL_Delay(static_cast<Uint32>((target - now) * 1000 / freq));
       now = SDL_GetPerformanceCounter();
     }
-    // Keep a steady rhythm when a frame was a little late, but do not try to catch up a stall.
-    lastSwap_ = (now - target < freq / static_cast<uint64_t>(targetFps_)) ? std::max(target, lastSwap_) : now;
-    if (lastSwap_ > now) lastSwap_ = now;
+    // Keep a steady rhythm when a frame is a little late; after a stall, start afresh.
+    lastSwap_ = (now >= target && now - target < interval) ? target : now;
   } else {
     lastSwap_ = now;
   }

@@ -1,0 +1,79 @@
+// The command line and the recorded-input format.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+
+namespace {
+struct OptCase {
+  std::vector<std::string> args;
+  bool ok;
+  std::string errorPart;
+};
+}  // namespace
+
+TEST(CommandLine, FlagsAndTheirErrors) {
+  const std::vector<OptCase> cases = {
+      {{"--scene", "ForestLevel1", "--headless", "--frames", "10", "--seed", "7"}, true, ""},
+      {{"--windowed", "1600x900", "--fullscreen"}, true, ""},
+      {{"--dt", "0.02", "--seconds", "3.5", "--dump-state", "--autoplay"}, true, ""},
+      {{"--bogus"}, false, "unknown flag \"--bogus\""},
+      {{"--windowed", "big"}, false, "--windowed expects WIDTHxHEIGHT"},
+      {{"--frames", "-1"}, false, "--frames expects a whole number"},
+      {{"--dt", "0"}, false, "--dt expects seconds"},
+      {{"--scene"}, false, "--scene needs a value"},
+      {{"--record", "a", "--replay", "b"}, false, "cannot be used together"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string err;
+    EXPECT_EQ(Options::parse(c.args, o, err), c.ok) << c.args[0];
+    if (!c.ok) EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+  }
+  Options o;
+  std::string err;
+  ASSERT_TRUE(Options::parse({"--windowed", "1600x900", "--frames", "10", "--seed", "7"}, o, err));
+  EXPECT_EQ(o.width, 1600);
+  EXPECT_EQ(*o.frames, 10);
+  EXPECT_EQ(o.seed, 7u);
+}
+
+TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
+  const std::string text =
+      "# glassrange input v1\nseed 42\nscene ForestLevel1\ndt 0.02\n"
+      "0.5000 down 0.5000 0.5000\n0.5333 move 0.5500 0.5000\n0.6000 up 0.5500 0.5000\n"
+      "1.0000 key down space\n1.0500 key up space\n1.2000 press Shoot\n";
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(InputScript::parse(text, "t.txt", s, err)) << err;
+  EXPECT_EQ(*s.seed, 42u);
+  EXPECT_EQ(*s.scene, "ForestLevel1");
+  ASSERT_EQ(s.events.size(), 6u);
+  std::string again = "# glassrange input v1\nseed 42\nscene ForestLevel1\ndt 0.02\n";
+  for (const auto& e : s.events) again += InputScript::format(e) + "\n";
+  EXPECT_EQ(again, text);
+  for (const auto& [bad, why] : std::vector<std::pair<std::string, std::string>>{
+           {"0.5 down 0.5\n", "t.txt:1: pointer events need two screen fractions"},
+           {"0.5 jump\n", "t.txt:1: unknown event \"jump\""},
+           {"1.0 key down space\n0.5 key up space\n", "t.txt:2: times must not go backwards"},
+           {"soon down 0.5 0.5\n", "t.txt:1: expected a time"},
+           {"0.5 press\n", "t.txt:1: press needs a button object name"}}) {
+    InputScript b;
+    EXPECT_FALSE(InputScript::parse(bad, "t.txt", b, err)) << bad;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+  }
+}
+
+TEST(CommandLine, TheProgramRefusesUnknownFlagsAndScenesWithExitCode2) {
+  auto run = [](const std::string& args) {
+    const std::string cmd = std::string(GLASSRANGE_BINARY) + " " + args + " --data-dir /tmp/glassrange-test-cli >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run("--bogus"), 2);
+  EXPECT_EQ(run("--headless --scene NoSuchScene"), 2);
+  EXPECT_EQ(run("--help"), 0);
+}
