@@ -26,7 +26,8 @@ void Engine::reset(const EngineConfig& config) {
     e.scene_->unloadAll();
     e.scene_.reset();
   }
-  for (auto& r : e.routines_) r.handle.destroy();
+  for (auto& r : e.routines_)
+    if (r.handle) r.handle.destroy();
   e.routines_.clear();
   e.invokes_.clear();
   e.pendingLoad_.reset();
@@ -223,30 +224,38 @@ RoutineHandle Engine::startRoutine(Component* owner, Routine r) {
   Routine::Handle h = r.release();
   if (!h) return 0;
   const RoutineHandle id = nextRoutine_++;
-  // Runs at once up to its first wait.
-  h.resume();
-  if (h.done()) {
-    h.destroy();
-    return id;
-  }
   routines_.push_back({Ref<Component>(owner), h, id});
+  // Runs at once up to its first wait.
+  Routine::Handle outer = running_;
+  running_ = h;
+  h.resume();
+  running_ = outer;
+  for (auto& r : routines_)
+    if (r.id == id && r.handle == h && (h.done() || r.stopAfterResume)) {
+      h.destroy();
+      r.handle = {};
+    }
   return id;
+}
+
+void Engine::killRoutine(RoutineEntry& r) {
+  if (!r.handle) return;
+  if (r.handle == running_) {
+    r.stopAfterResume = true;  // its frame is on the stack: it goes when it yields
+    return;
+  }
+  r.handle.destroy();
+  r.handle = {};
 }
 
 void Engine::stopRoutine(RoutineHandle id) {
   for (auto& r : routines_)
-    if (r.id == id && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-    }
+    if (r.id == id) killRoutine(r);
 }
 
 void Engine::stopRoutines(const Component* owner) {
   for (auto& r : routines_)
-    if (r.handle && r.owner.get() == owner) {
-      r.handle.destroy();
-      r.handle = {};
-    }
+    if (r.handle && (r.owner.get() == owner || (!r.owner && owner == nullptr))) killRoutine(r);
 }
 
 void Engine::runRoutines() {
@@ -265,10 +274,14 @@ void Engine::runRoutines() {
     if (p.ready && !p.ready()) continue;
     p.ready = nullptr;
     Routine::Handle h = r.handle;
+    Routine::Handle outer = running_;
+    running_ = h;
     h.resume();  // may start other routines (appended) or stop this one
-    if (routines_[i].handle == h && h.done()) {
+    running_ = outer;
+    RoutineEntry& after = routines_[i];
+    if (after.handle == h && (h.done() || after.stopAfterResume)) {
       h.destroy();
-      routines_[i].handle = {};
+      after.handle = {};
     }
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),

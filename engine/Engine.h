@@ -114,7 +114,9 @@ class Engine {
     Ref<Component> owner;
     Routine::Handle handle;
     RoutineHandle id;
+    bool stopAfterResume = false;  // stopped from inside its own run: destroyed once it yields
   };
+  void killRoutine(RoutineEntry& r);
   struct PendingLoad {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
@@ -138,6 +140,7 @@ class Engine {
   uint64_t invokeOrder_ = 0;
   std::vector<RoutineEntry> routines_;
   RoutineHandle nextRoutine_ = 1;
+  Routine::Handle running_;  // the routine being resumed right now
   std::optional<PendingLoad> pendingLoad_;
   double fixedAccumulator_ = 0;
   std::mt19937 rng_;

@@ -65,6 +65,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Runs while a scene or template is built, right after this component's fields are read and
+  // before the object's children and references: a component may add child objects here
+  // (not live yet) that the rest of the file can then refer to by path.
+  std::function<void(Component*)> onBuilt;
 
   const TypeInfo* base() const;
   const FieldInfo* field(const std::string& n) const;
@@ -130,6 +134,11 @@ class TypeBuilder {
   TypeBuilder& base();
   template <class F, class C>
   TypeBuilder& field(const char* name, F C::*member);
+  template <class C>
+  TypeBuilder& onBuilt(void (C::*m)()) {
+    info_.onBuilt = [m](Component* c) { (static_cast<C*>(static_cast<T*>(c))->*m)(); };
+    return *this;
+  }
   template <class C>
   TypeBuilder& method(const char* name, void (C::*m)()) {
     info_.methods.push_back({name, [m](Component* c) { (static_cast<C*>(static_cast<T*>(c))->*m)(); }});

@@ -221,6 +221,15 @@ GameObject* buildObject(Scene& scene, const nlohmann::json& j, Transform* parent
         Component* raw = g->addComponent(std::move(c));
         readEnabled(raw, e, ctx);
         readFields(raw, e, ctx, true);
+        if (raw->type() && raw->type()->onBuilt) {
+          const size_t before = g->transform().childCount();
+          raw->type()->onBuilt(raw);
+          // What it added can be referred to like any other child.
+          for (size_t k = before; k < static_cast<size_t>(g->transform().childCount()); ++k) {
+            GameObject* kid = g->transform().GetChild(static_cast<int>(k))->gameObject();
+            indexTree(kid, path + "/" + kid->name, ctx);
+          }
+        }
       }
       ctx.component.clear();
     }

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/ads/AdService.h"
 #include "engine/scene/Camera.h"
 #include "gameplay/LevelLookup.h"
 
@@ -103,11 +104,22 @@ void GameController::ShowAds() {
 }
 
 // --- The interstitial of the advertising service -------------------------------------------
-// Not wired to an ad service yet: nothing loads and nothing is ever ready, so a level end shows
-// no interstitial. The ad integration fills these three in.
-void GameController::loadInterstitial() {}
-bool GameController::interstitialReady() { return false; }
-void GameController::showInterstitial() {}
+// One load per level scene; nothing reloads after a show or a failure. The seven notifications
+// are heard with handlers that do nothing and are never removed: the service drops them by
+// itself once this controller is gone.
+void GameController::loadInterstitial() {
+  gr::AdService& ads = gr::AdService::get();
+  ads.InterstitialAdReadyEvent.add(this, [] {});
+  ads.InterstitialAdLoadFailedEvent.add(this, [](const gr::AdError&) {});
+  ads.InterstitialAdShowSucceededEvent.add(this, [] {});
+  ads.InterstitialAdShowFailedEvent.add(this, [](const gr::AdError&) {});
+  ads.InterstitialAdClickedEvent.add(this, [] {});
+  ads.InterstitialAdOpenedEvent.add(this, [] {});
+  ads.InterstitialAdClosedEvent.add(this, [] {});
+  ads.loadInterstitial();
+}
+bool GameController::interstitialReady() { return gr::AdService::get().isInterstitialReady(); }
+void GameController::showInterstitial() { gr::AdService::get().showInterstitial(); }
 
 GR_REGISTER(GameController, [](gr::TypeBuilder<GameController>& t) {
   t.base<Ace>();

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/PlayerGunController.h"
 #include "ui/AceTimer.h"
@@ -39,6 +40,11 @@ void INGameUI::OnDisable() {
 void INGameUI::Start() {
   // The level controller has made the gun before anything starts.
   if (auto* gun = FindObjectOfType<PlayerGunController>()) GunControl = gun;
+  // The mute switch lasts for the whole run: show the speaker that matches it, whatever the
+  // scene left visible.
+  const bool muted = gr::AudioListener::volume() <= 0.0f;
+  show(SpeakerOn, "SpeakerOn", muted);
+  show(SpeakerOff, "SpeakerOff", !muted);
 }
 
 void INGameUI::OnGameStart(const gr::Variant&, const gr::EventArgs*) {

@@ -1,6 +1,10 @@
 #include "GameTest.h"
 
+#include "ads/AdBridge.h"
+#include "ads/AdServiceStartup.h"
 #include "audio/BgMusicHandler.h"
+#include "core/DevKeys.h"
+#include "engine/ads/HouseAds.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/Time.h"
 #include "gameplay/CameraShake.h"
@@ -9,6 +13,7 @@
 #include "gameplay/InputController.h"
 #include "gameplay/JoystickController.h"
 #include "gameplay/playerBullet.h"
+#include "hud/TotalCurrency.h"
 
 namespace grtest {
 
@@ -37,6 +42,12 @@ void resetGameStatics() {
   JoystickController::axis = {0, 0};
   playerBullet::OnReachPoint.clear();
   playerBullet::OnCollisionBullet.clear();
+  gr::HouseAds::resetForTests();
+  gr::AppPause::resetForTests();
+  AdBridge::resetForTests();
+  AdServiceStartup::appKey.clear();
+  TotalCurrency::Static.reset();
+  DevKeys::enabled = DevKeys::buildDefault;
 }
 
 }  // namespace grtest

@@ -82,7 +82,7 @@ void LevelTest::TearDown() {
 
 std::string LevelTest::levelJson(const LevelOptions& o) {
   std::string s = R"({"objects": [
-    {"name": "GameController", "components": [{"type": "GameController", "GameUI": "TestHUD", "Players": ["TestGun0", "TestGun1"]}]},)";
+    {"name": "GameController", "components": [{"type": "GameController", "GameUI": "TestHUD", "SoundControllerObj": "TestSound", "Players": ["TestGun0", "TestGun1"]}]},)";
   if (o.hudInScene) s += R"({"template": "TestHUD", "name": "HUD"},)";
   if (o.gunInScene)
     s += R"({"name": "SceneGun", "tag": "Player", "components": [{"type": "PlayerGunController"}, {"type": "StandInGun"}],
@@ -94,6 +94,7 @@ std::string LevelTest::levelJson(const LevelOptions& o) {
   s += R"(}], "children": [{"name": "Instructions", "active": false}]})";
   for (int i = 0; i < o.bottles; ++i)
     s += R"(, {"name": "Bottle)" + std::to_string(i) + R"(", "tag": "Target", "components": [{"type": "Target"}]})";
+  if (o.soundInScene) s += R"(, {"name": "SceneSound", "components": [{"type": "SoundController"}]})";
   return s + "]}";
 }
 
@@ -105,6 +106,7 @@ void LevelTest::useScenes(const std::vector<std::pair<std::string, std::string>>
   }
   write(fs::path(dir) / "scenes.json", nlohmann::json{{"scenes", list}}.dump());
   write(fs::path(dir) / "templates" / "TestHUD.json", kHudTemplate);
+  write(fs::path(dir) / "templates" / "TestSound.json", R"({"object": {"name": "Sound", "components": [{"type": "SoundController"}]}})");
   write(fs::path(dir) / "templates" / "TestGun0.json", gunTemplate("Gun0"));
   write(fs::path(dir) / "templates" / "TestGun1.json", gunTemplate("Gun1"));
   gr::EngineConfig cfg;

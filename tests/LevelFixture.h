@@ -33,6 +33,7 @@ struct LevelOptions {
   int bottles = 3;
   bool hudInScene = true;   // a copy of the HUD template in the scene file (else the controller makes one)
   bool gunInScene = false;  // an object tagged "Player" already in the scene
+  bool soundInScene = false;  // a sound controller at the end of the scene file
 };
 
 class LevelTest : public GameTest {

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Synth.h"
+#include "engine/audio/SynthDsp.h"
 
 using gr::AudioDevice;
 using gr::ClipId;
@@ -108,6 +109,36 @@ TEST(Synth, LoopsJoinSeamlessly) {
     EXPECT_GT(head, whole * 0.3);
     EXPECT_GT(tail, whole * 0.3);
   }
+}
+
+// How loops are made seamless: a sound written past the end of a loop carries on at its start,
+// and the reverb of a loop rings from its end into its start exactly as it would from one
+// repeat into the next.
+TEST(Synth, LoopBuffersFoldTailsRoundToTheStart) {
+  namespace s = gr::synth;
+  s::Buffer loop(100, true);
+  loop.mix(std::vector<float>(10, 1.0f), 96);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(loop.s[static_cast<size_t>(i)], (i < 6 || i >= 96) ? 1.0f : 0.0f) << i;
+  s::Buffer once(100, false);
+  once.mix(std::vector<float>(10, 1.0f), 96);
+  EXPECT_EQ(once.s[0], 0.0f);
+
+  // A click near the end of a 1 s loop, against the same click played twice in a row.
+  const int n = s::kRate;
+  s::Buffer send(n, true), twice(3 * n, false);
+  send.s[static_cast<size_t>(n - 500)] = 1.0f;
+  twice.s[static_cast<size_t>(n - 500)] = twice.s[static_cast<size_t>(2 * n - 500)] = 1.0f;
+  s::Buffer wetLoop(n, true), wetTwice(3 * n, false);
+  const s::Reverb room(1.0f, 0.3f, 0.8f);
+  room.apply(send, wetLoop, 1.0f);
+  room.apply(twice, wetTwice, 1.0f);
+  float worst = 0.0f, level = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    worst = std::max(worst, std::fabs(wetLoop.s[static_cast<size_t>(i)] - wetTwice.s[static_cast<size_t>(n + i)]));
+    level = std::max(level, std::fabs(wetTwice.s[static_cast<size_t>(n + i)]));
+  }
+  EXPECT_GT(level, 0.01f);
+  EXPECT_LT(worst, level * 1e-3f);
 }
 
 TEST(Synth, ClipsAreDeterministicAndDistinct) {

@@ -80,7 +80,11 @@ TEST_F(Gun, AShotAimsAtWhatLiesUnderTheScreenCentreAndDoesItsBookkeeping) {
   Ace::CurrentBullets = 3;
   Ace::FiredShotCount = 4;
   Ace::missedShots = 0;
+  int bulletsSeenByTheHud = -1;
+  AceEvents::AceActionCall.add(this, 1, [&](const Variant&, const EventArgs*) { bulletsSeenByTheHud = Ace::CurrentBullets; });
   press("Canvas/Shoot");
+  AceEvents::AceActionCall.remove(this, 1);
+  EXPECT_EQ(bulletsSeenByTheHud, 2);  // the refresh comes after the bookkeeping
   auto* pool = get<PoolManager>("BulletPool");
   ASSERT_EQ(pool->AllObjects.size(), 1u);
   auto* shot = pool->AllObjects[0]->GetComponent<playerBullet>();

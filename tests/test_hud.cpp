@@ -6,6 +6,7 @@
 #include "core/AceEvents.h"
 #include "core/Rounding.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 
@@ -224,4 +225,19 @@ TEST_F(Hud, CommandsAreExactSoundSwitchAndMainMenu) {
   AceButton::buttonDown.raise("Mainmenu");
   frames(3);
   EXPECT_EQ(scene()->name(), "MainMenu");
+}
+
+TEST_F(Hud, TheSpeakerShownMatchesTheRunsMuteSwitch) {
+  useScenes({{"ForestLevel1", levelJson({})}});
+  Ace::GameRestart = true;
+  AudioListener::setVolume(0);  // muted in an earlier scene
+  startLevel("ForestLevel1");
+  frames(1);
+  AudioListener::setVolume(1);
+  EXPECT_TRUE(active("HUD/HUDPanel/SoundON"));
+  EXPECT_FALSE(active("HUD/HUDPanel/SoundOFF"));
+  startLevel("ForestLevel1");
+  frames(1);
+  EXPECT_FALSE(active("HUD/HUDPanel/SoundON"));
+  EXPECT_TRUE(active("HUD/HUDPanel/SoundOFF"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "audio/SoundController.h"
 #include "core/AceEvents.h"
 #include "core/PrefKeys.h"
 #include "engine/PlayerPrefs.h"
@@ -19,7 +20,7 @@ using grtest::StandInGun;
 class LevelRun : public grtest::LevelTest {};
 
 TEST_F(LevelRun, PreparesTheSceneGunCamerasHudAndCounters) {
-  useScenes({{"ForestLevel1", levelJson({.hudInScene = false})}, {"ForestLevel2", levelJson({})}});
+  useScenes({{"ForestLevel1", levelJson({.hudInScene = false})}, {"ForestLevel2", levelJson({.soundInScene = true})}});
   PlayerPrefs::SetInt(PrefKeys::PlayerIndex, 1);
   Ace::missedShots = Ace::TotalTargets = Ace::GameScore = Ace::TargetDestroyed = 9;
   Ace::FiredShotCount = 4;
@@ -27,8 +28,9 @@ TEST_F(LevelRun, PreparesTheSceneGunCamerasHudAndCounters) {
   ExternalPromoHandling::isGameComplete = true;
   GameController::TimeEnd = true;
   startLevel("ForestLevel1");
-  // No HUD in the scene: one made from the template.
+  // No HUD and no sound controller in the scene: one of each made from the templates.
   EXPECT_EQ(Component::FindObjectsOfType<INGameUI>(true).size(), 1u);
+  EXPECT_EQ(Component::FindObjectsOfType<SoundController>(true).size(), 1u);
   EXPECT_EQ(GameController::Static.get(), find("GameController")->GetComponent<GameController>());
   // Gun 1 at the spawn point; the default camera is gone, the gun's survives.
   GameObject* g = GameController::currentPlayer.get();
@@ -50,9 +52,12 @@ TEST_F(LevelRun, PreparesTheSceneGunCamerasHudAndCounters) {
   EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_FALSE(ExternalPromoHandling::isGameComplete);
   EXPECT_FALSE(GameController::TimeEnd);
-  // A HUD already in the scene (further down the file than the controller) is not doubled.
+  // A HUD and a sound controller already in the scene (further down the file than the
+  // controller) are not doubled.
   startLevel("ForestLevel2");
   EXPECT_EQ(Component::FindObjectsOfType<INGameUI>(true).size(), 1u);
+  ASSERT_EQ(Component::FindObjectsOfType<SoundController>(true).size(), 1u);
+  EXPECT_EQ(Component::FindObjectsOfType<SoundController>(true)[0]->gameObject()->name, "SceneSound");
 }
 
 TEST_F(LevelRun, ASceneGunIsKeptAndBadSceneDataFallsBackToAPlayableLevel) {

@@ -247,3 +247,40 @@ TEST(EventRaise, SnapshotOrderDuplicatesAndMostRecentRemoval) {
   ev.raise();
   EXPECT_EQ(seen, (std::vector<int>{1, 3}));
 }
+
+TEST_F(Lifecycle, AModelAddsItsPartsAndPointsWhileTheFileIsBuiltSoTheyCanBeReferredTo) {
+  ASSERT_TRUE(load(R"({"objects": [
+    {"name": "Gun", "components": [{"type": "ModelRenderer", "kind": "gun", "params": {"index": 3}}]},
+    {"name": "Aim", "components": [{"type": "Recorder", "label": "Aim", "target": "Gun/muzzle"}]}]})"));
+  GameObject* muzzle = get<Recorder>("Aim")->target.get();
+  ASSERT_NE(muzzle, nullptr);
+  EXPECT_EQ(muzzle->transform().parent(), &find("Gun")->transform());
+  EXPECT_GT(muzzle->transform().localPosition().z, 0.0f);  // in front of the hand
+  EXPECT_NE(find("Gun/body"), nullptr);
+  EXPECT_NE(find("Gun/barrel"), nullptr);
+  // A copy brings its parts along once.
+  GameObject* copy = Instantiate(find("Gun"));
+  EXPECT_EQ(copy->transform().childCount(), find("Gun")->transform().childCount());
+}
+
+namespace {
+Routine stopsItsOwnObject(Component* c, int* steps) {
+  ++*steps;
+  co_await NextFrame();
+  ++*steps;
+  c->gameObject()->SetActive(false);  // stops this very routine: it must not run on
+  ++*steps;
+  co_await NextFrame();
+  ++*steps;
+}
+}  // namespace
+
+TEST_F(Lifecycle, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})"));
+  frames(1);
+  int steps = 0;
+  get<Recorder>("A")->StartCoroutine(stopsItsOwnObject(get<Recorder>("A"), &steps));
+  frames(3);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(engine().runningRoutines(), 0u);
+}

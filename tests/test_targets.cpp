@@ -10,6 +10,7 @@
 #include "engine/scene/Renderers.h"
 #include "gameplay/Audience.h"
 #include "gameplay/Target.h"
+#include "gameplay/playerBullet.h"
 
 using namespace gr;
 using grtest::SenderLog;
@@ -130,6 +131,7 @@ TEST_F(Targets, ABreakShattersTheBottleIntoShardsOfItsColourThatFlyAndFall) {
 TEST_F(Targets, WithoutAVisualMeshTheSameBottleBreaksAndScoresAgain) {
   ASSERT_TRUE(loadObjects({bottle("B", {0, 0, 5}, 2, false)}));
   Target* t = get<Target>("B");
+  GameObject* pieces = find("B/Chuncks");
   frames(1);
   Ace::missedShots = 1;
   t->OnDestroyed();
@@ -137,7 +139,7 @@ TEST_F(Targets, WithoutAVisualMeshTheSameBottleBreaksAndScoresAgain) {
   EXPECT_EQ(Ace::TargetDestroyed, 2);
   EXPECT_EQ(Ace::GameScore, 20);
   EXPECT_TRUE(t->gameObject()->GetComponent<Collider>()->enabled());
-  EXPECT_FALSE(find("B/Chuncks")->activeSelf());  // no colour to give them: they stay hidden
+  EXPECT_FALSE(pieces->activeSelf());  // no colour to give them: they stay hidden
   EXPECT_TRUE(Log::contains("VisualMesh", LogLevel::Error));
   EXPECT_FALSE(Log::contains("played Break BottleBreakSound"));
 }
@@ -167,4 +169,24 @@ TEST_F(Targets, TheCrowdLoopsOneOfTheFirstFiveClipsFromItsOwnStart) {
   EXPECT_EQ(seen.count("celebration3"), 0u);
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_GT(tenths.size(), 10u);  // not in step
+}
+
+class ShippedTemplates : public grtest::GameTest {};
+
+TEST_F(ShippedTemplates, TheBottleAndTheBulletAreWired) {
+  ASSERT_TRUE(load(R"({"objects": [{"template": "Bottle", "name": "Bottle1", "position": [0, 1, 5]},
+    {"template": "PlayerBullet", "name": "Shot"}]})"));
+  frames(1);
+  for (const auto& l : Log::lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  auto* t = get<Target>("Bottle1_TARGET");
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->VisualMesh && t->chuncks);
+  auto* shot = get<playerBullet>("Shot");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(shot->trailRender);
+  EXPECT_GT(shot->radius, 0.0f);
+  // Down to 40 frames a second no frame outruns the sweep (a move of at most its 3 radii).
+  EXPECT_LE(shot->BulletSpeed / 40, 3 * shot->radius);
+  t->OnDestroyed();
+  EXPECT_EQ(t->chuncks->GetComponentsInChildren<MeshRenderer>().size(), 8u);
 }

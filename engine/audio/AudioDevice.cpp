@@ -28,21 +28,23 @@ std::string volumeText(float v) {
 
 AudioDevice::~AudioDevice() = default;
 
-std::unique_ptr<AudioDevice>& AudioDevice::current() {
-  static std::unique_ptr<AudioDevice> device;
+// Never destroyed: sources in scenes that outlive static destruction still stop their voices at
+// exit. A real device should be closed by the runner on its way out (close()).
+AudioDevice*& AudioDevice::current() {
+  static AudioDevice* device = nullptr;
   return device;
 }
 
 AudioDevice& AudioDevice::get() {
-  auto& d = current();
-  if (!d) d = std::make_unique<HeadlessAudioDevice>();
+  AudioDevice*& d = current();
+  if (!d) d = new HeadlessAudioDevice();
   return *d;
 }
 
 // Moves the clip table and the master volume (and the pause) to the next device, so ids held
 // by sources stay valid; voices do not move.
 void AudioDevice::install(std::unique_ptr<AudioDevice> next, bool keepState) {
-  auto& d = current();
+  AudioDevice*& d = current();
   if (d && keepState) {
     for (const Clip& c : d->clips_) {
       float length = 0.0f;
@@ -58,8 +60,8 @@ void AudioDevice::install(std::unique_ptr<AudioDevice> next, bool keepState) {
     next->applyPause(next->paused_);
   }
   // The old device goes first: a real device must close before another could open.
-  d.reset();
-  d = std::move(next);
+  delete d;
+  d = next.release();
 }
 
 void AudioDevice::useHeadless() { install(std::make_unique<HeadlessAudioDevice>(), true); }

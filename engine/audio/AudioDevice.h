@@ -50,7 +50,9 @@ class AudioDevice {
   // true on success. Without an audio device: a warning in the log, the headless form, false.
   // Clip ids and the master volume carry over.
   static bool openReal();
-  // Closes a real device (the headless form takes over); nothing when headless.
+  // Closes a real device (the headless form takes over); nothing when headless. The runner
+  // calls it on the way out: the current device itself is never destroyed, so that sources
+  // torn down during static destruction can still stop their voices.
   static void close();
   // A fresh headless device with nothing loaded, master volume 1, not paused (tests).
   static void reset();
@@ -83,7 +85,7 @@ class AudioDevice {
   void setVoiceVolume(VoiceId voice, float volume);
   // 0 when the voice is not playing.
   float voiceVolume(VoiceId voice) const;
-  // Seconds into the clip (wrapping for a loop); 0 when not playing.
+  // Seconds into the clip (wrapping for a loop), as counted by update(); 0 when not playing.
   float voiceTime(VoiceId voice) const;
   // kNoClip when not playing.
   ClipId voiceClip(VoiceId voice) const;
@@ -127,7 +129,7 @@ class AudioDevice {
     std::string name;
     float length = 0.0f;
   };
-  static std::unique_ptr<AudioDevice>& current();
+  static AudioDevice*& current();
   static void install(std::unique_ptr<AudioDevice> next, bool keepState);
   int channelOf(VoiceId voice) const;
   void freeChannel(int channel);

@@ -1,0 +1,155 @@
+// The game in a window: SDL events become engine input (recorded when asked), frames run on
+// real time, the scene is drawn, and losing focus pauses and mutes the game until it returns.
+#include <SDL.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/present/ScenePresenter.h"
+#include "engine/render/Renderer.h"
+#include "engine/window/Window.h"
+
+namespace {
+
+int windowLoop(Runner& runner) {
+  const Options& o = runner.options();
+  gr::Window window;
+  gr::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  const bool fixedStep = !o.screenshot.empty();  // a screenshot is of a known moment
+  wo.vsync = !fixedStep;
+  if (!window.open(wo)) {
+    std::cerr << "glassrange: cannot open a window: " << window.error() << " (try --headless)\n";
+    return 1;
+  }
+  gr::Window::setKeepScreenOn(gr::Platform::keepScreenAwake);
+  window.setTargetFrameRate(fixedStep ? 0 : gr::Platform::targetFrameRate);
+  gr::Renderer renderer;
+  if (!renderer.init()) {
+    std::cerr << "glassrange: the renderer could not start\n";
+    return 1;
+  }
+  renderer.setFonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  if (!gr::AudioDevice::openReal()) gr::Log::warning("No sound device: playing silently");
+  gr::ScenePresenter presenter(renderer);
+
+  auto syncScreen = [&] {
+    const gr::Vec2 ws = window.windowSize();
+    gr::Screen::width = static_cast<int>(ws.x);
+    gr::Screen::height = static_cast<int>(ws.y);
+  };
+  syncScreen();
+  if (!gr::Engine::get().loadSceneNow(o.scene)) return 1;
+
+  bool autoPaused = false;
+  float savedScale = 1;
+  auto pause = [&](bool on) {
+    if (on == autoPaused) return;
+    autoPaused = on;
+    if (on) {
+      savedScale = gr::Time::timeScale;
+      gr::Time::timeScale = 0;
+    } else {
+      gr::Time::timeScale = savedScale;
+    }
+    gr::AudioDevice::get().pauseAll(on);
+  };
+
+  auto last = std::chrono::steady_clock::now();
+  int64_t frames = 0;
+  int code = 0;
+  for (bool running = true; running;) {
+    for (const gr::WindowEvent& e : window.pumpEvents()) {
+      const gr::Vec2 frac(e.position.x / std::max(1, gr::Screen::width), e.position.y / std::max(1, gr::Screen::height));
+      ScriptEvent s;
+      s.fraction = frac;
+      switch (e.type) {
+        case gr::WindowEventType::PointerDown:
+          if (e.button != 0) break;
+          s.kind = ScriptEvent::Down;
+          runner.inject(s);
+          break;
+        case gr::WindowEventType::PointerMove:
+          s.kind = ScriptEvent::Move;
+          runner.inject(s);
+          if (e.pressed) gr::Input::mouseDelta({0, 0});
+          break;
+        case gr::WindowEventType::PointerUp:
+          if (e.button != 0) break;
+          s.kind = ScriptEvent::Up;
+          runner.inject(s);
+          break;
+        case gr::WindowEventType::KeyDown:
+          if (e.repeat) break;
+          if (e.key == "f11") {
+            window.toggleFullscreen();
+            break;
+          }
+          s.kind = ScriptEvent::KeyDown;
+          s.name = e.key;
+          runner.inject(s);
+          break;
+        case gr::WindowEventType::KeyUp:
+          s.kind = ScriptEvent::KeyUp;
+          s.name = e.key;
+          runner.inject(s);
+          break;
+        case gr::WindowEventType::FocusLost:
+        case gr::WindowEventType::Background:
+          if (!fixedStep) pause(true);
+          break;
+        case gr::WindowEventType::FocusGained:
+        case gr::WindowEventType::Foreground:
+          pause(false);
+          break;
+        case gr::WindowEventType::Resized:
+          syncScreen();
+          break;
+        case gr::WindowEventType::Quit:
+          running = false;
+          break;
+      }
+    }
+    if (!running) break;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (fixedStep) dt = o.dt;
+    dt = std::clamp(dt, 0.0005f, 0.1f);  // a stall (a drag of the window) is not a time jump
+    runner.beforeFrame(gr::Time::realtimeSinceStartup);
+    gr::Engine::get().frame(dt);
+    ++frames;
+    if (gr::Scene* s = gr::Engine::get().scene()) {
+      const gr::Vec2 ds = window.drawableSize();
+      presenter.build(*s, static_cast<int>(ds.x), static_cast<int>(ds.y), gr::Screen::width, gr::Screen::height);
+      presenter.draw();
+    }
+    if (fixedStep && gr::Time::realtimeSinceStartup + 1e-9 >= o.screenshotAt) {
+      if (!window.screenshot(o.screenshot)) {
+        std::cerr << "glassrange: cannot write " << o.screenshot << "\n";
+        code = 1;
+      }
+      break;
+    }
+    window.swap();
+    if (runner.shouldStop(gr::Time::realtimeSinceStartup, frames)) break;
+  }
+  gr::Engine::get().reset();  // components go while the GL context is still there
+  return code;
+}
+
+const bool g_installed = [] {
+  setWindowLoop(windowLoop);
+  return true;
+}();
+
+}  // namespace

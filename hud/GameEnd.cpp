@@ -1,0 +1,209 @@
+#include "hud/GameEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/AceHelper.h"
+#include "core/PrefKeys.h"
+#include "core/Rounding.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ui/Graphic.h"
+#include "gameplay/GameController.h"
+#include "hud/TotalCurrency.h"
+#include "ui/AceButton.h"
+
+namespace {
+
+constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+
+int32_t saturate32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Whole seconds from a float time, clamped to what an int holds (a broken clock must not crash).
+int32_t wholeSeconds(float seconds) {
+  if (std::isnan(seconds)) return 0;
+  const float limit = 2.0e9f;
+  return RoundToInt(std::clamp(seconds, -limit, limit));
+}
+
+std::string activeSceneName() {
+  gr::Scene* s = gr::SceneManager::GetActiveScene();
+  return s ? s->name() : std::string();
+}
+
+}  // namespace
+
+int32_t GameEnd::earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken,
+                             int32_t missed) {
+  // Two 32-bit factors always fit in 64 bits; the third may not, and then the product saturates
+  // with its sign. A saturated product divided by any 32-bit time still lies beyond the 32-bit
+  // limits, so the clamped result is exact.
+  const int64_t ab = int64_t{targetsBroken} * int64_t{score};
+  int64_t p = 0;
+  if (__builtin_mul_overflow(ab, int64_t{bulletsLeft}, &p)) p = ((ab < 0) != (bulletsLeft < 0)) ? kMin64 : kMax64;
+  int64_t q = 0;
+  if (secondsTaken != 0) q = (p == kMin64 && secondsTaken == -1) ? kMax64 : p / secondsTaken;
+  int64_t earned = 0;
+  if (__builtin_add_overflow(q, int64_t{missed}, &earned)) earned = missed > 0 ? kMax64 : kMin64;
+  return saturate32(earned);
+}
+
+void GameEnd::Awake() {
+  show(Container, "Container", false);
+  showText(finalScore, "finalScore", nullptr);
+  showText(bestScore, "bestScore", nullptr);
+  showText(ErnedCurrencyText, "ErnedCurrencyText", nullptr);
+}
+
+void GameEnd::OnDisable() { Ace::OnDisable(); }
+
+void GameEnd::Start() {
+  // The results start: once per level.
+  AceButton::buttonDown.add(static_cast<Ace*>(this), &Ace::OnButtonClick);
+  PlayerSingleShotSound("LevelFinish");
+  StopLoopSpound("ForestLevelBG");
+  StopLoopSpound("StreetLevelBG");
+  StopLoopSpound("AirportLevelBG");
+  for (auto& row : SlidingObject)
+    if (row) row->SetActive(false);
+  Timetaken = wholeSeconds(MaxGameTime - gameTime);
+  calculateEarnedCurrency();
+  show(GameOverMenu, "GameOverMenu", false);
+  presentstate = scorecardstates::Show_Ui;
+  show(newSticker, "newSticker", false);
+  PlayerSingleShotSound("GameEnd");
+  gr::PlayerPrefs::SetInt(PrefKeys::LevelUnlock(activeSceneName()), 1);
+  if (GameController* level = GameController::Static.get())
+    level->ShowAds();
+  else
+    reportMissing("a level controller (no interstitial is asked for)");
+}
+
+void GameEnd::calculateEarnedCurrency() {
+  earned_ = earnedCoins(TargetDestroyed, GameScore, CurrentBullets, Timetaken, missedShots);
+  toReachCurrency = static_cast<float>(earned_);
+  TotalCurrency::addToStoredBalance(earned_);
+}
+
+void GameEnd::BestScore() {
+  const std::string key = PrefKeys::LevelScore(activeSceneName());
+  if (GameScore > gr::PlayerPrefs::GetInt(key, 0)) {
+    gr::PlayerPrefs::SetInt(key, GameScore);
+    isAchivedNewBest = true;
+  }
+}
+
+void GameEnd::Update() {
+  if (!hasEntered_ || presentstate != entered_) enter(presentstate);
+}
+
+void GameEnd::enter(scorecardstates step) {
+  hasEntered_ = true;
+  entered_ = step;
+  switch (step) {
+    case scorecardstates::Show_Ui:
+      after(1, scorecardstates::show_score);
+      break;
+    case scorecardstates::show_score: {
+      const std::string v = std::to_string(GameScore);
+      showText(finalScore, "finalScore", &v);
+      after(1, scorecardstates::show_bestScore);
+      break;
+    }
+    case scorecardstates::show_bestScore: {
+      BestScore();
+      const std::string v = std::to_string(gr::PlayerPrefs::GetInt(PrefKeys::LevelScore(activeSceneName()), 0));
+      showText(bestScore, "bestScore", &v);
+      after(1, scorecardstates::show_Stats);
+      break;
+    }
+    case scorecardstates::show_Stats: {
+      for (auto& row : SlidingObject)
+        if (row) row->SetActive(true);
+      const std::string time = std::to_string(Timetaken) + "s";
+      const std::string hit = std::to_string(TargetDestroyed);
+      const std::string missed = std::to_string(missedShots);
+      showText(LevelTime, "LevelTime", &time);
+      showText(TargetHit, "TargetHit", &hit);
+      showText(MissedShotText, "MissedShotText", &missed);
+      after(1, scorecardstates::show_currency);
+      break;
+    }
+    case scorecardstates::show_currency: {
+      const std::string v = std::to_string(earned_);  // toReachCurrency as a whole number
+      showText(ErnedCurrencyText, "ErnedCurrencyText", &v);
+      after(2, scorecardstates::show_buttons);
+      break;
+    }
+    case scorecardstates::show_buttons:
+      show(NextButton, "NextButton", true);
+      if (isAchivedNewBest) show(newSticker, "newSticker", true);
+      show(buttonGroup, "buttonGroup", true);
+      showADD();
+      presentstate = scorecardstates::None;
+      entered_ = scorecardstates::None;
+      setEnabled(false);
+      break;
+    case scorecardstates::None:
+      break;
+  }
+}
+
+void GameEnd::after(float seconds, scorecardstates next) {
+  StartCoroutine(AceHelper::waitThenCallback(seconds, [this, next] {
+    if (next == scorecardstates::show_score) show(Container, "Container", true);
+    presentstate = next;
+  }));
+}
+
+void GameEnd::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
+  if (sender.toString() != "Restart") return;
+  GameRestart = true;
+  LoadScene(activeSceneName());
+}
+
+void GameEnd::show(gr::Ref<gr::GameObject>& object, const char* field, bool active) {
+  if (!object) return reportMissing(field);
+  object->SetActive(active);
+}
+
+// Sets the text (when given) and shows or, with no value, hides the text's object.
+void GameEnd::showText(gr::Ref<gr::Text>& text, const char* field, const std::string* value) {
+  if (!text) return reportMissing(field);
+  if (value) text->text = *value;
+  text->gameObject()->SetActive(value != nullptr);
+}
+
+void GameEnd::reportMissing(const char* field) {
+  // A scene-authoring error: only the step that needs it is skipped. Said once per field.
+  if (!reported_.insert(field).second) return;
+  gr::Log::error("GameEnd on '" + gameObject()->name + "': " + field + " is not set; the steps that need it are skipped");
+}
+
+GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
+  t.base<Ace>();
+  t.field("toReachCurrency", &GameEnd::toReachCurrency);
+  t.field("finalScore", &GameEnd::finalScore);
+  t.field("bestScore", &GameEnd::bestScore);
+  t.field("ErnedCurrencyText", &GameEnd::ErnedCurrencyText);
+  t.field("LevelTime", &GameEnd::LevelTime);
+  t.field("buttonGroup", &GameEnd::buttonGroup);
+  t.field("newSticker", &GameEnd::newSticker);
+  t.field("presentstate", &GameEnd::presentstate);
+  t.field("GameOverMenu", &GameEnd::GameOverMenu);
+  t.field("SlidingObject", &GameEnd::SlidingObject);
+  t.field("NextButton", &GameEnd::NextButton);
+  t.field("MissedShotText", &GameEnd::MissedShotText);
+  t.field("TargetHit", &GameEnd::TargetHit);
+  t.field("isAchivedNewBest", &GameEnd::isAchivedNewBest);
+  t.field("Timetaken", &GameEnd::Timetaken);
+  t.field("Container", &GameEnd::Container);
+  t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
+  t.method("BestScore", &GameEnd::BestScore);
+})

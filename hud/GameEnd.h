@@ -1,0 +1,80 @@
+// The results screen of a won level, on the results panel. When it starts it settles the level
+// once: the time taken, the coins earned (added to the wallet), the level's "Unlock" key, the
+// sounds and the level's interstitial request. Then it reveals the results on the game clock
+// (paused with the game): the content at 1 s, the score at 1 s, the best score at 2 s, the
+// statistics at 3 s, the coins at 4 s and the buttons at 6 s, after which it disables itself.
+//
+// Coins: (broken targets x score x bullets left) / whole seconds taken + missed shots, in 64 bits
+// and saturated at the 32-bit limits (a zero time divides to 0). The best score is written only
+// when the level's score is strictly greater than the stored one, and then the badge shows.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Ace.h"
+
+namespace gr {
+class Text;
+}
+
+enum class scorecardstates : int32_t {
+  Show_Ui = 0,
+  show_score = 1,
+  show_bestScore = 2,
+  show_buttons = 3,
+  show_currency = 4,
+  show_Stats = 5,
+  None = 6,
+};
+
+GR_ENUM_NAMES(scorecardstates, "Show_Ui", "show_score", "show_bestScore", "show_buttons", "show_currency", "show_Stats",
+              "None")
+
+class GameEnd : public Ace {
+ public:
+  float toReachCurrency = 10;
+  gr::Ref<gr::Text> finalScore;
+  gr::Ref<gr::Text> bestScore;
+  gr::Ref<gr::Text> ErnedCurrencyText;
+  gr::Ref<gr::Text> LevelTime;
+  gr::Ref<gr::GameObject> buttonGroup;
+  gr::Ref<gr::GameObject> newSticker;
+  scorecardstates presentstate = scorecardstates::Show_Ui;
+  gr::Ref<gr::GameObject> GameOverMenu;
+  std::vector<gr::Ref<gr::GameObject>> SlidingObject;
+  gr::Ref<gr::GameObject> NextButton;
+  gr::Ref<gr::Text> MissedShotText;
+  gr::Ref<gr::Text> TargetHit;
+  bool isAchivedNewBest = false;
+  int32_t Timetaken = 0;
+  gr::Ref<gr::GameObject> Container;
+
+  void Awake() override;
+  // The button subscription is made when the results start, not on enable.
+  void OnEnable() override {}
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+  void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
+
+  void calculateEarnedCurrency();
+  void BestScore();
+
+  // The coins a level pays (see above); exposed for the arithmetic's own tests.
+  static int32_t earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken,
+                             int32_t missed);
+
+ private:
+  void enter(scorecardstates step);
+  void after(float seconds, scorecardstates next);
+  void show(gr::Ref<gr::GameObject>& object, const char* field, bool active);
+  void showText(gr::Ref<gr::Text>& text, const char* field, const std::string* value);
+  void reportMissing(const char* field);
+
+  bool hasEntered_ = false;
+  scorecardstates entered_ = scorecardstates::None;
+  int32_t earned_ = 0;
+  std::set<std::string> reported_;
+};

@@ -1,0 +1,65 @@
+#include "hud/TotalCurrency.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/DevKeys.h"
+#include "core/PrefKeys.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/ui/Graphic.h"
+
+int32_t TotalCurrency::addToStoredBalance(int64_t delta) {
+  const int64_t sum = int64_t{gr::PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0)} + delta;
+  const auto balance = static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  gr::PlayerPrefs::SetInt(PrefKeys::TotalCurrency, balance);
+  return balance;
+}
+
+void TotalCurrency::Start() {
+  UpdateCurrency();
+  Static = this;
+  gr::Time::timeScale = 1;
+}
+
+void TotalCurrency::Update() {
+  if (!DevKeys::enabled) return;
+  if (gr::Input::GetKeyDown("p")) AddCurrency(1000000);
+  if (gr::Input::GetKeyDown("q")) {
+    ClearCurrency();
+    UpdateCurrency();
+  }
+}
+
+void TotalCurrency::UpdateCurrency() {
+  totalCurrency = gr::PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0);
+  if (!TotalCurrencytext) {
+    gr::Log::error("TotalCurrency on '" + gameObject()->name + "': TotalCurrencytext is not set; the balance is not shown");
+    return;
+  }
+  TotalCurrencytext->text = std::to_string(totalCurrency);
+}
+
+void TotalCurrency::AddCurrency(int AddingCurrency) {
+  addToStoredBalance(AddingCurrency);
+  UpdateCurrency();
+}
+
+void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
+  addToStoredBalance(-int64_t{SubtractingCurrency});
+  UpdateCurrency();
+}
+
+int TotalCurrency::getCurrencyCount() { return gr::PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0); }
+
+void TotalCurrency::ClearCurrency() { gr::PlayerPrefs::DeleteAll(); }
+
+GR_REGISTER(TotalCurrency, [](gr::TypeBuilder<TotalCurrency>& t) {
+  t.field("TotalCurrencytext", &TotalCurrency::TotalCurrencytext);
+  t.field("totalCurrency", &TotalCurrency::totalCurrency);
+  t.method("UpdateCurrency", &TotalCurrency::UpdateCurrency);
+  t.method("ClearCurrency", &TotalCurrency::ClearCurrency);
+})

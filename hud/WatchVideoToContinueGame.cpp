@@ -1,0 +1,131 @@
+#include "hud/WatchVideoToContinueGame.h"
+
+#include <algorithm>
+
+#include "core/AceEvents.h"
+#include "core/Extensions.h"
+#include "core/Rounding.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/ui/Graphic.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlayerGunController.h"
+#include "hud/INGameUI.h"
+
+float WatchVideoToContinueGame::timeGivenBack(float levelTime) { return std::max(levelTime / 3.0f, 10.0f); }
+int32_t WatchVideoToContinueGame::bulletsGivenBack(int32_t levelBullets) { return std::max(levelBullets / 3, 2); }
+
+void WatchVideoToContinueGame::OnEnable() {
+  Ace::OnEnable();
+  AceEvents::OnPlayerRespawn.add(this, &WatchVideoToContinueGame::OnPlayerRespawn);
+  // After the one continue of the level the countdown is over from the start.
+  fill_ = continued_ ? 1.0f : 0.0f;
+  if (fillmage) fillmage->fillAmount = fill_;
+}
+
+void WatchVideoToContinueGame::OnDisable() {
+  AceEvents::OnPlayerRespawn.remove(this, &WatchVideoToContinueGame::OnPlayerRespawn);
+  Ace::OnDisable();
+}
+
+void WatchVideoToContinueGame::Update() {
+  fill_ = std::min(1.0f, fill_ + gr::Time::deltaTime * 0.1f);
+  // The ring's fill is the clock; without the ring the countdown still runs.
+  if (fillmage)
+    fillmage->fillAmount = fill_;
+  else
+    reportMissing("fillmage");
+  if (counter)
+    counter->text = std::to_string(RoundToInt(Extensions::Remap(fill_, 0, 1, static_cast<float>(fromCounter), 0)));
+  else
+    reportMissing("counter");
+  if (fill_ == 1.0f) {
+    if (gameEnd)
+      gameEnd->SetActive(true);
+    else
+      reportMissing("gameEnd");
+    if (Watchvediomenu)
+      Watchvediomenu->SetActive(false);
+    else
+      reportMissing("Watchvediomenu");
+  }
+}
+
+void WatchVideoToContinueGame::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
+  if (sender.toString() == "WatchVideo") ForContinueGame();
+}
+
+void WatchVideoToContinueGame::ForContinueGame() {
+  PlayerSingleShotSound("Click");
+  // The countdown keeps running while the request is out.
+  if (AceEvents::showVideo.hasSubscribers()) AceEvents::showVideo.raise();
+}
+
+void WatchVideoToContinueGame::afterWatchedVideo() {
+  if (AceEvents::OnPlayerRespawn.hasSubscribers()) AceEvents::OnPlayerRespawn.raise();
+  if (HUD)
+    HUD->SetActive(true);
+  else
+    reportMissing("HUD");
+}
+
+void WatchVideoToContinueGame::OnPlayerRespawn(const gr::Variant&, const gr::EventArgs*) { resumeLevel(); }
+
+std::string WatchVideoToContinueGame::rewardedVideoOffer() const {
+  return isActiveAndEnabled() && !continued_ && fill_ < 1.0f ? "continue" : "";
+}
+
+void WatchVideoToContinueGame::resumeLevel() {
+  if (continued_) return;
+  continued_ = true;
+  GameController::TimeEnd = false;
+  // Back what ran out; the level's time budget grows with the time given, so the time taken
+  // (and the coins of a win) count the whole time played.
+  if (gameTime <= 0) {
+    const float back = timeGivenBack(MaxGameTime);
+    gameTime = back;
+    MaxGameTime += back;
+  }
+  if (CurrentBullets <= 0) CurrentBullets = bulletsGivenBack(MaxBullets);
+  // The level's music again (it stopped when the level ended).
+  if (gr::Scene* s = gr::SceneManager::GetActiveScene()) {
+    const std::string& level = s->name();
+    if (level.find("Forest") != std::string::npos) PlayLoopSpound("ForestLevelBG");
+    if (level.find("Street") != std::string::npos) PlayLoopSpound("StreetLevelBG");
+    if (level.find("Airport") != std::string::npos) PlayLoopSpound("AirportLevelBG");
+  }
+  INGameUI* ui = FindObjectOfType<INGameUI>(true);
+  if (!ui) {
+    reportMissing("an in-level interface (the gun and the panels are left as they are)");
+    if (Watchvediomenu) Watchvediomenu->SetActive(false);
+    return;
+  }
+  if (ui->CrossHair) ui->CrossHair->SetActive(true);
+  if (ui->GunControl) ui->GunControl->setEnabled(true);
+  ui->UpdateUi();
+  // Last: closing the failure panel disables this offer with it.
+  if (ui->GameFailMenu)
+    ui->GameFailMenu->SetActive(false);
+  else if (Watchvediomenu)
+    Watchvediomenu->SetActive(false);
+}
+
+void WatchVideoToContinueGame::reportMissing(const char* field) {
+  // A scene-authoring error, said once per field.
+  if (!reported_.insert(field).second) return;
+  gr::Log::error("WatchVideoToContinueGame on '" + gameObject()->name + "': " + field +
+                 " is not set; the step that needs it is skipped");
+}
+
+GR_REGISTER(WatchVideoToContinueGame, [](gr::TypeBuilder<WatchVideoToContinueGame>& t) {
+  t.base<Ace>();
+  t.field("fillmage", &WatchVideoToContinueGame::fillmage);
+  t.field("counter", &WatchVideoToContinueGame::counter);
+  t.field("gameEnd", &WatchVideoToContinueGame::gameEnd);
+  t.field("Watchvediomenu", &WatchVideoToContinueGame::Watchvediomenu);
+  t.field("HUD", &WatchVideoToContinueGame::HUD);
+  t.field("fromCounter", &WatchVideoToContinueGame::fromCounter);
+  t.method("ForContinueGame", &WatchVideoToContinueGame::ForContinueGame);
+  t.method("afterWatchedVideo", &WatchVideoToContinueGame::afterWatchedVideo);
+})
