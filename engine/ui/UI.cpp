@@ -236,7 +236,7 @@ GR_REGISTER(Image, [](TypeBuilder<Image>& t) {
   t.base<Graphic>();
   t.field("sprite", &Image::sprite);
   t.field("spriteParams", &Image::spriteParams);
-  t.field("type", &Image::type);
+  t.field("imageType", &Image::type);  // "type" names the component kind
   t.field("fillMethod", &Image::fillMethod);
   t.field("fillAmount", &Image::fillAmount);
   t.field("fillOrigin", &Image::fillOrigin);
