@@ -31,11 +31,8 @@ class GameController : public Ace {
   // Shows an interstitial at the end of a level, at most one every Adtimer seconds of game time.
   void ShowAds();
 
-  // Whether the countdown has announced the time-out since the time last ran.
-  bool timeUpAnnounced() const { return timeUpAnnounced_; }
-
  private:
-  bool timeUpAnnounced_ = false;
+  bool timeUpAnnounced_ = false;  // the time-out was announced since the time last ran
   // The advertising service's interstitial (see the bottom of the source).
   void loadInterstitial();
   bool interstitialReady();

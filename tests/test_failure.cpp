@@ -48,10 +48,10 @@ TEST_F(Failure, TheFailureScreenAsksForThePacedInterstitialThenShowAdd) {
   grtest::EventLog ads;
   AceEvents::showAdd.add(&ads, &grtest::EventLog::on);
   lose(Cause::Time);
-  seconds(10.1);
-  ASSERT_TRUE(active("HUD/FailPanel/Failed"));
+  for (int f = 0; f < 700 && !active("HUD/FailPanel/Failed"); ++f) frames(1);
+  frames(1);  // the failure screen starts
   const float opened = static_cast<float>(Time::time);
-  EXPECT_NEAR(GameController::tempTime, opened, 0.05f);  // the controller's own step, at once
+  EXPECT_FLOAT_EQ(GameController::tempTime, opened);  // the controller's own step, at once
   EXPECT_EQ(HouseAds::record().interstitialsShown, 1);
   seconds(1.9);
   EXPECT_EQ(ads.count("Failed"), 0u);
@@ -74,8 +74,10 @@ TEST_F(Failure, RestartAndMainMenuFromTheFailureScreen) {
   EXPECT_EQ(sceneLoads, loads + 1);
   EXPECT_EQ(scene()->name(), "ForestLevel1");
 
+  until(1.2);
   runOutOfBullets();
   seconds(10.2);
+  ASSERT_TRUE(active("HUD/FailPanel/Failed"));
   hud()->setEnabled(false);  // the failure screen alone
   loads = sceneLoads;
   press("HUD/FailPanel/Failed/MainMenu");

@@ -1,6 +1,6 @@
 // The level controller: preparing a level scene (HUD, sound controller, gun, cameras,
-// counters), the countdown with its single time-out, the sounds of a lost level, the gun of the
-// smaller GameManager, and the pacing of the end-of-level interstitial.
+// counters), the countdown with its single time-out, the sounds of a lost level and the gun of
+// the smaller GameManager.
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
@@ -159,21 +159,4 @@ TEST_F(LevelRun, GameManagerMakesTheSelectedGunOnlyWhenThereIsNone) {
   EXPECT_EQ(get<GameManager>("M")->Player->name, "Mine");
   EXPECT_EQ(Component::FindObjectsOfType<StandInGun>().size(), 0u);
   EXPECT_EQ(AceEvents::OnGameStart.subscriberCount(), 1u);  // the first scene's went with it
-}
-
-TEST_F(LevelRun, InterstitialsArePacedByAdtimer) {
-  useScenes({{"ForestLevel1", levelJson({})}});
-  startLevel("ForestLevel1");
-  GameController* gc = GameController::Static.get();
-  ASSERT_NE(gc, nullptr);
-  seconds(1);
-  gc->ShowAds();  // the first level end of a run passes
-  const float first = GameController::tempTime;
-  EXPECT_NEAR(first, 1.0f, 0.05f);
-  seconds(60);
-  gc->ShowAds();  // 60 s later: nothing, and the interval does not restart
-  EXPECT_EQ(GameController::tempTime, first);
-  seconds(40);
-  gc->ShowAds();  // 100 s after the first: passes again
-  EXPECT_NEAR(GameController::tempTime, first + 100.0f, 0.05f);
 }

@@ -102,8 +102,8 @@ void HouseAds::script(const std::string& word) {
   }
 }
 
-void HouseAds::script(std::initializer_list<std::string> words) {
-  for (const std::string& w : words) script(w);
+void HouseAds::script(std::initializer_list<const char*> words) {
+  for (const char* w : words) script(std::string(w));
 }
 
 void HouseAds::setInstant(std::optional<bool> instant) { instance().instant_ = instant; }

@@ -45,7 +45,7 @@ class HouseAds : public AdService {
   static HouseAds& instance();
 
   static void script(const std::string& word);
-  static void script(std::initializer_list<std::string> words);
+  static void script(std::initializer_list<const char*> words);
   // Instant (true), on screen (false), or back to the default (instant when headless).
   static void setInstant(std::optional<bool> instant);
   static bool instant();

@@ -264,15 +264,6 @@ class Reverb {
   float size_, damp_, feedback_;
 };
 
-// Runs a filter over a buffer; a looping buffer is run round once first so that the state at
-// its start is the state its end leaves (no seam).
-template <class F>
-inline void filterInPlace(Buffer& b, F&& f) {
-  if (b.loop)
-    for (float x : b.s) f(x);
-  for (float& x : b.s) x = f(x);
-}
-
 // A slow wobble that repeats exactly `cycles` times over a loop of `n` samples.
 inline float loopLfo(int i, int n, int cycles, float phase = 0.0f) {
   return sine01(static_cast<float>(static_cast<double>(cycles) * i / n) + phase);

@@ -1,0 +1,261 @@
+// The ads: start-up with a secret key, interstitial pacing across level ends, the bridge's
+// availability answer and its once-only completion for the requester that still shows its
+// offer, and the house ads on screen (real-time overlays above the game, the banner across
+// scenes).
+#include <gtest/gtest.h>
+
+#include "GameTest.h"
+#include "ads/AdBridge.h"
+#include "ads/AdServiceStartup.h"
+#include "ads/RewardedVideoRequester.h"
+#include "core/AceEvents.h"
+#include "engine/Settings.h"
+#include "engine/ads/HouseAds.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/GameController.h"
+
+using namespace gr;
+
+// A screen that offers a video for whatever `offer` names (a gun, a level).
+class VideoOffer : public Ace, public RewardedVideoRequester {
+ public:
+  std::string offer = "gun 3";
+  int paid = 0;
+  std::string rewardedVideoOffer() const override { return isActiveAndEnabled() ? offer : ""; }
+  void rewardedVideoWatched() override { ++paid; }
+};
+GR_REGISTER(VideoOffer, [](TypeBuilder<VideoOffer>& t) { t.base<Ace>(); })
+
+namespace {
+const char* kLevel = R"({"objects": [{"name": "Ads", "components": [{"type": "AdServiceStartup"}]},
+                                     {"name": "GameController", "components": [{"type": "GameController"}]}]})";
+const char* kMenu = R"({"objects": [{"name": "Ads", "components": [{"type": "AdServiceStartup"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Play", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                    {"type": "Image"}, {"type": "AceButton", "canVibrate": false}]},
+    {"name": "GunPanel", "components": [{"type": "VideoOffer"}]},
+    {"name": "CoinsPanel", "components": [{"type": "VideoOffer", "offer": "coins"}]}]}]})";
+}  // namespace
+
+class Ads : public grtest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Settings::reload();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    Settings::reload();
+  }
+  VideoOffer* panel(const char* name) { return get<VideoOffer>(std::string("Canvas/") + name); }
+  void menu() {
+    ASSERT_TRUE(load(kMenu, "MainMenu"));
+    frames(1);
+  }
+  const HouseAds::Record& shown() { return HouseAds::record(); }
+};
+
+TEST_F(Ads, StartsOnceWithTheKeyNeverLoggedInFull) {
+  Settings::set("AdAppKey", "studio-key-77af90c2");
+  AdService::get().loadInterstitial();  // before the start: kept for it
+  EXPECT_FALSE(AdService::get().isInterstitialReady());
+  menu();
+  EXPECT_TRUE(AdService::get().started());
+  EXPECT_EQ(AdServiceStartup::appKey, "studio-key-77af90c2");
+  EXPECT_TRUE(AdService::get().isInterstitialReady());
+  EXPECT_NE(AdBridge::serving(), nullptr);  // the start-up added the scene's bridge
+  EXPECT_TRUE(Log::contains("Ad service: advertiser id "));
+  EXPECT_TRUE(Log::contains("Ad service: started with the app key stud\u2026"));
+  for (const auto& line : Log::lines()) EXPECT_EQ(line.text.find("77af90c2"), std::string::npos) << line.text;
+  Log::clear();
+  menu();  // a later scene: already started
+  EXPECT_FALSE(Log::contains("Ad service: started"));
+
+  HouseAds::resetForTests();
+  Settings::set("AdAppKey", "");
+  menu();
+  EXPECT_FALSE(AdService::get().started());
+  EXPECT_TRUE(Log::contains("no app key", LogLevel::Error));
+  EXPECT_FALSE(AdService::get().isRewardedVideoAvailable());
+}
+
+TEST_F(Ads, InterstitialsArePacedAcrossLevelEnds) {
+  // Level ends at 0 s, 60 s and 100 s; the first with the interstitial ready or not loaded.
+  for (bool firstReady : {true, false}) {
+    SCOPED_TRACE(firstReady ? "ready" : "not loaded at the first end");
+    HouseAds::resetForTests();
+    GameController::tempTime = -90;
+    auto levelEnd = [&](double at) {
+      while (Time::time < at) frames(1, 0.5f);
+      ASSERT_TRUE(load(kLevel, "ForestLevel1"));
+      frames(1);  // the level start loads its interstitial
+      GameController::Static->ShowAds();
+    };
+    if (!firstReady) HouseAds::script("not ready");
+    const double t0 = Time::time;
+    levelEnd(t0);
+    EXPECT_EQ(shown().interstitialsShown, firstReady ? 1 : 0);
+    HouseAds::script("ready");
+    levelEnd(t0 + 60);
+    EXPECT_TRUE(AdService::get().isInterstitialReady());
+    EXPECT_EQ(shown().interstitialsShown, firstReady ? 1 : 0);  // within 90 s of the first end
+    AceEvents::showAdd.raise("ResultsPanel");  // the bridge keeps the same pace
+    EXPECT_EQ(shown().interstitialsShown, firstReady ? 1 : 0);
+    levelEnd(t0 + 100);
+    EXPECT_EQ(shown().interstitialsShown, firstReady ? 2 : 1);
+  }
+}
+
+TEST_F(Ads, AvailabilityIsAnsweredInsideTheQuestion) {
+  VideoOffer* gun = nullptr;
+  EXPECT_NO_FATAL_FAILURE(menu());
+  gun = panel("GunPanel");
+  EXPECT_TRUE(gun->IsVideoAdAvailable());
+  HouseAds::script("not ready");
+  EXPECT_FALSE(gun->IsVideoAdAvailable());
+  HouseAds::script("ready");
+  EXPECT_TRUE(gun->IsVideoAdAvailable());
+  // With no bridge the question goes unanswered and the flag stays as it was.
+  AdBridge::serving()->setEnabled(false);
+  gun->setIsVideoAdAvailable(false);
+  EXPECT_FALSE(gun->IsVideoAdAvailable());
+}
+
+TEST_F(Ads, AWatchedVideoPaysItsRequesterOnce) {
+  menu();
+  VideoOffer* gun = panel("GunPanel");
+  VideoOffer* coins = panel("CoinsPanel");
+  gun->ShowVideoReWard();
+  EXPECT_EQ(gun->paid, 1);
+  EXPECT_EQ(coins->paid, 0);
+  coins->ShowVideoReWard();
+  EXPECT_EQ(coins->paid, 1);
+  for (const char* how : {"closed early", "not ready", "show fails"}) {
+    SCOPED_TRACE(how);
+    HouseAds::script(how);
+    gun->ShowVideoReWard();
+    EXPECT_EQ(gun->paid, 1);
+    HouseAds::script({"ready", "watched"});
+  }
+  AceEvents::showVideo.raise("Nobody");  // no such screen: no video
+  AceEvents::showVideo.raise();          // no continue offer in this scene
+  EXPECT_EQ(shown().videosRewarded, 2);
+  EXPECT_EQ(gun->paid + coins->paid, 2);
+}
+
+TEST_F(Ads, OnScreenTheRewardNeedsTheSameOfferAtTheEnd) {
+  HouseAds::setInstant(false);
+  menu();
+  VideoOffer* gun = panel("GunPanel");
+  VideoOffer* coins = panel("CoinsPanel");
+  struct Case {
+    const char* what;
+    std::function<void()> during;
+    int paid;
+  } cases[] = {
+      {"watched to the end", [] {}, 1},
+      {"the panel moved on to another gun", [&] { gun->offer = "gun 4"; }, 0},
+      {"the panel was closed", [&] { gun->setEnabled(false); }, 0},
+      {"another screen asked meanwhile", [&] { coins->ShowVideoReWard(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gun->offer = "gun 3";
+    gun->setEnabled(true);
+    gun->paid = coins->paid = 0;
+    gun->ShowVideoReWard();
+    ASSERT_NE(HouseAds::instance().overlay(), nullptr);
+    seconds(2);
+    c.during();
+    seconds(3.1);
+    EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+    EXPECT_EQ(gun->paid, c.paid);
+    EXPECT_EQ(coins->paid, 0);
+  }
+  // Closed early with its close button: nothing, and the game's clock runs again.
+  gun->ShowVideoReWard();
+  seconds(1);
+  EventSystem::click(find("HouseVideo/Close"));
+  frames(1);
+  EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+  EXPECT_EQ(gun->paid, 0);
+  EXPECT_EQ(Time::timeScale, 1);
+}
+
+TEST_F(Ads, TheHouseCardRunsOnRealTimeAboveTheGame) {
+  HouseAds::setInstant(false);
+  menu();
+  std::vector<std::string> heard;
+  AdService& ads = AdService::get();
+  ads.InterstitialAdOpenedEvent.add(nullptr, [&] { heard.push_back("opened"); });
+  ads.InterstitialAdShowSucceededEvent.add(nullptr, [&] { heard.push_back("shown"); });
+  ads.InterstitialAdClickedEvent.add(nullptr, [&] { heard.push_back("clicked"); });
+  ads.InterstitialAdClosedEvent.add(nullptr, [&] { heard.push_back("closed"); });
+  const Vec2 aside = Input::fromFraction({0.1f, 0.5f});
+  EXPECT_EQ(EventSystem::pressTarget(aside), find("Canvas/Play"));
+  ads.loadInterstitial();
+  ads.showInterstitial();
+  GameObject* card = HouseAds::instance().overlay();
+  ASSERT_NE(card, nullptr);
+  EXPECT_GT(card->GetComponent<Canvas>()->sortingOrder, 1000);
+  EXPECT_EQ(Time::timeScale, 0);  // the game stands still under the ad
+  // A tap meant for the game's full-screen button lands on the card.
+  EXPECT_EQ(EventSystem::pressTarget(aside), nullptr);
+  const double gameClock = Time::time;
+  seconds(1.9);
+  EXPECT_FALSE(find("HouseAd/Close")->activeSelf());
+  HouseAds::instance().closeOverlay();  // not closable yet
+  EXPECT_NE(HouseAds::instance().overlay(), nullptr);
+  EventSystem::click(find("HouseAd/Card/MoreGames"));
+  seconds(0.2);
+  EXPECT_TRUE(find("HouseAd/Close")->activeSelf());
+  EXPECT_EQ(Time::time, gameClock);
+  EventSystem::click(find("HouseAd/Close"));
+  frames(1);
+  EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"opened", "shown", "clicked", "closed"}));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], Settings::get("DeveloperPageUrl"));
+  ads.InterstitialAdOpenedEvent.clear();
+  ads.InterstitialAdShowSucceededEvent.clear();
+  ads.InterstitialAdClickedEvent.clear();
+  ads.InterstitialAdClosedEvent.clear();
+}
+
+TEST_F(Ads, TheVideoCountsDownAndHoldsWhileTheProgramIsPaused) {
+  HouseAds::setInstant(false);
+  menu();
+  panel("GunPanel")->ShowVideoReWard();
+  EXPECT_EQ(find("HouseVideo/Countdown")->GetComponent<Text>()->text, "5");
+  seconds(2.5);
+  EXPECT_EQ(find("HouseVideo/Countdown")->GetComponent<Text>()->text, "3");
+  AppPause::set(true);  // reaches the service through the start-up component
+  seconds(10);
+  EXPECT_NEAR(HouseAds::instance().overlaySeconds(), 2.5f, 0.02f);
+  AppPause::set(false);
+  seconds(2.6);
+  EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+  EXPECT_EQ(panel("GunPanel")->paid, 1);
+}
+
+TEST_F(Ads, TheBannerStaysAtTheTopAcrossScenes) {
+  HouseAds::setInstant(false);
+  menu();
+  AdService& ads = AdService::get();
+  ads.loadBanner(BannerSize::Banner, BannerPosition::Top);
+  ads.displayBanner();
+  GameObject* strip = HouseAds::instance().bannerStrip();
+  ASSERT_NE(strip, nullptr);
+  const Rect r = find("HouseBanner/Strip")->GetComponent<RectTransform>()->screenRect();
+  EXPECT_NEAR(r.y + r.height, static_cast<float>(Screen::height), 1.0f);
+  menu();  // a new scene: its bridge puts the banner back
+  frames(1);
+  EXPECT_NE(find("HouseBanner"), nullptr);
+  ads.hideBanner();
+  frames(1);
+  EXPECT_EQ(find("HouseBanner"), nullptr);
+}
