@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/UrlOpener.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/scene/AudioSource.h"
 #include "app/StateDump.h"
 
 namespace {
@@ -99,6 +100,7 @@ int Runner::runHeadless() {
     const double now = gr::Time::realtimeSinceStartup;
     beforeFrame(now);
     gr::Engine::get().frame(opt_.dt);
+    gr::AudioListener::advance();
     ++n;
     if (shouldStop(gr::Time::realtimeSinceStartup, n)) break;
   }

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/present/ScenePresenter.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -127,6 +128,7 @@ int windowLoop(Runner& runner) {
     dt = std::clamp(dt, 0.0005f, 0.1f);  // a stall (a drag of the window) is not a time jump
     runner.beforeFrame(gr::Time::realtimeSinceStartup);
     gr::Engine::get().frame(dt);
+    gr::AudioListener::advance();
     ++frames;
     if (gr::Scene* s = gr::Engine::get().scene()) {
       const gr::Vec2 ds = window.drawableSize();
@@ -143,7 +145,7 @@ int windowLoop(Runner& runner) {
     window.swap();
     if (runner.shouldStop(gr::Time::realtimeSinceStartup, frames)) break;
   }
-  gr::Engine::get().reset();  // components go while the GL context is still there
+  gr::AudioDevice::close();
   return code;
 }
 

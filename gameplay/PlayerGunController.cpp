@@ -65,9 +65,10 @@ void PlayerGunController::Update() {
   VerticalAxis = -(drag.y * MouseSensitivity);
 
   // The sway follows the scene clock; the drag is already a per-frame movement, so neither is
-  // scaled by the frame's duration.
+  // scaled by the frame's duration. While the clock stands still (paused) there is no sway:
+  // the noise would hold one value and turn the gun by it in every paused frame.
   const float n = perlinNoise(0.0f, static_cast<float>(Time::timeSinceLevelLoad));
-  perlinVal = Extensions::Remap(n, 0.0f, 1.0f, -RemapNoise, RemapNoise);
+  perlinVal = Time::deltaTime > 0 ? Extensions::Remap(n, 0.0f, 1.0f, -RemapNoise, RemapNoise) : 0.0f;
   HorizontalAxis += perlinVal;
   VerticalAxis += perlinVal;
 

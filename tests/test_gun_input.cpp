@@ -8,6 +8,7 @@
 #include "ShotFixture.h"
 #include "core/PrefKeys.h"
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Camera.h"
@@ -180,6 +181,11 @@ TEST_F(Gun, TurnsByTheDragWithinItsLimitsAndSwaysBothAxesAlike) {
     sway.insert(g->perlinVal);
   }
   EXPECT_GT(sway.size(), 20u);
+  // Paused: the gun holds still.
+  Time::timeScale = 0;
+  const Quat held = g->transform().rotation();
+  frames(30);
+  EXPECT_EQ(g->transform().rotation(), held);
 }
 
 class AimInput : public grtest::GameTest {};
