@@ -358,8 +358,10 @@ bool Engine::buildScene(const std::string& name, const std::string& file, const 
   for (const auto& j : (*data)["objects"])
     if (GameObject* g = SceneLoader::buildObject(*scene_, j, nullptr, ctx, "")) built.push_back(g);
   ctx.resolveDeferred();
-  // Creation and enable hooks of the whole scene, before any start.
-  for (GameObject* g : built) scene_->makeLive(g);
+  // The whole scene exists (and can be found) before any hook runs; then the creation and
+  // enable hooks of all of it, before any start.
+  for (GameObject* g : built) scene_->markLive(g);
+  for (GameObject* g : built) scene_->activateLive(g);
   if (hooks_.sceneLoaded) hooks_.sceneLoaded(*scene_);
   return true;
 }

@@ -43,7 +43,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent) 
   return g;
 }
 
-void Scene::makeLive(GameObject* root) {
+void Scene::markLive(GameObject* root) {
   std::vector<GameObject*> stack{root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -51,7 +51,15 @@ void Scene::makeLive(GameObject* root) {
     g->live_ = true;
     for (Transform* c : g->transform().children()) stack.push_back(c->gameObject());
   }
-  if (root->activeInHierarchy()) root->activateTree();
+}
+
+void Scene::activateLive(GameObject* root) {
+  if (!root->destroyRequested() && root->activeInHierarchy()) root->activateTree();
+}
+
+void Scene::makeLive(GameObject* root) {
+  markLive(root);
+  activateLive(root);
 }
 
 void Scene::registerComponent(Component* c) { components_.push_back(c); }

@@ -66,6 +66,8 @@ class Scene {
   // Engine-internal.
   GameObject* newObject(const std::string& name);  // not live until makeLive
   void makeLive(GameObject* root);                 // runs the creation and enable hooks
+  void markLive(GameObject* root);                 // only marks the tree as built (no hooks)
+  void activateLive(GameObject* root);             // the hooks of a tree already marked
   void registerComponent(Component* c);
   void addRoot(GameObject* g);
   void removeRoot(GameObject* g);

@@ -78,10 +78,8 @@ void INGameUI::UpdateUi() {
   setText(BulletText, "BulletText", std::to_string(CurrentBullets));
   setText(ScoreText, "ScoreText", std::to_string(GameScore));
   // Targets count themselves a second after the scene loads; before that 0 >= 0 is no win.
-  if (TargetDestroyed >= TotalTargets && gr::Time::timeSinceLevelLoad > 1.0) {
-    if (!gameObject()->activeInHierarchy()) return reportMissing("an active object (the win is not declared)");
+  if (TargetDestroyed >= TotalTargets && gr::Time::timeSinceLevelLoad > 1.0)
     StartCoroutine(AceHelper::waitThenCallback(1.0f, [this] { declareWin(); }));
-  }
 }
 
 void INGameUI::declareWin() {

@@ -72,9 +72,6 @@ void LevelTest::SetUp() {
 }
 
 void LevelTest::TearDown() {
-  // Leave the level through an empty scene first: an engine reset with routines of a live scene
-  // still registered trips over the ones the unload has already stopped.
-  engine().loadSceneJson(R"({"objects": []})", "Empty");
   GameTest::TearDown();
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -6,6 +6,7 @@
 #include "LevelEndFixture.h"
 #include "core/AceEvents.h"
 #include "engine/ads/HouseAds.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 
 using namespace gr;
@@ -90,9 +91,9 @@ TEST_F(Failure, AWatchedContinueResumesTheLevelToAWin) {
   for (Cause c : {Cause::Time, Cause::Bullets}) {
     SCOPED_TRACE(c == Cause::Time ? "time out" : "bullets out");
     lose(c);
-    const float timeLeft = Ace::gameTime;
     const size_t ends = gameEnds.senders.size();
-    seconds(3);
+    seconds(3);  // the level's clock runs on behind the offer
+    const float timeLeft = Ace::gameTime;
     press(watch);
     EXPECT_EQ(HouseAds::record().videosRewarded, c == Cause::Time ? 1 : 2);
     EXPECT_TRUE(offer()->continued());
@@ -154,8 +155,9 @@ TEST_F(Failure, OneContinuePerLevel) {
   lose(Cause::Time);
   press(watch);
   ASSERT_TRUE(offer()->continued());
+  frames(1);
   runOutOfTime();
-  frames(2);
+  frames(3);  // the end, the offer's first frame, the failure screen's start
   EXPECT_TRUE(active("HUD/FailPanel/Failed"));  // straight to the failure screen
   EXPECT_FALSE(active("HUD/FailPanel/Offer"));
   EXPECT_EQ(textOf("HUD/FailPanel/Failed/Message"), "Time Over");

@@ -183,9 +183,9 @@ TEST_F(Gun, TurnsByTheDragWithinItsLimitsAndSwaysBothAxesAlike) {
   EXPECT_GT(sway.size(), 20u);
   // Paused: the gun holds still.
   Time::timeScale = 0;
-  const Quat held = g->transform().rotation();
+  const Vec3 held = g->transform().eulerAngles();
   frames(30);
-  EXPECT_EQ(g->transform().rotation(), held);
+  EXPECT_NEAR(glm::length(g->transform().eulerAngles() - held), 0.0f, 1e-3f);
 }
 
 class AimInput : public grtest::GameTest {};

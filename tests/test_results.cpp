@@ -36,8 +36,8 @@ class Results : public grtest::LevelEndTest {
   // on a level state set by the test.
   void SetUp() override {
     LevelEndTest::SetUp();
-    useScenes({{"ForestLevel3", R"({"objects": [{"name": "GameController", "components": [{"type": "GameController"}]},
-                                                {"template": "TestHUD", "name": "HUD"}]})"},
+    useScenes({{"ForestLevel3", R"({"objects": [{"name": "GameController", "components": [{"type": "GameController", "Players": ["TestGun0"]}]},
+                                                {"template": "TestHUD", "name": "HUD"}, {"name": "spwanPoint"}]})"},
                {"MainMenu", R"({"objects": []})"}});
     std::ofstream(std::filesystem::path(dir) / "templates" / "TestHUD.json") << hudTemplate();
   }

@@ -1,5 +1,6 @@
 #include "engine/ads/HouseAds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -46,8 +47,12 @@ GameObject* centred(Scene& s, const std::string& name, Transform* parent, Vec2 p
 Image* image(GameObject* g, const std::string& sprite, Color c, bool takesTouches) {
   auto* i = g->AddComponent<Image>();
   i->sprite = sprite;
-  if (sprite == "roundedRect") i->spriteParams = {{"width", 128}, {"height", 128}, {"radius", 24}};
-  i->type = sprite == "roundedRect" ? ImageType::Sliced : ImageType::Simple;
+  if (sprite == "roundedRect") {
+    // Made at half the element's size, so the corners stay round when it is stretched.
+    const Vec2 size = g->GetComponent<RectTransform>()->sizeDelta;
+    const int w = std::clamp(static_cast<int>(size.x / 2), 8, 1024), h = std::clamp(static_cast<int>(size.y / 2), 8, 1024);
+    i->spriteParams = {{"width", w}, {"height", h}, {"radius", std::min(12, std::min(w, h) / 2)}};
+  }
   i->color = c;
   i->raycastTarget = takesTouches;
   return i;
