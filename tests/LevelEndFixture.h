@@ -28,7 +28,9 @@ class LevelEndTest : public LevelTest {
   WatchVideoToContinueGame* offer();
   std::string textOf(const std::string& path);
 
-  static const char* hudTemplate();
+  // Puts the results and failure panels and an ad start-up into the HUD template that
+  // useScenes wrote.
+  void writeHud();
 };
 
 }  // namespace grtest

@@ -39,11 +39,6 @@ void ShotTest::SetUp() {
 }
 
 void ShotTest::TearDown() {
-  // Engine::reset destroys the handles of stopped routines too (a null handle: a crash), and a
-  // bottle's count-in routine may still be waiting. Unload the scene and let one frame sweep the
-  // stopped routines away first.
-  load(R"({"objects": []})", "Empty");
-  frames(1);
   GameTest::TearDown();
   std::error_code ec;
   fs::remove_all(dir, ec);

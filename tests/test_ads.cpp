@@ -325,10 +325,10 @@ TEST_F(HouseAdPixels, TheCardCoversTheScreenAndItsCloseButtonComesAfterTwoSecond
   AdService::get().showInterstitial();
   frames(1);
   // Canvas units are 1280 x 720 matched half-way: 0.2887 pixels each on 320 x 240.
-  const std::array<int, 3> ink{12, 17, 25}, card{28, 102, 128}, closeGrey{51, 51, 56};
+  const std::array<int, 3> ink{20, 25, 33}, card{28, 102, 128}, closeGrey{51, 51, 56};  // ink: 97 % over white
   EXPECT_TRUE(near(pixelAfterDraw(5, 5), ink)) << "the backdrop over the menu";
   EXPECT_TRUE(near(pixelAfterDraw(255, 123), card)) << "the card, right of its bottles";
-  EXPECT_TRUE(near(pixelAfterDraw(298, 226), ink)) << "no close button yet";
+  EXPECT_TRUE(near(pixelAfterDraw(300, 226), ink)) << "no close button yet";
   seconds(2.1);
-  EXPECT_TRUE(near(pixelAfterDraw(298, 226), closeGrey)) << "the close button";
+  EXPECT_TRUE(near(pixelAfterDraw(300, 226), closeGrey)) << "the close button";
 }

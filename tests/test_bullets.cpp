@@ -110,7 +110,7 @@ TEST_F(Bullets, AShotThatTouchesNothingEndsOnceOnArrivalOrAfterOneSecondAsAMiss)
   struct Case {
     Vec3 aim;
     double endsBefore, endsAfter;  // seconds after firing
-  } cases[] = {{{0, 0, 6}, 0.15, 0.25}, {{0, 0, 100}, 0.95, 1.05}};
+  } cases[] = {{{0, 3, 6}, 0.2, 0.25}, {{0, 0, 100}, 0.95, 1.05}};
   for (const Case& c : cases) {
     ASSERT_TRUE(loadObjects({pool()}));
     ends.senders.clear();
@@ -118,6 +118,7 @@ TEST_F(Bullets, AShotThatTouchesNothingEndsOnceOnArrivalOrAfterOneSecondAsAMiss)
     Ace::KillStreak = 2;
     Ace::CurrentBullets = 5;
     playerBullet* b = fire(c.aim);
+    EXPECT_LT(glm::length(b->transform().forward() - glm::normalize(c.aim)), 1e-4f);  // it faces its aim
     seconds(c.endsBefore);
     EXPECT_TRUE(b->canUpdate) << c.aim.z;
     EXPECT_TRUE(ends.senders.empty());

@@ -3,8 +3,6 @@
 // developer keys.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "LevelEndFixture.h"
@@ -39,7 +37,7 @@ class Results : public grtest::LevelEndTest {
     useScenes({{"ForestLevel3", R"({"objects": [{"name": "GameController", "components": [{"type": "GameController", "Players": ["TestGun0"]}]},
                                                 {"template": "TestHUD", "name": "HUD"}, {"name": "spwanPoint"}]})"},
                {"MainMenu", R"({"objects": []})"}});
-    std::ofstream(std::filesystem::path(dir) / "templates" / "TestHUD.json") << hudTemplate();
+    writeHud();
   }
   // Loads the level, sets the state of a won level and opens the results; they start next frame.
   void win(const Won& w) {

@@ -388,19 +388,21 @@ void HouseAds::buildInterstitialCard() {
   text(centred(s, "Title", c, {0, 150}, {740, 70}), "GLASS RANGE STUDIO", 50, Color(1, 1, 1), true);
   text(centred(s, "Line", c, {0, 92}, {740, 44}), "Three ranges. One steady hand.", 28, Color(0.85f, 0.95f, 1.0f));
   // A row of bottles on a shelf.
-  image(centred(s, "Shelf", c, {0, -40}, {520, 14}), "white", Color(0.45f, 0.30f, 0.16f), false);
+  const float shelf = -70;
+  image(centred(s, "Shelf", c, {0, shelf}, {520, 14}), "white", Color(0.45f, 0.30f, 0.16f), false);
   for (int i = 0; i < 5; ++i) {
     const float x = -200.0f + 100.0f * i;
-    const float h = (i % 2) ? 96.0f : 120.0f;
-    image(centred(s, "Bottle" + std::to_string(i), c, {x, -33 + h / 2}, {34, h}), "roundedRect", kGlass[i], false);
-    image(centred(s, "Neck" + std::to_string(i), c, {x, -33 + h + 14}, {14, 30}), "roundedRect", kGlass[i], false);
+    const float h = (i % 2) ? 78.0f : 96.0f;
+    const float foot = shelf + 7;
+    image(centred(s, "Bottle" + std::to_string(i), c, {x, foot + h / 2}, {34, h}), "roundedRect", kGlass[i], false);
+    image(centred(s, "Neck" + std::to_string(i), c, {x, foot + h + 10}, {14, 24}), "roundedRect", kGlass[i], false);
   }
   button(s, "MoreGames", c, {0.5f, 0.5f}, {0, -150}, {320, 76}, "MORE GAMES", kAmber, [this] { clickOverlay(); });
 
   text(node(s, "AdLabel", r, {0, 1}, {0, 1}, {40, -28}, {60, 32}), "Ad", 22, Color(1, 1, 1, 0.7f));
   GameObject* close = button(s, "Close", r, {1, 1}, {-48, -48}, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), [this] { closeOverlay(); });
   close->SetActive(false);
-  GameObject* hint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {-90, -48}, {160, 40});
+  GameObject* hint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {-170, -48}, {160, 40});  // left of the button
   text(hint, "Close in " + std::to_string(static_cast<int>(std::ceil(interstitialCloseDelay))), 24, Color(1, 1, 1, 0.8f));
   overlay_.reset(root);
   closeButton_.reset(close);

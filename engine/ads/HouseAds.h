@@ -20,7 +20,7 @@
 // scripted) and closes before it returns.
 //
 // Tests and demos script the outcome with script(): each word holds until changed
-//   "ready"          ads load and are ready (the default)
+//   "ready"          ads load and are ready, and shows open (the default; ends "show fails")
 //   "not ready"      loads fail, nothing is ready, no video is available
 //   "watched"        a rewarded video is watched to its reward (the default)
 //   "closed early"   a rewarded video is closed before its reward
