@@ -3,6 +3,8 @@
 #include "core/Ace.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "gameplay/GameController.h"
+#include "hud/INGameUI.h"
 
 nlohmann::json stateDump() {
   nlohmann::json j;
@@ -26,6 +28,14 @@ nlohmann::json stateDump() {
   a["KillStreak"] = Ace::KillStreak;
   a["GameWon"] = Ace::GameWon;
   j["Ace"] = a;
+  j["GameController"] = {{"StartTime", GameController::StartTime}, {"TimeEnd", GameController::TimeEnd}};
+  // The HUD's panels that are showing.
+  nlohmann::json panels = nlohmann::json::array();
+  if (s)
+    for (INGameUI* hud : s->FindObjectsOfType<INGameUI>())
+      for (const gr::Ref<gr::GameObject>* p : {&hud->HUDMenu, &hud->ResumeMenu, &hud->GameEndMenu, &hud->GameFailMenu})
+        if (*p && (*p)->activeInHierarchy()) panels.push_back((*p)->name);
+  j["activePanels"] = panels;
   j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
   return j;
 }
