@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include "core/Ace.h"
+#include "core/DevKeys.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "gameplay/GameController.h"
@@ -40,4 +41,4 @@ nlohmann::json stateDump() {
   return j;
 }
 
-void configureDevKeys(bool) {}
+void configureDevKeys(bool enabled) { DevKeys::enabled = enabled || DevKeys::buildDefault; }

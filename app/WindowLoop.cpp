@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Time.h"
+#include "engine/ads/AdService.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/present/ScenePresenter.h"
 #include "engine/render/Renderer.h"
@@ -63,6 +64,7 @@ int windowLoop(Runner& runner) {
       gr::Time::timeScale = savedScale;
     }
     gr::AudioDevice::get().pauseAll(on);
+    gr::AppPause::set(on);
   };
 
   auto last = std::chrono::steady_clock::now();
