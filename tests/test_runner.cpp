@@ -31,7 +31,9 @@ TEST(CommandLine, FlagsAndTheirErrors) {
     Options o;
     std::string err;
     EXPECT_EQ(Options::parse(c.args, o, err), c.ok) << c.args[0];
-    if (!c.ok) EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find(c.errorPart), std::string::npos) << err;
+    }
   }
   Options o;
   std::string err;
