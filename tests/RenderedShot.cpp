@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
 #include <stb_image.h>
 
 namespace grtest {
