@@ -128,10 +128,23 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     sky_.setFloat("_Rotation", rs->skyRotation);
     L.sky = &sky_;
   }
-  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+  const auto renderers = scene.FindObjectsOfType<MeshRenderer>();
+  if (byRenderer_.size() > 2 * renderers.size() + 256) {
+    // Forget renderers that are gone (broken bottles' shards, earlier scenes).
+    std::unordered_map<uint64_t, RendererMesh> live;
+    for (MeshRenderer* r : renderers)
+      if (auto it = byRenderer_.find(r->instanceId()); it != byRenderer_.end()) live.insert(*it);
+    byRenderer_.swap(live);
+  }
+  for (MeshRenderer* r : renderers) {
     if (!r->isActiveAndEnabled() || r->mesh.empty() || !r->sharedMaterial()) continue;
     MeshDraw d;
-    d.mesh = mesh(r->mesh, r->meshParams.is_null() ? "" : r->meshParams.dump(), r->part);
+    auto cached = byRenderer_.find(r->instanceId());
+    if (cached == byRenderer_.end() || cached->second.version != r->meshVersion) {
+      const MeshHandle h = mesh(r->mesh, r->meshParams.is_null() ? "" : r->meshParams.dump(), r->part);
+      cached = byRenderer_.insert_or_assign(r->instanceId(), RendererMesh{r->meshVersion, h}).first;
+    }
+    d.mesh = cached->second.mesh;
     if (!d.mesh) continue;
     d.world = r->transform().localToWorld();
     d.material = material(r->drawnMaterial());

@@ -35,6 +35,11 @@ class ScenePresenter {
   Renderer& renderer_;
   RenderList list_;
   std::unordered_map<std::string, MeshHandle> meshes_;
+  struct RendererMesh {
+    uint64_t version;
+    MeshHandle mesh;
+  };
+  std::unordered_map<uint64_t, RendererMesh> byRenderer_;  // by renderer instance, so a frame builds no keys
   std::unordered_map<std::string, TextureHandle> textures_;
   struct CachedMaterial {
     uint64_t version = ~uint64_t(0);
