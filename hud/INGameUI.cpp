@@ -84,6 +84,9 @@ void INGameUI::UpdateUi() {
 
 void INGameUI::declareWin() {
   if (winDeclared_) return;  // later refreshes that saw the win change nothing
+  // A bottle broken before every bottle had counted itself in can make the test pass for a
+  // moment (1 of 1 counted); a second later the others have counted in and are still standing.
+  if (TargetDestroyed < TotalTargets) return;
   winDeclared_ = true;
   show(CrossHair, "CrossHair", false);
   disableGun();

@@ -100,6 +100,24 @@ TEST_F(Hud, NoWinDuringTheFirstSecondWhileBottlesAreUncounted) {
   EXPECT_TRUE(active("HUD/ResultsPanel"));
 }
 
+TEST_F(Hud, ABottleBrokenBeforeTheOthersCountedInDoesNotWinTheLevel) {
+  // Sound behaviour over the letter of the win test: one bottle broken at 0.8 s makes the first
+  // count-in read 1 of 1; a second later the rest have counted in and stand, so no win yet.
+  playLevel("ForestLevel1", 3);
+  until(0.8);
+  bottles()[0]->OnDestroyed();
+  until(3.5);
+  EXPECT_EQ(Ace::TotalTargets, 3);
+  EXPECT_FALSE(Ace::GameWon);
+  EXPECT_FALSE(active("HUD/ResultsPanel"));
+  EXPECT_TRUE(active("HUD/HUDPanel"));
+  bottles()[1]->OnDestroyed();
+  bottles()[2]->OnDestroyed();
+  seconds(1.1);
+  EXPECT_TRUE(Ace::GameWon);
+  EXPECT_TRUE(active("HUD/ResultsPanel"));
+}
+
 TEST_F(Hud, ALevelThatEndsShowsTheFailurePanel) {
   playLevel("ForestLevel1", 3);
   until(1.2);

@@ -1,0 +1,278 @@
+// The shipped scene data under assets/: every scene of the list and every template builds
+// without an error, every level holds the pieces a level needs, wired, and every bottle of
+// every level can be aimed at and broken from the spawn point with every gun, inside the gun's
+// turning limits.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "GameTest.h"
+#include "core/PrefKeys.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "gameplay/Audience.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlayerGunController.h"
+#include "gameplay/PoolManager.h"
+#include "gameplay/Target.h"
+#include "gameplay/Tutorial.h"
+#include "hud/GameEnd.h"
+#include "hud/GameFail.h"
+#include "hud/INGameUI.h"
+#include "hud/WatchVideoToContinueGame.h"
+#include "ui/AceButton.h"
+
+namespace fs = std::filesystem;
+using namespace gr;
+
+namespace {
+
+std::vector<std::string> errorsIn(const std::vector<Log::Line>& lines) {
+  std::vector<std::string> out;
+  for (const Log::Line& l : lines)
+    if (l.level == LogLevel::Error) out.push_back(l.text);
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& x : v) s += "\n  " + x;
+  return s;
+}
+
+bool isLevel(const std::string& scene) {
+  for (const char* prefix : {"ForestLevel", "StreetLevel", "AirportLevel"})
+    if (scene.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+class SceneDataTest : public grtest::GameTest {
+ protected:
+  std::vector<std::string> levels() {
+    std::vector<std::string> out;
+    for (const std::string& s : engine().sceneList())
+      if (isLevel(s)) out.push_back(s);
+    return out;
+  }
+  // Loads a level as a later level of the run (no instructions: play starts at once), with the
+  // gun of that index, and lets the bottles count themselves in.
+  void playLevel(const std::string& name, int gun) {
+    PlayerPrefs::SetInt(PrefKeys::PlayerIndex, gun);
+    Ace::GameRestart = true;
+    ASSERT_TRUE(engine().loadSceneNow(name)) << name;
+    seconds(1.2);
+  }
+  PlayerGunController* gun() {
+    GameObject* g = GameController::currentPlayer.get();
+    return g ? g->GetComponent<PlayerGunController>() : nullptr;
+  }
+  std::vector<Target*> bottles() { return Component::FindObjectsOfType<Target>(true); }
+
+  // Turns the gun so that the centre of its camera's view passes through `point` (the camera
+  // sits off the gun's pivot, so this takes a few rounds to settle). Returns the gun's angles.
+  Vec3 aimAt(PlayerGunController* g, Vec3 point) {
+    Transform& t = g->transform();
+    Camera* cam = g->gameObject()->GetComponentInChildren<Camera>();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 from = cam->transform().position();
+      t.LookAt(t.position() + (point - from));
+    }
+    return t.eulerAngles();
+  }
+};
+
+TEST_F(SceneDataTest, EverySceneOfTheListLoadsAndRunsWithoutAnError) {
+  ASSERT_FALSE(engine().sceneList().empty());
+  EXPECT_TRUE(isLevel(engine().sceneList().front())) << "build index 0 should be a playable level for now";
+  for (const std::string& name : engine().sceneList()) {
+    SCOPED_TRACE(name);
+    Log::clear();
+    ASSERT_TRUE(engine().loadSceneNow(name));
+    seconds(0.5);
+    EXPECT_EQ(errorsIn(Log::lines()), std::vector<std::string>{}) << joined(errorsIn(Log::lines()));
+  }
+}
+
+TEST_F(SceneDataTest, EveryTemplateBuildsWithoutAnError) {
+  size_t count = 0;
+  for (const auto& e : fs::directory_iterator(engine().assetPath("templates"))) {
+    if (e.path().extension() != ".json") continue;
+    const std::string name = e.path().stem().string();
+    SCOPED_TRACE(name);
+    ++count;
+    Log::clear();
+    ASSERT_TRUE(load(R"({"objects": [{"template": ")" + name + R"("}]})"));
+    EXPECT_NE(scene()->Find(name), nullptr) << "a template's top object is named like its file";
+    frames(2);
+    EXPECT_EQ(errorsIn(Log::lines()), std::vector<std::string>{}) << joined(errorsIn(Log::lines()));
+  }
+  EXPECT_GE(count, 15u);  // ten guns, the bullet, the bottle, the HUD, the tutorial, the sound
+}
+
+TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
+  ASSERT_GE(levels().size(), 3u);
+  for (const std::string& name : levels()) {
+    SCOPED_TRACE(name);
+    playLevel(name, 0);
+
+    auto controllers = Component::FindObjectsOfType<GameController>(true);
+    ASSERT_EQ(controllers.size(), 1u);
+    EXPECT_EQ(controllers[0]->Players.size(), 10u);
+    EXPECT_NE(scene()->Find("spwanPoint"), nullptr);
+
+    // The gun of the selection, at the spawn point, with the only camera.
+    PlayerGunController* g = gun();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->gameObject()->tag, "Player");
+    EXPECT_TRUE(g->GunPosition1 && g->ShootAnim && g->MuzzleFlash && g->BulletShell && g->playerCam);
+    EXPECT_NE(g->BulletPool.get(), nullptr);
+    const auto cams = Camera::allCameras();
+    ASSERT_EQ(cams.size(), 1u);
+    EXPECT_TRUE(cams[0]->gameObject()->transform().IsChildOf(&g->transform()));
+    EXPECT_NE(cams[0]->tag().find("Player"), std::string::npos);
+
+    PoolManager* pool = g->BulletPool.get();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_NE(pool->gameObject()->name.find("BulletPool"), std::string::npos);
+    EXPECT_FALSE(pool->ObjectTemplate.name.empty());
+
+    // The HUD and its panels, started by the tutorial.
+    INGameUI* ui = Component::FindObjectOfType<INGameUI>(true);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->HUDMenu && ui->ResumeMenu && ui->GameEndMenu && ui->GameFailMenu && ui->CrossHair);
+    EXPECT_TRUE(ui->SpeakerOn && ui->SpeakerOff);
+    EXPECT_TRUE(ui->BulletText && ui->MissCountText && ui->TargetsCountText && ui->ScoreText && ui->TimeText);
+    EXPECT_EQ(ui->GunControl.get(), g);
+    EXPECT_TRUE(ui->HUDMenu->activeInHierarchy());
+    EXPECT_TRUE(ui->CrossHair->activeInHierarchy());
+    Tutorial* tut = Component::FindObjectOfType<Tutorial>(true);
+    ASSERT_NE(tut, nullptr);
+    EXPECT_TRUE(tut->HudMenu && tut->TutoContainer);
+    auto* results = Component::FindObjectOfType<GameEnd>(true);
+    auto* failed = Component::FindObjectOfType<GameFail>(true);
+    auto* offer = Component::FindObjectOfType<WatchVideoToContinueGame>(true);
+    ASSERT_TRUE(results && failed && offer);
+    EXPECT_TRUE(results->finalScore && results->bestScore && results->ErnedCurrencyText && results->LevelTime);
+    EXPECT_TRUE(results->buttonGroup && results->newSticker && results->GameOverMenu && results->NextButton);
+    EXPECT_TRUE(results->MissedShotText && results->TargetHit && results->Container && !results->SlidingObject.empty());
+    EXPECT_TRUE(failed->Message);
+    EXPECT_TRUE(offer->fillmage && offer->counter && offer->gameEnd && offer->Watchvediomenu && offer->HUD);
+    // Every command of the level has its button.
+    for (const char* command : {"Shoot", "Pause", "Resume", "Restart", "MainMenu", "NextLevel", "WatchVideo", "SoundON", "SoundOFF"}) {
+      bool found = false;
+      for (AceButton* b : Component::FindObjectsOfType<AceButton>(true)) found |= b->gameObject()->name == command;
+      EXPECT_TRUE(found) << "no button named " << command;
+    }
+
+    // 4 to 8 bottles, each with its mesh, its shards and a collider on its own object, counted.
+    const auto all = bottles();
+    EXPECT_GE(all.size(), 4u);
+    EXPECT_LE(all.size(), 8u);
+    for (Target* b : all) {
+      EXPECT_TRUE(b->VisualMesh && b->chuncks) << b->gameObject()->name;
+      EXPECT_NE(b->gameObject()->GetComponent<Collider>(), nullptr) << b->gameObject()->name;
+    }
+    EXPECT_EQ(Ace::TotalTargets, static_cast<int32_t>(all.size()));
+    EXPECT_EQ(Ace::CurrentBullets, INGameUI::bulletsFor(static_cast<int32_t>(all.size())));
+
+    // A cheering crowd, a light, the scene's look and the sound controller.
+    auto* crowd = Component::FindObjectOfType<Audience>();
+    ASSERT_NE(crowd, nullptr);
+    const auto people = crowd->gameObject()->GetComponentsInChildren<Animation>();
+    EXPECT_GE(people.size(), 4u);
+    for (Animation* a : people) {
+      for (const std::string& clip : crowd->names) EXPECT_TRUE(a->allClips().count(clip)) << clip;
+      EXPECT_TRUE(a->isPlaying());
+    }
+    EXPECT_NE(Component::FindObjectOfType<Light>(), nullptr);
+    EXPECT_NE(RenderSettings::current(), nullptr);
+    EXPECT_NE(scene()->FindAny("SoundController"), nullptr);
+
+    // "Next" goes to a level that exists, or back to the menu after the last one.
+    std::string error;
+    const std::string next = INGameUI::nextLevelName(name, error);
+    EXPECT_TRUE(error.empty()) << error;
+    if (name.back() == '1') {
+      EXPECT_GE(engine().buildIndexOf(next), 0) << next;
+    }
+  }
+}
+
+// Every gun reaches every bottle: the centre of the view can be put on it inside the gun's
+// limits, and nothing of the scenery stands in front of it.
+TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
+  for (const std::string& name : levels()) {
+    for (int index = 0; index < 10; ++index) {
+      SCOPED_TRACE(name + " with gun " + std::to_string(index));
+      playLevel(name, index);
+      PlayerGunController* g = gun();
+      ASSERT_NE(g, nullptr);
+      g->setEnabled(false);  // hold it where we point it
+      Camera* cam = g->gameObject()->GetComponentInChildren<Camera>();
+      ASSERT_NE(cam, nullptr);
+      for (Target* b : bottles()) {
+        auto* c = b->gameObject()->GetComponent<CapsuleCollider>();
+        ASSERT_NE(c, nullptr) << b->gameObject()->name;
+        const Vec3 centre = b->transform().TransformPoint(c->center);
+        const Vec3 e = aimAt(g, centre);
+        const float pitch = PlayerGunController::ClampAngle(e.x, -180, 180);
+        const float yaw = PlayerGunController::ClampAngle(e.y, -180, 180);
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.x, g->YRotationLimits.x, g->YRotationLimits.y), pitch)
+            << b->gameObject()->name << " needs a pitch of " << pitch;
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.y, g->XRotationLimits.x, g->XRotationLimits.y), yaw)
+            << b->gameObject()->name << " needs a yaw of " << yaw;
+        RaycastHit hit;
+        const Vec2 mid(static_cast<float>(Screen::width / 2), static_cast<float>(Screen::height / 2));
+        ASSERT_TRUE(Physics::Raycast(cam->ScreenPointToRay(mid), hit, 10000.0f)) << b->gameObject()->name;
+        EXPECT_EQ(hit.collider->gameObject(), b->gameObject())
+            << b->gameObject()->name << " is hidden behind " << hit.collider->gameObject()->name;
+      }
+    }
+  }
+}
+
+// Played for real: aim at each bottle in turn and fire; every shot breaks its bottle, and the
+// last one wins the level.
+TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleOnce) {
+  int gunIndex = 0;
+  for (const std::string& name : levels()) {
+    SCOPED_TRACE(name);
+    Log::clear();
+    playLevel(name, gunIndex);
+    gunIndex = (gunIndex + 3) % 10;  // a different gun each level
+    PlayerGunController* g = gun();
+    ASSERT_NE(g, nullptr);
+    const auto all = bottles();
+    int broken = 0;
+    for (Target* b : all) {
+      auto* c = b->gameObject()->GetComponent<CapsuleCollider>();
+      const Vec3 centre = b->transform().TransformPoint(c->center);
+      seconds(g->timeBetweenEachFiring + 0.05);
+      aimAt(g, centre);
+      g->Fire();
+      ++broken;
+      for (int i = 0; i < 90 && Ace::TargetDestroyed < broken; ++i) frames(1);
+      EXPECT_EQ(Ace::TargetDestroyed, broken) << b->gameObject()->name << " did not break";
+      EXPECT_FALSE(b->enabled()) << b->gameObject()->name;
+    }
+    EXPECT_EQ(Ace::missedShots, 0);
+    seconds(2.5);
+    INGameUI* ui = Component::FindObjectOfType<INGameUI>(true);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(Ace::GameWon);
+    EXPECT_TRUE(ui->GameEndMenu->activeInHierarchy());
+    EXPECT_FALSE(ui->GameFailMenu->activeInHierarchy());
+    EXPECT_EQ(errorsIn(Log::lines()), std::vector<std::string>{}) << joined(errorsIn(Log::lines()));
+  }
+}
