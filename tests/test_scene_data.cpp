@@ -18,8 +18,11 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Physics.h"
 #include "engine/scene/Renderers.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/Audience.h"
+#include "gameplay/DragInput.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
 #include "gameplay/PoolManager.h"
@@ -168,6 +171,20 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
     EXPECT_TRUE(results->MissedShotText && results->TargetHit && results->Container && !results->SlidingObject.empty());
     EXPECT_TRUE(failed->Message);
     EXPECT_TRUE(offer->fillmage && offer->counter && offer->gameEnd && offer->Watchvediomenu && offer->HUD);
+    // A drag anywhere aims; the thumb's button takes its own presses.
+    GameObject* shoot = nullptr;
+    for (AceButton* b : Component::FindObjectsOfType<AceButton>())
+      if (b->gameObject()->name == "Shoot") shoot = b->gameObject();
+    ASSERT_NE(shoot, nullptr);
+    const Rect r = shoot->GetComponent<RectTransform>()->screenRect();
+    const Vec2 thumb(r.x + r.width / 2, r.y + r.height / 2);
+    EXPECT_GT(thumb.x, Screen::width * 0.75f);
+    EXPECT_LT(thumb.y, Screen::height * 0.4f);
+    EXPECT_EQ(EventSystem::pressTarget(thumb), shoot);
+    GameObject* centre = EventSystem::pressTarget(Vec2(Screen::width * 0.5f, Screen::height * 0.5f));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_NE(centre->GetComponent<DragInput>(), nullptr) << centre->name;
+
     // Every command of the level has its button.
     for (const char* command : {"Shoot", "Pause", "Resume", "Restart", "MainMenu", "NextLevel", "WatchVideo", "SoundON", "SoundOFF"}) {
       bool found = false;
@@ -226,8 +243,9 @@ TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
         ASSERT_NE(c, nullptr) << b->gameObject()->name;
         const Vec3 centre = b->transform().TransformPoint(c->center);
         const Vec3 e = aimAt(g, centre);
-        const float pitch = PlayerGunController::ClampAngle(e.x, -180, 180);
-        const float yaw = PlayerGunController::ClampAngle(e.y, -180, 180);
+        auto signedAngle = [](float a) { return a > 180 ? a - 360 : a; };  // Euler angles come in [0, 360)
+        const float pitch = signedAngle(e.x), yaw = signedAngle(e.y);
+        EXPECT_NEAR(signedAngle(e.z), 0, 0.01);
         EXPECT_EQ(PlayerGunController::ClampAngle(e.x, g->YRotationLimits.x, g->YRotationLimits.y), pitch)
             << b->gameObject()->name << " needs a pitch of " << pitch;
         EXPECT_EQ(PlayerGunController::ClampAngle(e.y, g->XRotationLimits.x, g->XRotationLimits.y), yaw)
