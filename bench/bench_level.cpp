@@ -1009,7 +1009,7 @@ void levelLoads(benchmark::State& state, bool cold) {
     }
   }
   state.counters["median_ms"] = median(ms);
-  state.counters["objects"] = Engine::get().scene() ? static_cast<double>(Engine::get().scene()->components().size()) : 0;
+  state.counters["components"] = Engine::get().scene() ? static_cast<double>(Engine::get().scene()->components().size()) : 0;
 }
 
 void BM_LevelLoadCold(benchmark::State& state) { levelLoads(state, true); }

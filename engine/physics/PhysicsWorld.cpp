@@ -136,7 +136,14 @@ struct PhysicsWorld::Impl {
 
   // Declared in the order Bullet needs them built; destroyed in reverse.
   PairFilter pairFilter;
-  btDefaultCollisionConfiguration config;
+  // A level has tens of colliders, not thousands: small pools instead of Bullet's 4096 slots.
+  static btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{smallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
