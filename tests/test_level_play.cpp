@@ -1,0 +1,234 @@
+// Whole levels played through the game program, headless: the autoplay bot wins each level, a
+// recorded run replays to the very same end, and a level left alone is lost when the time runs
+// out. Each run prints its final state (--dump-state), which is checked here.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "GameTest.h"
+#include "core/PrefKeys.h"
+#include "gameplay/Target.h"
+#include "hud/INGameUI.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kLevels[] = {"ForestLevel1", "StreetLevel1", "AirportLevel1"};
+
+// A save folder of its own for one run, gone afterwards.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char t[] = "/tmp/glassrange-play-XXXXXX";
+    path = mkdtemp(t) ? t : "/tmp/glassrange-play-fallback";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Run {
+  int exitCode = -1;
+  std::string out;  // what the program printed on stdout
+  std::string log;  // and on stderr
+  json state;       // the --dump-state object (null when there was none)
+};
+
+// Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end.
+Run play(const std::string& args, const TempDir& dir) {
+  Run r;
+  const std::string err = dir.file("stderr.txt");
+  const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
+                          dir.path + " 2>" + err;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  r.log = readFile(err);
+  // The dump is the last thing printed: an object whose opening brace starts a line.
+  size_t start = r.out.rfind("\n{\n");
+  if (start != std::string::npos)
+    start += 1;
+  else if (r.out.rfind("{\n", 0) == 0)
+    start = 0;
+  if (start != std::string::npos) {
+    r.state = json::parse(r.out.substr(start), nullptr, false);
+    if (r.state.is_discarded()) r.state = nullptr;
+  }
+  return r;
+}
+
+bool contains(const json& array, const std::string& s) {
+  for (const json& v : array)
+    if (v == s) return true;
+  return false;
+}
+
+// What the level itself says, read from the scene loaded here: its bottles and the names of the
+// HUD's panels (the dump lists panels by name).
+struct LevelFacts {
+  int bottles = 0;
+  std::string hud, results, failure;
+};
+
+class LevelPlay : public grtest::GameTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  LevelFacts facts(const std::string& level) {
+    LevelFacts f;
+    if (!engine().loadSceneNow(level)) {
+      ADD_FAILURE() << "the scene " << level << " does not load";
+      return f;
+    }
+    f.bottles = static_cast<int>(scene()->FindObjectsOfType<Target>().size());
+    const auto huds = scene()->FindObjectsOfType<INGameUI>(true);
+    if (huds.size() != 1) {
+      ADD_FAILURE() << level << " has " << huds.size() << " in-level interfaces";
+      return f;
+    }
+    INGameUI* hud = huds.front();
+    if (hud->HUDMenu) f.hud = hud->HUDMenu->name;
+    if (hud->GameEndMenu) f.results = hud->GameEndMenu->name;
+    if (hud->GameFailMenu) f.failure = hud->GameFailMenu->name;
+    EXPECT_FALSE(f.results.empty() || f.failure.empty() || f.hud.empty()) << level << ": a panel of the HUD is not set";
+    return f;
+  }
+};
+
+// The time of the bot's line "<t>s win ..." (negative when there is none).
+double winTime(const std::string& out) {
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    double t = 0;
+    char what[16] = {0};
+    if (std::sscanf(line.c_str(), "[autoplay] %lfs %15s", &t, what) == 2 && std::string(what) == "win,") return t;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST_P(LevelPlay, TheBotBreaksEveryBottleAndWins) {
+  const std::string level = GetParam();
+  const LevelFacts f = facts(level);
+  ASSERT_GE(f.bottles, 4) << level;
+  TempDir dir;
+  const Run r = play("--scene " + level + " --autoplay --seed 7", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  ASSERT_TRUE(r.state.is_object()) << r.out;
+  const json& ace = r.state["Ace"];
+  EXPECT_EQ(r.state["scene"], level);
+  EXPECT_TRUE(ace["GameWon"].get<bool>()) << r.out;
+  EXPECT_EQ(ace["TotalTargets"], f.bottles) << "every bottle counted itself in";
+  EXPECT_EQ(ace["TargetDestroyed"], ace["TotalTargets"]) << "a win needs every bottle broken\n" << r.out;
+  EXPECT_GT(ace["GameScore"].get<int>(), 0);
+  EXPECT_GE(ace["CurrentBullets"].get<int>(), 0);
+  EXPECT_FALSE(r.state["GameController"]["TimeEnd"].get<bool>());
+
+  // The results panel replaced the HUD, and no failure showed.
+  const json& panels = r.state["activePanels"];
+  EXPECT_TRUE(contains(panels, f.results)) << panels;
+  EXPECT_FALSE(contains(panels, f.failure)) << panels;
+  EXPECT_FALSE(contains(panels, f.hud)) << panels;
+
+  // The countdown stopped at the win: no more time went than had passed by the bot's win line.
+  const double won = winTime(r.out);
+  ASSERT_GT(won, 0) << r.out;
+  const double spent = ace["MaxGameTime"].get<double>() - ace["gameTime"].get<double>();
+  EXPECT_LE(spent, won + 0.05) << "the clock ran on after the win";
+  EXPECT_EQ(r.out.find("s loss ("), std::string::npos) << r.out;
+
+  // The win is saved: coins, the level's unlock and its score.
+  const json& prefs = r.state["prefs"];
+  ASSERT_TRUE(prefs.contains(PrefKeys::TotalCurrency)) << prefs;
+  EXPECT_GT(prefs[PrefKeys::TotalCurrency].get<int>(), 0);
+  EXPECT_EQ(prefs.value(PrefKeys::LevelUnlock(level), 0), 1) << prefs;
+  EXPECT_EQ(prefs.value(PrefKeys::LevelScore(level), -1), ace["GameScore"].get<int>()) << prefs;
+}
+
+TEST_P(LevelPlay, LeftAloneTheLevelIsLostWhenTheTimeRunsOut) {
+  const std::string level = GetParam();
+  const LevelFacts f = facts(level);
+  ASSERT_GE(f.bottles, 1) << level;
+  TempDir dir;
+  // A returning player: the instructions have been seen often enough that play begins at once,
+  // so this run gets no input at all.
+  ASSERT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
+  gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
+  gr::PlayerPrefs::close();
+  gr::PlayerPrefs::openInMemory();
+  const double seconds = f.bottles * 10.0 + 3.0;  // the level's time and a little more
+  const Run r = play("--scene " + level + " --seed 3 --seconds " + std::to_string(seconds), dir);
+  ASSERT_EQ(r.exitCode, 0) << r.log;
+  ASSERT_TRUE(r.state.is_object()) << r.out;
+  const json& ace = r.state["Ace"];
+  EXPECT_FALSE(ace["GameWon"].get<bool>());
+  EXPECT_TRUE(r.state["GameController"]["StartTime"].get<bool>()) << "play began without a tap";
+  EXPECT_TRUE(r.state["GameController"]["TimeEnd"].get<bool>()) << "the time ran out";
+  EXPECT_FLOAT_EQ(ace["gameTime"].get<float>(), 0.0f) << "the clock stops at zero";
+  EXPECT_FLOAT_EQ(ace["MaxGameTime"].get<float>(), f.bottles * 10.0f);
+  EXPECT_EQ(ace["FiredShotCount"], 0);
+  EXPECT_EQ(ace["TargetDestroyed"], 0);
+  EXPECT_EQ(ace["CurrentBullets"], ace["MaxBullets"]) << "no bullet was spent";
+
+  const json& panels = r.state["activePanels"];
+  EXPECT_TRUE(contains(panels, f.failure)) << panels;
+  EXPECT_FALSE(contains(panels, f.results)) << panels;
+  EXPECT_FALSE(contains(panels, f.hud)) << panels;
+  const json& prefs = r.state["prefs"];
+  EXPECT_FALSE(prefs.contains(PrefKeys::LevelUnlock(level))) << prefs;
+  EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), 0) << prefs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels));
+
+// A run recorded with --record and played back with --replay ends in the same state: same
+// shots, same breaks, same score and time to the last digit, same saved keys. The file carries
+// the seed, the scene and the frame step, so the replay needs no other flag.
+TEST(LevelReplay, ARecordedRunReplaysToTheSameEnd) {
+  struct Case {
+    const char* level;
+    int seed;
+    const char* extra;
+  };
+  for (const Case& c : {Case{"StreetLevel1", 9, ""}, Case{"AirportLevel1", 4, " --dt 0.02"}, Case{"ForestLevel1", 21, ""}}) {
+    SCOPED_TRACE(c.level);
+    TempDir recordDir, replayDir, againDir;
+    const std::string file = recordDir.file("run.txt");
+    const Run rec = play(std::string("--scene ") + c.level + " --autoplay --seed " + std::to_string(c.seed) + c.extra +
+                             " --record " + file,
+                         recordDir);
+    ASSERT_EQ(rec.exitCode, 0) << rec.log;
+    ASSERT_TRUE(rec.state.is_object()) << rec.out;
+    ASSERT_GT(rec.state["Ace"]["FiredShotCount"].get<int>(), 0) << "the recording holds play";
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("seed " + std::to_string(c.seed) + "\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find(std::string("scene ") + c.level + "\n"), std::string::npos) << text.substr(0, 200);
+
+    const Run rep = play("--replay " + file, replayDir);
+    ASSERT_EQ(rep.exitCode, 0) << rep.log;
+    EXPECT_EQ(rep.state, rec.state) << "recorded:\n" << rec.state.dump(1) << "\nreplayed:\n" << rep.state.dump(1);
+    const Run again = play("--replay " + file, againDir);
+    EXPECT_EQ(again.state, rep.state) << "a second replay differs from the first";
+  }
+}
