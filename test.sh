@@ -43,7 +43,14 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "$SANITIZE" = 1 ]; then
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DGLASSRANGE_SANITIZE=ON -DGLASSRANGE_BENCHMARKS=OFF
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLASSRANGE_SANITIZE=ON -DGLASSRANGE_BENCHMARKS=OFF >/dev/null
+  cmake --build build-asan -j "$JOBS"
+  # The software GL driver and the system libraries under it keep a few allocations to the end
+  # of the process, which LeakSanitizer would report: the tests that draw run with leak checks
+  # off, everything else with them on.
+  GL_TESTS='RenderTest|Rendered|LevelRendered|HouseAdPixels'
+  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -E "$GL_TESTS")
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -R "$GL_TESTS")
 fi
 if [ "$BENCH" = 1 ] && [ -x build/gr_bench ]; then
   build/gr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

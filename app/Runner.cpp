@@ -87,6 +87,8 @@ int Runner::run() {
   }
   AceEvents::OnGameEnd.remove(this, 0);
   if (opt_.dumpState) printState();
+  bot_.reset();
+  gr::Engine::get().shutdown();
   gr::PlayerPrefs::close();
   return code;
 }

@@ -40,6 +40,19 @@ void Engine::reset(const EngineConfig& config) {
   e.init(config);
 }
 
+void Engine::shutdown() {
+  if (scene_) {
+    if (hooks_.sceneUnloading) hooks_.sceneUnloading(*scene_);
+    scene_->unloadAll();
+    scene_.reset();
+  }
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+  pendingLoad_.reset();
+}
+
 void Engine::init(const EngineConfig& config) {
   config_ = config;
   if (config_.assetDir.empty()) {

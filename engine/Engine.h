@@ -53,6 +53,9 @@ class Engine {
   static void reset(const EngineConfig& config = {});
 
   void init(const EngineConfig& config);
+  // Ends the run: the scene unloads (disable and destroy hooks) and every delayed call and
+  // routine goes, so nothing of the game is left alive at exit.
+  void shutdown();
   const EngineConfig& config() const { return config_; }
   FrameHooks& hooks() { return hooks_; }
 

@@ -44,7 +44,7 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-struct Run {
+struct GameRun {
   int exitCode = -1;
   std::string out;  // what the program printed on stdout
   std::string log;  // and on stderr
@@ -52,8 +52,8 @@ struct Run {
 };
 
 // Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end.
-Run play(const std::string& args, const TempDir& dir) {
-  Run r;
+GameRun play(const std::string& args, const TempDir& dir) {
+  GameRun r;
   const std::string err = dir.file("stderr.txt");
   const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
                           dir.path + " 2>" + err;
@@ -133,7 +133,7 @@ TEST_P(LevelPlay, TheBotBreaksEveryBottleAndWins) {
   const LevelFacts f = facts(level);
   ASSERT_GE(f.bottles, 4) << level;
   TempDir dir;
-  const Run r = play("--scene " + level + " --autoplay --seed 7", dir);
+  const GameRun r = play("--scene " + level + " --autoplay --seed 7", dir);
   ASSERT_EQ(r.exitCode, 0) << r.log;
   ASSERT_TRUE(r.state.is_object()) << r.out;
   const json& ace = r.state["Ace"];
@@ -178,7 +178,7 @@ TEST_P(LevelPlay, LeftAloneTheLevelIsLostWhenTheTimeRunsOut) {
   gr::PlayerPrefs::close();
   gr::PlayerPrefs::openInMemory();
   const double seconds = f.bottles * 10.0 + 3.0;  // the level's time and a little more
-  const Run r = play("--scene " + level + " --seed 3 --seconds " + std::to_string(seconds), dir);
+  const GameRun r = play("--scene " + level + " --seed 3 --seconds " + std::to_string(seconds), dir);
   ASSERT_EQ(r.exitCode, 0) << r.log;
   ASSERT_TRUE(r.state.is_object()) << r.out;
   const json& ace = r.state["Ace"];
@@ -215,7 +215,7 @@ TEST(LevelReplay, ARecordedRunReplaysToTheSameEnd) {
     SCOPED_TRACE(c.level);
     TempDir recordDir, replayDir, againDir;
     const std::string file = recordDir.file("run.txt");
-    const Run rec = play(std::string("--scene ") + c.level + " --autoplay --seed " + std::to_string(c.seed) + c.extra +
+    const GameRun rec = play(std::string("--scene ") + c.level + " --autoplay --seed " + std::to_string(c.seed) + c.extra +
                              " --record " + file,
                          recordDir);
     ASSERT_EQ(rec.exitCode, 0) << rec.log;
@@ -225,10 +225,10 @@ TEST(LevelReplay, ARecordedRunReplaysToTheSameEnd) {
     EXPECT_NE(text.find("seed " + std::to_string(c.seed) + "\n"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find(std::string("scene ") + c.level + "\n"), std::string::npos) << text.substr(0, 200);
 
-    const Run rep = play("--replay " + file, replayDir);
+    const GameRun rep = play("--replay " + file, replayDir);
     ASSERT_EQ(rep.exitCode, 0) << rep.log;
     EXPECT_EQ(rep.state, rec.state) << "recorded:\n" << rec.state.dump(1) << "\nreplayed:\n" << rep.state.dump(1);
-    const Run again = play("--replay " + file, againDir);
+    const GameRun again = play("--replay " + file, againDir);
     EXPECT_EQ(again.state, rep.state) << "a second replay differs from the first";
   }
 }

@@ -1,0 +1,366 @@
+// Level frames as the player sees them, rendered by the game program in a window (under the test
+// command's Xvfb, or SDL's offscreen driver) and checked by their pixels.
+//
+// Where to look comes from a shadow run: the same level, seed, frame step and input played here
+// headless, frame for frame as the program plays it, so the camera, the bottles (with their
+// random colours) and the HUD's rectangles are known exactly at the frame of the screenshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GameTest.h"
+#include "RenderedShot.h"
+#include "app/Autoplay.h"
+#include "app/InputScript.h"
+#include "engine/Input.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/PlayerGunController.h"
+#include "gameplay/Target.h"
+#include "hud/INGameUI.h"
+
+using grtest::Shot;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+constexpr float kStep = 1.0f / 60.0f;
+const char* const kLevels[] = {"ForestLevel1", "StreetLevel1", "AirportLevel1"};
+// A tap that dismisses the instructions on the first frame, then nothing.
+const char* const kTapToStart = "0.000 down 0.30 0.50\n0.020 up 0.30 0.50\n";
+
+// A box of pixels, top-left origin (the screenshot's rows).
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  Box clipped() const {
+    Box b = *this;
+    const int x1 = std::min(kW, x + w), y1 = std::min(kH, y + h);
+    b.x = std::max(0, x);
+    b.y = std::max(0, y);
+    b.w = std::max(0, x1 - b.x);
+    b.h = std::max(0, y1 - b.y);
+    return b;
+  }
+  int area() const { return w * h; }
+};
+std::ostream& operator<<(std::ostream& o, const Box& b) { return o << "[" << b.x << "," << b.y << " " << b.w << "x" << b.h << "]"; }
+
+// A UI rect (screen pixels, lower-left origin) as a box of the screenshot, shrunk by `inset` of its size.
+Box boxOf(const gr::Rect& r, float inset = 0) {
+  const float dx = r.width * inset, dy = r.height * inset;
+  return Box{static_cast<int>(std::lround(r.x + dx)), static_cast<int>(std::lround(kH - (r.y + r.height) + dy)),
+             static_cast<int>(std::lround(r.width - 2 * dx)), static_cast<int>(std::lround(r.height - 2 * dy))}
+      .clipped();
+}
+
+// Hue in degrees, saturation and value of a pixel.
+void hsv(const uint8_t* p, float& h, float& s, float& v) {
+  const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+  const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+  v = mx;
+  s = mx > 0 ? d / mx : 0;
+  if (d <= 0) {
+    h = 0;
+    return;
+  }
+  if (mx == r)
+    h = 60 * std::fmod((g - b) / d + 6, 6.0f);
+  else if (mx == g)
+    h = 60 * ((b - r) / d + 2);
+  else
+    h = 60 * ((r - g) / d + 4);
+}
+float hueOf(gr::Color c) {
+  const uint8_t p[3] = {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255)};
+  float h, s, v;
+  hsv(p, h, s, v);
+  return h;
+}
+// A pixel of a bright bottle of this hue: strongly coloured, its hue within 25 degrees.
+bool bottleLike(const uint8_t* p, float hue) {
+  float h, s, v;
+  hsv(p, h, s, v);
+  const float dh = std::fabs(h - hue);
+  return s > 0.45f && v > 0.2f && std::min(dh, 360 - dh) < 25;
+}
+
+struct BottleSpot {
+  std::string name;
+  float hue = 0;
+  Box body;     // the middle of its body
+  Box beside;   // a strip beside it, as wide, to its left
+  bool onScreen = false;
+  bool broken = false;
+};
+
+struct Spot {
+  std::string what;
+  Box box;
+  gr::Color color;
+};
+
+// Writes a replay file for the program.
+std::string writeScript(const std::string& text) {
+  static int n = 0;
+  const std::string path = "/tmp/glassrange-level-shot-" + std::to_string(getpid()) + "-" + std::to_string(n++) + ".txt";
+  std::ofstream(path) << "# glassrange input v1\n" << text;
+  return path;
+}
+
+class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void TearDown() override {
+    bot_.reset();
+    for (const std::string& f : files_) std::remove(f.c_str());
+    GameTest::TearDown();
+  }
+
+  // The shadow run: the level, seed and input as the program gets them (a replayed script, or
+  // the autoplay bot when `script` is empty).
+  void shadow(const std::string& level, uint64_t seed, const std::string& script) {
+    bot_.reset();
+    gr::EngineConfig cfg;
+    cfg.seed = seed;
+    gr::Engine::reset(cfg);
+    grtest::resetGameStatics();
+    gr::PlayerPrefs::openInMemory();  // a first start: the instructions show
+    gr::Screen::width = kW;
+    gr::Screen::height = kH;
+    gr::AudioDevice::useHeadless();
+    replayer_.reset();
+    if (script.empty()) {
+      bot_ = std::make_unique<Autoplay>([](const ScriptEvent& e) { applyScriptEvent(e); }, quiet_);
+    } else {
+      InputScript s;
+      std::string err;
+      ASSERT_TRUE(InputScript::parse(script, "script", s, err)) << err;
+      replayer_ = std::make_unique<InputReplayer>(std::move(s));
+    }
+    ASSERT_TRUE(engine().loadSceneNow(level)) << level;
+  }
+  // One frame as the window loop runs it.
+  void step() {
+    if (replayer_) replayer_->feed(gr::Time::realtimeSinceStartup);
+    if (bot_) bot_->step(gr::Time::realtimeSinceStartup);
+    engine().frame(kStep);
+    gr::AudioListener::advance();
+  }
+  // Runs frames as the window loop does up to its screenshot at `at` seconds.
+  void runTo(double at) {
+    do step();
+    while (gr::Time::realtimeSinceStartup + 1e-9 < at);
+  }
+  // The program's frame that ended at `frameEnd` (a time the shadow run reached) with the same
+  // level, seed and input. It is asked for half a frame earlier, so that the rounding of the
+  // time on the command line cannot move the shot to a neighbouring frame.
+  Shot render(const std::string& level, uint64_t seed, const std::string& script, double frameEnd, std::string* log) {
+    const double at = frameEnd - kStep / 2;
+    std::string input = " --autoplay";
+    if (!script.empty()) {
+      files_.push_back(writeScript(script));
+      input = " --replay " + files_.back();
+    }
+    return grtest::renderShot("--scene " + level + " --seed " + std::to_string(seed) + " --windowed 1280x720" + input, at, log);
+  }
+
+  gr::Camera* camera() {
+    auto* gun = scene()->FindObjectOfType<PlayerGunController>();
+    return gun && gun->playerCam ? gun->playerCam.get() : gr::Camera::main();
+  }
+
+  // Where each bottle is on screen now, and its colour.
+  std::vector<BottleSpot> bottles() {
+    std::vector<BottleSpot> out;
+    gr::Camera* cam = camera();
+    if (!cam) {
+      ADD_FAILURE() << "no camera";
+      return out;
+    }
+    const float pxPerUnitAt1 = kH / (2 * std::tan(glm::radians(cam->fieldOfView) / 2));
+    for (Target* t : scene()->FindObjectsOfType<Target>(true)) {
+      BottleSpot b;
+      b.name = t->gameObject()->name;
+      b.broken = !t->enabled();
+      gr::MeshRenderer* mr = t->VisualMesh ? t->VisualMesh->GetComponentInChildren<gr::MeshRenderer>(true) : nullptr;
+      if (mr) b.hue = hueOf(mr->material().color);
+      float radius = 0.07f, height = 0.3f;
+      gr::Vec3 centre{0, 0.15f, 0};
+      if (auto* c = t->gameObject()->GetComponent<gr::CapsuleCollider>()) radius = c->radius, height = c->height, centre = c->center;
+      const gr::Vec3 scale = t->transform().lossyScale();
+      const gr::Vec3 mid = t->transform().TransformPoint(centre);
+      const gr::Vec3 s = cam->WorldToScreenPoint(mid);
+      if (s.z <= 0.1f) {
+        out.push_back(b);
+        continue;
+      }
+      const float k = pxPerUnitAt1 / s.z;
+      const int halfW = std::max(1, static_cast<int>(radius * scale.x * k * 0.45f));
+      const int halfH = std::max(2, static_cast<int>(height * scale.y * k * 0.2f));
+      const int cx = static_cast<int>(std::lround(s.x)), cy = static_cast<int>(std::lround(kH - s.y));
+      b.body = Box{cx - halfW, cy - halfH, 2 * halfW + 1, 2 * halfH + 1};
+      b.beside = Box{cx - halfW - static_cast<int>(3 * radius * scale.x * k) - (2 * halfW + 1), cy - halfH, 2 * halfW + 1, 2 * halfH + 1};
+      b.onScreen = b.body.clipped().area() == b.body.area() && b.beside.clipped().area() == b.beside.area();
+      out.push_back(b);
+    }
+    return out;
+  }
+
+  // The HUD's Shoot button and counters, with the colours they are drawn in.
+  std::vector<Spot> hud() {
+    std::vector<Spot> out;
+    auto* ui = scene()->FindObjectOfType<INGameUI>();
+    if (!ui) {
+      ADD_FAILURE() << "no in-level interface";
+      return out;
+    }
+    if (gr::GameObject* shoot = scene()->FindAny("Shoot")) {
+      auto* img = shoot->GetComponent<gr::Image>();
+      auto* rt = shoot->GetComponent<gr::RectTransform>();
+      if (img && rt) out.push_back({"the Shoot button", boxOf(rt->screenRect(), 0.2f), img->color});
+      for (gr::Text* label : shoot->GetComponentsInChildren<gr::Text>())
+        if (auto* lrt = label->gameObject()->GetComponent<gr::RectTransform>())
+          out.push_back({"the Shoot button's label \"" + label->text + "\"", boxOf(lrt->screenRect()), label->color});
+    } else {
+      ADD_FAILURE() << "the HUD has no object named Shoot";
+    }
+    for (auto [what, ref] : {std::pair{"the bullets", &ui->BulletText}, std::pair{"the bottles", &ui->TargetsCountText},
+                             std::pair{"the score", &ui->ScoreText}, std::pair{"the time", &ui->TimeText}}) {
+      gr::Text* t = ref->get();
+      if (!t) {
+        ADD_FAILURE() << "the HUD's text for " << what << " is not set";
+        continue;
+      }
+      if (auto* rt = t->gameObject()->GetComponent<gr::RectTransform>())
+        out.push_back({std::string("the text of ") + what + " \"" + t->text + "\"", boxOf(rt->screenRect()), t->color});
+    }
+    return out;
+  }
+
+  struct NullBuf : std::streambuf {
+    int overflow(int c) override { return c; }
+  } nullBuf_;
+  std::ostream quiet_{&nullBuf_};
+  std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<Autoplay> bot_;
+  std::vector<std::string> files_;
+};
+
+// Pixels of the box that could be this colour drawn with its alpha over anything.
+int colourCount(const Shot& s, const Box& b, gr::Color c) {
+  auto within = [&](uint8_t v, float ch) {
+    const float lo = ch * c.a * 255 - 18, hi = (ch * c.a + (1 - c.a)) * 255 + 18;
+    return v >= lo && v <= hi;
+  };
+  return s.count(b.x, b.y, b.w, b.h, [&](const uint8_t* p) { return within(p[0], c.r) && within(p[1], c.g) && within(p[2], c.b); });
+}
+
+int bottleCount(const Shot& s, const Box& b, float hue) {
+  return s.count(b.x, b.y, b.w, b.h, [&](const uint8_t* p) { return bottleLike(p, hue); });
+}
+
+}  // namespace
+
+// Just after play begins: the bottles stand where the camera says, in their own colours, and the
+// HUD shows its counters and the Shoot button.
+TEST_P(LevelRendered, TheFirstFrameShowsTheBottlesAndTheHud) {
+  const std::string level = GetParam();
+  const uint64_t seed = 5;
+  constexpr double at = 0.1;
+  shadow(level, seed, kTapToStart);
+  runTo(at);
+  const double frameEnd = gr::Time::realtimeSinceStartup;
+  const std::vector<BottleSpot> spots = bottles();
+  const std::vector<Spot> panel = hud();
+  std::string log;
+  const Shot s = render(level, seed, kTapToStart, frameEnd, &log);
+  if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  ASSERT_EQ(s.width, kW);
+  ASSERT_EQ(s.height, kH);
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  int onScreen = 0, seen = 0;
+  std::string report;
+  for (const BottleSpot& b : spots) {
+    if (!b.onScreen) continue;
+    ++onScreen;
+    const int in = bottleCount(s, b.body, b.hue), out = bottleCount(s, b.beside, b.hue);
+    const bool shows = in * 4 >= b.body.area() && in > out;
+    seen += shows ? 1 : 0;
+    report += b.name + " hue " + std::to_string(static_cast<int>(b.hue)) + " at " + std::to_string(b.body.x) + "," +
+              std::to_string(b.body.y) + ": " + std::to_string(in) + "/" + std::to_string(b.body.area()) + " (beside " +
+              std::to_string(out) + ")\n";
+  }
+  EXPECT_GE(onScreen, 4) << "the bottles stand in view of the spawn point\n" << report;
+  // A bottle may stand behind the gun or a button; the others show.
+  EXPECT_GE(seen, onScreen - 1) << report;
+
+  for (const Spot& p : panel) {
+    const int n = colourCount(s, p.box, p.color);
+    if (p.what.rfind("the Shoot button", 0) == 0 && p.what.find("label") == std::string::npos)
+      EXPECT_GT(n, p.box.area() / 2) << p.what << " in " << p.box;
+    else  // a text: some of its pixels are in its colour, most of its rect is not
+      EXPECT_TRUE(n > 25 && n < p.box.area() / 2) << p.what << " in " << p.box << ": " << n << " pixels in its colour";
+  }
+}
+
+// The autoplay bot's first shot, replayed frame for frame by the program: where the first bottle
+// it broke stood, that bottle's colour is gone.
+TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
+  const std::string level = GetParam();
+  for (uint64_t seed : {5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    shadow(level, seed, "");
+    // The frame of the first shot: the gun is on its bottle, which still stands.
+    while (Ace::FiredShotCount < 1 && gr::Time::realtimeSinceStartup < 10) step();
+    ASSERT_EQ(Ace::FiredShotCount, 1) << "the bot did not fire";
+    const double before = gr::Time::realtimeSinceStartup;
+    const std::vector<BottleSpot> then = bottles();
+    while (Ace::TargetDestroyed < 1 && gr::Time::realtimeSinceStartup < 10) step();
+    ASSERT_GE(Ace::TargetDestroyed, 1) << "the bot broke no bottle";
+    size_t hit = 0;
+    for (const BottleSpot& b : bottles()) {
+      if (b.broken) break;
+      ++hit;
+    }
+    ASSERT_LT(hit, then.size());
+    runTo(gr::Time::realtimeSinceStartup + 0.8);  // the shards have flown and fallen
+    const double after = gr::Time::realtimeSinceStartup;
+    const std::vector<BottleSpot> now = bottles();
+    ASSERT_EQ(then.size(), now.size());
+    const BottleSpot& was = then[hit];
+    const BottleSpot& gone = now[hit];
+    ASSERT_TRUE(was.onScreen) << was.name << " was not in view when the bot fired at it";
+    if (!gone.onScreen) continue;  // the gun has turned away from it
+
+    std::string log;
+    const Shot a = render(level, seed, "", before, &log);
+    if (!a.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+    const int standing = bottleCount(a, was.body, was.hue), background = bottleCount(a, was.beside, was.hue);
+    // The bottle must stand out from what is behind it for its absence to show; with another
+    // seed it takes another colour.
+    if (standing * 4 < was.body.area() || background * 2 > standing) continue;
+    const Shot b = render(level, seed, "", after, &log);
+    ASSERT_TRUE(b.ok()) << log;
+    const int left = bottleCount(b, gone.body, was.hue);
+    EXPECT_LE(left * 4, standing) << was.name << " in " << gone.body << ": " << left << " pixels of its colour remain of "
+                                  << standing << " at " << was.body;
+    return;
+  }
+  FAIL() << "with no seed did the first bottle broken stand out from its background";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels));
