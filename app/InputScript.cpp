@@ -91,7 +91,8 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
 
 std::string InputScript::format(const ScriptEvent& e) {
   std::ostringstream o;
-  o << std::fixed << std::setprecision(4) << e.time << ' ';
+  // Microseconds: a time rounded to the frame after its own would replay one frame late.
+  o << std::fixed << std::setprecision(6) << e.time << ' ' << std::setprecision(4);
   switch (e.kind) {
     case ScriptEvent::Down: o << "down " << e.fraction.x << ' ' << e.fraction.y; break;
     case ScriptEvent::Move: o << "move " << e.fraction.x << ' ' << e.fraction.y; break;
@@ -142,5 +143,6 @@ void applyScriptEvent(const ScriptEvent& e) {
 }
 
 void InputReplayer::feed(double now) {
-  while (next_ < script_.events.size() && script_.events[next_].time <= now + 1e-6) applyScriptEvent(script_.events[next_++]);
+  // Times written by hand or rounded to microseconds still land on their own frame.
+  while (next_ < script_.events.size() && script_.events[next_].time <= now + 1e-5) applyScriptEvent(script_.events[next_++]);
 }

@@ -46,8 +46,8 @@ TEST(CommandLine, FlagsAndTheirErrors) {
 TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
   const std::string text =
       "# glassrange input v1\nseed 42\nscene ForestLevel1\ndt 0.02\n"
-      "0.5000 down 0.5000 0.5000\n0.5333 move 0.5500 0.5000\n0.6000 up 0.5500 0.5000\n"
-      "1.0000 key down space\n1.0500 key up space\n1.2000 press Shoot\n";
+      "0.500000 down 0.5000 0.5000\n0.533333 move 0.5500 0.5000\n0.600000 up 0.5500 0.5000\n"
+      "1.000000 key down space\n1.050000 key up space\n1.200000 press Shoot\n";
   InputScript s;
   std::string err;
   ASSERT_TRUE(InputScript::parse(text, "t.txt", s, err)) << err;
