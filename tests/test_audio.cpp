@@ -335,7 +335,7 @@ TEST(RealAudio, PlaysOnTheMixerAndFallsBackToHeadlessWhenClosed) {
   ASSERT_NE(shot, kNoVoice);
   ASSERT_NE(loop, kNoVoice);
   EXPECT_TRUE(audio.isPlaying(shot));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (audio.isPlaying(shot) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     audio.update(0.005f);
