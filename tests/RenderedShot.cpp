@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -36,6 +37,8 @@ Shot renderShot(const std::string& args, double at, std::string* log) {
   }
   std::remove(png.c_str());
   std::remove(out.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(base + "-data", ec);  // the run's save folder
   return s;
 }
 

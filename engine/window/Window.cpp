@@ -97,6 +97,10 @@ bool Window::open(const WindowOptions& o) {
     return false;
   }
   context_ = SDL_GL_CreateContext(window_);
+  {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string(driver) == "offscreen";
+  }
   if (!context_) {
     error_ = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
     close();
@@ -199,6 +203,9 @@ std::vector<std::pair<int, int>> Window::displayResolutions() const {
 void Window::swap() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+  // SDL's offscreen driver has nothing to swap to, so the software driver's queued work would
+  // pile up frame after frame (tens of megabytes a second): finish it here instead.
+  if (offscreen_) glFinish();
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t now = SDL_GetPerformanceCounter();
   if (targetFps_ > 0) {

@@ -121,6 +121,7 @@ class Window {
   Vec2 toDrawable(Vec2 windowPos) const;
 
   SDL_Window* window_ = nullptr;
+  bool offscreen_ = false;  // SDL's offscreen video driver
   void* context_ = nullptr;
   bool videoInit_ = false;
   bool vsync_ = true;
