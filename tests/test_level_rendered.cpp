@@ -142,8 +142,17 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
     gr::Screen::height = kH;
     gr::AudioDevice::useHeadless();
     replayer_.reset();
+    recorded_.clear();
     if (script.empty()) {
-      bot_ = std::make_unique<Autoplay>([](const ScriptEvent& e) { applyScriptEvent(e); }, quiet_);
+      // The bot's input is also written down, as --record writes it, so the program can replay it.
+      bot_ = std::make_unique<Autoplay>(
+          [this](const ScriptEvent& ev) {
+            ScriptEvent e = ev;
+            e.time = gr::Time::realtimeSinceStartup;
+            recorded_ += InputScript::format(e) + "\n";
+            applyScriptEvent(e);
+          },
+          quiet_);
     } else {
       InputScript s;
       std::string err;
@@ -255,6 +264,7 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
   } nullBuf_;
   std::ostream quiet_{&nullBuf_};
   std::unique_ptr<InputReplayer> replayer_;
+  std::string recorded_;  // the bot's input in the shadow run, in the recorded-input format
   std::unique_ptr<Autoplay> bot_;
   std::vector<std::string> files_;
 };
@@ -317,8 +327,8 @@ TEST_P(LevelRendered, TheFirstFrameShowsTheBottlesAndTheHud) {
   }
 }
 
-// The autoplay bot's first shot, replayed frame for frame by the program: where the first bottle
-// it broke stood, that bottle's colour is gone.
+// The autoplay bot's first shot, recorded and replayed frame for frame by the program (--replay):
+// where the first bottle it broke stood, that bottle's colour is gone.
 TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
   const std::string level = GetParam();
   for (uint64_t seed : {5u, 6u, 7u, 8u}) {
@@ -347,13 +357,14 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
     if (!gone.onScreen) continue;  // the gun has turned away from it
 
     std::string log;
-    const Shot a = render(level, seed, "", before, &log);
+    const std::string replay = recorded_;
+    const Shot a = render(level, seed, replay, before, &log);
     if (!a.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
     const int standing = bottleCount(a, was.body, was.hue), background = bottleCount(a, was.beside, was.hue);
     // The bottle must stand out from what is behind it for its absence to show; with another
     // seed it takes another colour.
     if (standing * 4 < was.body.area() || background * 2 > standing) continue;
-    const Shot b = render(level, seed, "", after, &log);
+    const Shot b = render(level, seed, replay, after, &log);
     ASSERT_TRUE(b.ok()) << log;
     const int left = bottleCount(b, gone.body, was.hue);
     EXPECT_LE(left * 4, standing) << was.name << " in " << gone.body << ": " << left << " pixels of its colour remain of "
