@@ -31,6 +31,7 @@
 
 #include "app/Autoplay.h"
 #include "bench/BareLoop.h"
+#include "bench/BenchUtil.h"
 #include "app/InputScript.h"
 #include "core/Ace.h"
 #include "core/PrefKeys.h"
@@ -59,16 +60,6 @@ const char* const kLevel = "ForestLevel1";
 const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-double nowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The game around a level, set up the way the runner does it headless: a fresh engine on a fixed

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareLoop.h"
+#include "bench/BenchUtil.h"
 #include "engine/Log.h"
 #include "engine/assets/Noise.h"
 #include "engine/assets/Primitives.h"
@@ -46,17 +48,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmupFrames = 5;
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-double nowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The scene: a field with trees, rocks, crates, spectators, bottles (half of them glass), a gun,
@@ -205,302 +196,6 @@ void fillList(const Scene& s, RenderList& l) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The bare loop: the same picture by hand. Its own shaders (per-vertex light, linear fog, the
-// gradient sky), draws grouped and sorted once, normal matrices worked out once, the HUD in one
-// static buffer with its texts rendered once by SDL_ttf.
-
-const char* kBareVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUV;
-uniform mat4 uMVP; uniform mat3 uNormalMat; uniform vec4 uColor;
-uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor; uniform vec2 uFog;
-out vec4 vColor;
-#ifdef TEX
-out vec3 vFogAdd; out vec2 vUV;
-#endif
-void main() {
-  vec4 p = uMVP * vec4(aPos, 1.0);
-  gl_Position = p;
-  float f = clamp(p.w * uFog.x + uFog.y, 0.0, 1.0);
-  vec4 c = aColor * uColor;
-  c.rgb *= uAmbient + uLightColor * max(dot(normalize(uNormalMat * aNormal), uLightDir), 0.0);
-#ifdef TEX
-  vColor = vec4(c.rgb * f, c.a); vFogAdd = uFogColor * (1.0 - f); vUV = vec2(aUV.x, 1.0 - aUV.y);
-#else
-  vColor = vec4(mix(uFogColor, c.rgb, f), c.a);
-#endif
-})";
-const char* kBareFS = R"(#version 330 core
-in vec4 vColor;
-#ifdef TEX
-in vec3 vFogAdd; in vec2 vUV; uniform sampler2D uTex;
-#endif
-out vec4 oColor;
-void main() {
-#ifdef TEX
-  vec4 t = texture(uTex, vUV);
-  oColor = vec4(t.rgb * vColor.rgb + vFogAdd, t.a * vColor.a);
-#else
-  oColor = vColor;
-#endif
-})";
-const char* kBareSkyVS = R"(#version 330 core
-layout(location = 0) in vec3 aDir; layout(location = 1) in vec3 aColor;
-uniform mat4 uSkyViewProj; out vec3 vColor;
-void main() { gl_Position = (uSkyViewProj * vec4(aDir, 1.0)).xyww; vColor = aColor; })";
-const char* kBareSkyFS = R"(#version 330 core
-in vec3 vColor; out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); })";
-const char* kBareUIVS = R"(#version 330 core
-layout(location = 0) in vec2 aPos; layout(location = 1) in vec2 aUV; layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen; out vec2 vUV; out vec4 vColor;
-void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0); vUV = aUV; vColor = aColor; })";
-const char* kBareUIFS = R"(#version 330 core
-in vec2 vUV; in vec4 vColor; uniform sampler2D uTex; out vec4 oColor;
-void main() { oColor = texture(uTex, vUV) * vColor; })";
-
-GLuint program(const std::string& vs, const std::string& fs) {
-  auto sh = [](GLenum t, const std::string& src) {
-    GLuint s = glCreateShader(t);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    return s;
-  };
-  GLuint v = sh(GL_VERTEX_SHADER, vs), f = sh(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  return p;
-}
-
-std::string withDefine(const char* src, const char* define) {
-  std::string s = src;
-  s.insert(s.find('\n') + 1, std::string("#define ") + define + "\n");
-  return s;
-}
-
-struct BareLoop {
-  struct Draw {
-    Renderer::MeshGL mesh;
-    Mat4 mvp;
-    glm::mat3 normal;
-    Vec4 color;
-  };
-  struct Prog {
-    GLuint id = 0;
-    GLint mvp, normalMat, color, lightDir, lightColor, ambient, fogColor, fog;
-  };
-  Prog lit, litTex;
-  GLint skyViewProj = -1, uiScreen = -1;
-  int skyIndices = 0;
-  Mat4 skyVP{1};
-  GLuint sky = 0, ui = 0, skyVao = 0, uiVao = 0, uiVbo = 0, white = 0, crateTex = 0;
-  std::vector<Draw> plain, textured, transparent;
-  std::vector<GLuint> textTextures;
-  std::vector<int> textFirst;
-  int imageVertices = 0;
-  Mat4 viewProj{1};
-  Vec4 viewZ{0};
-
-  void init(const Renderer& r, const Scene& s) {
-    auto prog = [](const std::string& vs, const std::string& fs) {
-      Prog p;
-      p.id = program(vs, fs);
-      auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-      p.mvp = u("uMVP");
-      p.normalMat = u("uNormalMat");
-      p.color = u("uColor");
-      p.lightDir = u("uLightDir");
-      p.lightColor = u("uLightColor");
-      p.ambient = u("uAmbient");
-      p.fogColor = u("uFogColor");
-      p.fog = u("uFog");
-      return p;
-    };
-    lit = prog(kBareVS, kBareFS);
-    litTex = prog(withDefine(kBareVS, "TEX"), withDefine(kBareFS, "TEX"));
-    sky = program(kBareSkyVS, kBareSkyFS);
-    ui = program(kBareUIVS, kBareUIFS);
-    skyViewProj = glGetUniformLocation(sky, "uSkyViewProj");
-    uiScreen = glGetUniformLocation(ui, "uScreen");
-    crateTex = r.textureGL(s.crateTexture);
-
-    const Mat4 view = cameraViewMatrix(s.camera);
-    viewProj = cameraProjectionMatrix(s.camera, static_cast<float>(kWidth) / kHeight) * view;
-    Mat4 rotOnly = view;
-    rotOnly[3] = Vec4(0, 0, 0, 1);
-    skyVP = cameraProjectionMatrix(s.camera, static_cast<float>(kWidth) / kHeight) * rotOnly;
-    viewZ = glm::row(view, 2);
-    std::vector<std::pair<float, Draw>> glassy;
-    for (const MeshDraw& d : s.draws) {
-      const RenderMaterial& m = *d.material;
-      Draw b{r.meshGL(d.mesh), viewProj * d.world, glm::inverseTranspose(glm::mat3(d.world)), m.color.vec()};
-      if (m.transparent)
-        glassy.push_back({glm::dot(viewZ, d.world[3]), b});
-      else
-        (m.texture ? textured : plain).push_back(b);
-    }
-    std::sort(glassy.begin(), glassy.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& g : glassy) transparent.push_back(g.second);
-
-    // The HUD: images first, then one quad per text texture.
-    std::vector<UIVertex> verts;
-    for (const UIDraw& d : s.ui)
-      if (d.kind == UIKind::Image) appendImageTriangles(d, verts);
-    imageVertices = static_cast<int>(verts.size());
-    TTF_Init();
-    TTF_Font* regular = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
-    TTF_Font* bold = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 30);
-    auto textQuad = [&](TTF_Font* font, const UIDraw& d, int outline, Color color) {
-      const std::string str(d.text);
-      TTF_SetFontOutline(font, outline);
-      SDL_Surface* raw = TTF_RenderUTF8_Blended(font, str.c_str(), {255, 255, 255, 255});
-      TTF_SetFontOutline(font, 0);
-      SDL_Surface* surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-      SDL_FreeSurface(raw);
-      GLuint t;
-      glGenTextures(1, &t);
-      glBindTexture(GL_TEXTURE_2D, t);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, surf->pitch / 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surf->w, surf->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, surf->pixels);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      textTextures.push_back(t);
-      textFirst.push_back(static_cast<int>(verts.size()));
-      const float y = std::round(d.rect.y + (d.rect.height - static_cast<float>(surf->h - 2 * outline)) * 0.5f) - outline;
-      appendRectTriangles({d.rect.x - outline, y, static_cast<float>(surf->w), static_cast<float>(surf->h)},
-                          {0, 0, 1, 1}, packColor(color), 0, {0, 0}, verts);
-      SDL_FreeSurface(surf);
-    };
-    for (const UIDraw& d : s.ui) {
-      if (d.kind != UIKind::Text || !regular || !bold) continue;
-      TTF_Font* font = d.bold ? bold : regular;
-      const int outline = static_cast<int>(d.outline);
-      if (outline > 0) textQuad(font, d, outline, d.outlineColor);
-      textQuad(font, d, 0, d.color);
-    }
-    if (regular) TTF_CloseFont(regular);
-    if (bold) TTF_CloseFont(bold);
-    // The sky dome with its gradient baked into the vertices.
-    std::vector<float> dome;
-    std::vector<uint16_t> domeIdx;
-    const Vec3 top(0.2f, 0.45f, 0.85f), horizon(0.78f, 0.86f, 0.95f), ground(0.4f, 0.38f, 0.33f);
-    for (int ring = 0; ring <= 16; ++ring)
-      for (int seg = 0; seg <= 32; ++seg) {
-        const float th = static_cast<float>(ring) / 16 * glm::pi<float>();
-        const float ph = (static_cast<float>(seg) / 32 - 0.5f) * glm::two_pi<float>();
-        const Vec3 d(std::sin(th) * std::sin(ph), std::cos(th), std::sin(th) * std::cos(ph));
-        const Vec3 c = d.y >= 0 ? glm::mix(horizon, top, d.y) : glm::mix(horizon, ground, std::sqrt(-d.y));
-        dome.insert(dome.end(), {d.x, d.y, d.z, c.x, c.y, c.z});
-      }
-    for (int ring = 0; ring < 16; ++ring)
-      for (int seg = 0; seg < 32; ++seg) {
-        const auto a = static_cast<uint16_t>(ring * 33 + seg), b = static_cast<uint16_t>(a + 33);
-        domeIdx.insert(domeIdx.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
-                                       static_cast<uint16_t>(b + 1)});
-      }
-    skyIndices = static_cast<int>(domeIdx.size());
-    GLuint domeBuf[2];
-    glGenBuffers(2, domeBuf);
-    glGenVertexArrays(1, &skyVao);
-    glBindVertexArray(skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, domeBuf[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * 4), dome.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeBuf[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(domeIdx.size() * 2), domeIdx.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    glGenVertexArrays(1, &uiVao);
-    glGenBuffers(1, &uiVbo);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)), verts.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(16));
-    glBindVertexArray(0);
-    const uint8_t w[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white);
-    glBindTexture(GL_TEXTURE_2D, white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, w);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  }
-
-  void drawAll(const Prog& p, const std::vector<Draw>& draws) {
-    glUseProgram(p.id);
-    const Vec3 light = -glm::normalize(Vec3(-0.4f, -0.8f, 0.45f));
-    glUniform3fv(p.lightDir, 1, glm::value_ptr(light));
-    glUniform3f(p.lightColor, 1, 1, 1);
-    glUniform3f(p.ambient, 0.38f, 0.4f, 0.46f);
-    glUniform3f(p.fogColor, 0.78f, 0.86f, 0.95f);
-    glUniform2f(p.fog, -1.0f / 120.0f, 150.0f / 120.0f);
-    for (const Draw& d : draws) {
-      glBindVertexArray(d.mesh.vao);
-      glUniformMatrix4fv(p.mvp, 1, GL_FALSE, glm::value_ptr(d.mvp));
-      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(d.normal));
-      glUniform4fv(p.color, 1, glm::value_ptr(d.color));
-      glDrawElements(GL_TRIANGLES, d.mesh.indexCount, d.mesh.indexType, nullptr);
-    }
-  }
-
-  void frame() {
-    glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    drawAll(lit, plain);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, crateTex);
-    drawAll(litTex, textured);
-
-    glUseProgram(sky);
-    glUniformMatrix4fv(skyViewProj, 1, GL_FALSE, glm::value_ptr(skyVP));
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(skyVao);
-    glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawAll(lit, transparent);
-
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(ui);
-    glUniform2f(uiScreen, kWidth, kHeight);
-    glBindVertexArray(uiVao);
-    glBindTexture(GL_TEXTURE_2D, white);
-    glDrawArrays(GL_TRIANGLES, 0, imageVertices);
-    for (size_t i = 0; i < textTextures.size(); ++i) {
-      glBindTexture(GL_TEXTURE_2D, textTextures[i]);
-      glDrawArrays(GL_TRIANGLES, textFirst[i], 6);
-    }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
-  }
-};
-
-// ---------------------------------------------------------------------------------------------
 // One window and renderer for every benchmark of the run.
 
 struct GLBench {
@@ -539,7 +234,11 @@ GLBench& bench() {
     auto* b = new GLBench;  // lives to the end of the process: GL goes down with it
     Log::setEcho(false);
     openGL(*b);
-    if (b->ok) b->bare.init(b->renderer, *b->scene);
+    if (b->ok) {
+      // The bare loop draws the same list by hand, with nothing around it.
+      fillList(*b->scene, b->list);
+      if (!b->bare.init(b->list, b->renderer, b->error)) b->ok = false;
+    }
     return b;
   }();
   return *g;
