@@ -15,7 +15,7 @@ for a in "$@"; do
   esac
 done
 bash tools/setup.sh
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${GLASSRANGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # A virtual display for the rendered tests, unless one is already there.
 XVFB_PID=""
