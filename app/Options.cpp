@@ -101,6 +101,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       o.dumpState = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--profile") {
+      o.profile = true;
     } else {
       error = "unknown flag \"" + a + "\" (see --help)";
       return false;
@@ -135,8 +137,9 @@ std::string Options::helpText() {
        "  --replay FILE       play such a file back\n"
        "  --dump-state        print the level state and the saved keys as JSON at exit\n"
        "  --dev               developer keys: P adds 1000000 coins, Q erases progress, R reloads\n"
+       "  --profile           time every phase of every frame and every component's hooks;\n"
+       "                      print the medians, 99th percentiles and the slowest components at exit\n"
        "  --help              this text\n\n"
-       "Settings (each overridable by its environment variable):\n"
     << gr::Settings::helpText();
   return o.str();
 }

@@ -24,6 +24,7 @@ struct Options {
   std::string replay;           // --replay FILE
   bool dumpState = false;       // --dump-state
   bool dev = false;             // --dev: developer keys P, Q, R
+  bool profile = false;         // --profile: phase and component timings at exit
   bool help = false;
 
   // Parses argv; false with `error` set for an unknown flag or a bad value.

@@ -8,6 +8,7 @@
 #include "core/AceEvents.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
+#include "engine/FrameProfiler.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -76,7 +77,16 @@ int Runner::run() {
     if (!recorder_->open(opt_.record, opt_.seed, opt_.scene, opt_.dt)) return 1;
   }
   if (opt_.autoplay) bot_ = std::make_unique<Autoplay>([this](const ScriptEvent& e) { inject(e); }, std::cout);
-  AceEvents::OnGameEnd.add(this, 0, [this](const gr::Variant&, const gr::EventArgs*) { lossSeen_ = true; });
+  AceEvents::OnGameEnd.add(this, 0, [this](const gr::Variant&, const gr::EventArgs*) {
+    lastEndAt_ = gr::Time::realtimeSinceStartup;
+    if (firstEndAt_ < 0) firstEndAt_ = lastEndAt_;
+  });
+  AceEvents::OnGameStart.add(this, 0, [this](const gr::Variant&, const gr::EventArgs*) {
+    lastStartAt_ = gr::Time::realtimeSinceStartup;
+  });
+  gr::FrameProfiler::get().reset();
+  gr::FrameProfiler::setComponentsOn(opt_.profile);
+  installFrameHooks();
 
   int code = 0;
   if (opt_.headless || !windowLoop()) {
@@ -85,8 +95,13 @@ int Runner::run() {
   } else {
     code = runWindowed();
   }
+  gr::Engine::get().hooks().events = nullptr;
+  gr::Engine::get().hooks().audio = nullptr;
   AceEvents::OnGameEnd.remove(this, 0);
+  AceEvents::OnGameStart.remove(this, 0);
   if (opt_.dumpState) printState();
+  if (opt_.profile) std::cerr << gr::FrameProfiler::get().report();
+  gr::FrameProfiler::setComponentsOn(false);
   bot_.reset();
   gr::Engine::get().shutdown();
   gr::PlayerPrefs::close();
@@ -97,16 +112,18 @@ int Runner::runHeadless() {
   gr::UrlOpener::setHeadless(true);
   gr::AudioDevice::useHeadless();
   if (!gr::Engine::get().loadSceneNow(opt_.scene)) return 1;
-  int64_t n = 0;
-  for (;;) {
-    const double now = gr::Time::realtimeSinceStartup;
-    beforeFrame(now);
-    gr::Engine::get().frame(opt_.dt);
-    gr::AudioListener::advance();
-    ++n;
-    if (shouldStop(gr::Time::realtimeSinceStartup, n)) break;
-  }
+  gr::Engine::get().run([this] { return opt_.dt; },
+                        [this](int64_t n) { return shouldStop(gr::Time::realtimeSinceStartup, n); });
   return 0;
+}
+
+void Runner::installFrameHooks() {
+  gr::FrameHooks& h = gr::Engine::get().hooks();
+  h.events = [this] {
+    if (pump_) pump_();
+    beforeFrame(gr::Time::realtimeSinceStartup);
+  };
+  h.audio = [] { gr::AudioListener::advance(); };
 }
 
 int Runner::runWindowed() { return windowLoop()(*this); }
@@ -129,10 +146,26 @@ bool Runner::shouldStop(double now, int64_t framesRun) {
   if (opt_.seconds) return now + 1e-9 >= *opt_.seconds;
   if (!opt_.screenshot.empty()) return false;  // the window loop ends after the shot
   if (!opt_.headless) return false;
-  // Headless: stop once the level has ended and its panel has been on screen for a moment.
-  if (levelEndedAt_ < 0 && (Ace::GameWon || lossSeen_)) levelEndedAt_ = now;
-  if (levelEndedAt_ >= 0 && now - levelEndedAt_ >= 2.5) return true;
-  if (replayer_ && replayer_->finished() && now > replayer_->lastTime() + 30) return true;
+  if (Ace::GameWon && !wonSeen_) {
+    lastEndAt_ = now;
+    if (firstEndAt_ < 0) firstEndAt_ = now;
+  }
+  wonSeen_ = Ace::GameWon;
+  constexpr double kAfterLevelEnd = 2.5;  // the end panel shows for a moment
+  if (!replayer_) {
+    // Stop once the level has ended and its panel has been on screen for a moment.
+    if (firstEndAt_ >= 0 && now - firstEndAt_ >= kAfterLevelEnd) return true;
+    return now >= kHeadlessLimit;
+  }
+  // A replay runs at least to its last event (a recorded continue or restart plays out); then
+  // it stops a moment after the next end of a level, or a while after the last event when no
+  // level is in play and the scene only waits for input.
+  if (!replayer_->finished()) return now >= kHeadlessLimit;
+  const double last = replayer_->lastTime();
+  if (lastEndAt_ >= last && now - lastEndAt_ >= kAfterLevelEnd) return true;
+  const bool levelInPlay = lastStartAt_ >= 0 && lastStartAt_ > lastEndAt_;
+  constexpr double kIdleAfterLastEvent = 5.0;
+  if (!levelInPlay && lastEndAt_ < last && now - last >= kIdleAfterLastEvent) return true;
   return now >= kHeadlessLimit;
 }
 

@@ -17,12 +17,17 @@ class Runner {
   // The exit code: 0 done, 1 failure at run time, 2 a bad command line or scene.
   int run();
 
-  // Called once per frame before the engine's frame; `now` is real seconds since the start.
+  // The frame's input sources, run in the engine's events phase: the window's events (when a
+  // window loop set a pump), the replayed file and the bot; `now` is real seconds since the
+  // start, read before the frame's clocks advance.
   void beforeFrame(double now);
+  void setEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
   // Records and queues an input event from the window or the bot.
   void inject(const ScriptEvent& e);
   // True when the run should end after this frame.
   bool shouldStop(double now, int64_t framesRun);
+  // The frame hooks every run shares: input sources in the events phase, the audio device.
+  void installFrameHooks();
   const Options& options() const { return opt_; }
 
  private:
@@ -35,8 +40,10 @@ class Runner {
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
   std::unique_ptr<Autoplay> bot_;
-  double levelEndedAt_ = -1;
-  bool lossSeen_ = false;
+  std::function<void()> pump_;
+  // Level ends and starts as they happened (real seconds), for the headless stop rule.
+  double firstEndAt_ = -1, lastEndAt_ = -1, lastStartAt_ = -1;
+  bool wonSeen_ = false;
 };
 
 // The window loop lives with the renderer glue; it returns the exit code.

@@ -4,6 +4,7 @@
 #include "core/DevKeys.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "gameplay/GameController.h"
 #include "hud/INGameUI.h"
 
@@ -11,6 +12,8 @@ nlohmann::json stateDump() {
   nlohmann::json j;
   gr::Scene* s = gr::Engine::get().scene();
   j["scene"] = s ? s->name() : "";
+  j["time"] = gr::Time::realtimeSinceStartup;  // real seconds run (a headless run's simulated time)
+  j["frames"] = gr::Time::frameCount;
   nlohmann::json a;
   a["GameRestart"] = Ace::GameRestart;
   a["MaxBullets"] = Ace::MaxBullets;

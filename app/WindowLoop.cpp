@@ -67,10 +67,9 @@ int windowLoop(Runner& runner) {
     gr::AppPause::set(on);
   };
 
-  auto last = std::chrono::steady_clock::now();
-  int64_t frames = 0;
-  int code = 0;
-  for (bool running = true; running;) {
+  // The window's events become engine input in the frame's events phase.
+  bool running = true;
+  runner.setEventPump([&] {
     for (const gr::WindowEvent& e : window.pumpEvents()) {
       const gr::Vec2 frac(e.position.x / std::max(1, gr::Screen::width), e.position.y / std::max(1, gr::Screen::height));
       ScriptEvent s;
@@ -122,16 +121,13 @@ int windowLoop(Runner& runner) {
           break;
       }
     }
-    if (!running) break;
-    const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    if (fixedStep) dt = o.dt;
-    dt = std::clamp(dt, 0.0005f, 0.1f);  // a stall (a drag of the window) is not a time jump
-    runner.beforeFrame(gr::Time::realtimeSinceStartup);
-    gr::Engine::get().frame(dt);
-    gr::AudioListener::advance();
-    ++frames;
+  });
+
+  // The frame's present phase: the scene drawn, then either the screenshot of a known moment
+  // (which ends the run) or the swap.
+  int code = 0;
+  bool shotTaken = false;
+  gr::Engine::get().hooks().present = [&] {
     if (gr::Scene* s = gr::Engine::get().scene()) {
       const gr::Vec2 ds = window.drawableSize();
       presenter.build(*s, static_cast<int>(ds.x), static_cast<int>(ds.y), gr::Screen::width, gr::Screen::height);
@@ -142,11 +138,25 @@ int windowLoop(Runner& runner) {
         std::cerr << "glassrange: cannot write " << o.screenshot << "\n";
         code = 1;
       }
-      break;
+      shotTaken = true;
+      return;
     }
     window.swap();
-    if (runner.shouldStop(gr::Time::realtimeSinceStartup, frames)) break;
-  }
+  };
+
+  auto last = std::chrono::steady_clock::now();
+  auto nextStep = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (fixedStep) dt = o.dt;
+    return std::clamp(dt, 0.0005f, 0.1f);  // a stall (a drag of the window) is not a time jump
+  };
+  gr::Engine::get().run(nextStep, [&](int64_t frames) {
+    return !running || shotTaken || runner.shouldStop(gr::Time::realtimeSinceStartup, frames);
+  });
+  gr::Engine::get().hooks().present = nullptr;
+  runner.setEventPump(nullptr);
   gr::AudioDevice::close();
   return code;
 }

@@ -130,23 +130,32 @@ LevelGL& levelGL() {
   return *g;
 }
 
-// One frame of the game in its window: events, the engine's frame, audio, the scene walked into
-// a render list, drawn, swapped and finished. `parts` gets the simulation, list building and
-// drawing times when given.
-double gameFrame(LevelGL& g, ScenePresenter& p, std::array<double, 3>* parts = nullptr) {
+// One frame of the game in its window, through the engine's frame with the window's hooks:
+// events (and the bot's input, when one plays), the simulation, the scene walked into a render
+// list, drawn, swapped and finished, then audio. `parts` gets the simulation, list building
+// and drawing times when given.
+double gameFrame(LevelGL& g, ScenePresenter& p, std::array<double, 3>* parts = nullptr, Autoplay* bot = nullptr) {
   const double t0 = nowMs();
-  g.window.pumpEvents();
+  double t1 = t0, t2 = t0, t3 = t0;
+  FrameHooks& h = Engine::get().hooks();
+  h.events = [&] {
+    g.window.pumpEvents();
+    if (bot) bot->step(Time::realtimeSinceStartup);
+  };
+  h.present = [&] {
+    t1 = nowMs();
+    if (Scene* s = Engine::get().scene()) p.build(*s, kWidth, kHeight, kWidth, kHeight);
+    t2 = nowMs();
+    p.draw();
+    g.window.swap();
+    glFinish();
+    t3 = nowMs();
+  };
+  h.audio = [] { AudioListener::advance(); };
   Engine::get().frame(kStep);
-  AudioListener::advance();
-  const double t1 = nowMs();
-  if (Scene* s = Engine::get().scene()) p.build(*s, kWidth, kHeight, kWidth, kHeight);
-  const double t2 = nowMs();
-  p.draw();
-  g.window.swap();
-  glFinish();
-  const double t3 = nowMs();
-  if (parts) *parts = {t1 - t0, t2 - t1, t3 - t2};
-  return t3 - t0;
+  const double end = nowMs();
+  if (parts) *parts = {t1 - t0 + (end - t3), t2 - t1, t3 - t2};
+  return end - t0;
 }
 
 double bareFrame(LevelGL& g, BareLoop& bare) {
@@ -263,12 +272,7 @@ void BM_LevelRenderedAutoplay(benchmark::State& state) {
   std::ostream quiet(&nullBuf);
   Autoplay bot([](const ScriptEvent& e) { applyScriptEvent(e); }, quiet);
   std::vector<double> ms;
-  for (auto _ : state) {
-    const double t0 = nowMs();
-    bot.step(Time::realtimeSinceStartup);
-    gameFrame(g, *run.presenter);
-    ms.push_back(nowMs() - t0);
-  }
+  for (auto _ : state) ms.push_back(gameFrame(g, *run.presenter, nullptr, &bot));
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   const double m = median(ms);

@@ -1,11 +1,17 @@
 #include "engine/Component.h"
 
+#include "engine/FrameProfiler.h"
+
 #include "engine/Engine.h"
 #include "engine/Hooks.h"
 #include "engine/Log.h"
 #include "engine/Reflect.h"
 
 namespace gr {
+
+Component::~Component() {
+  if (FrameProfiler::componentsOn()) FrameProfiler::get().forget(this);
+}
 
 const std::string& Component::typeName() const {
   static const std::string unknown = "Component";

@@ -41,7 +41,7 @@ struct TypeInfo;
 class Component : public Object {
  public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
   Transform& transform() const { return gameObject_->transform(); }

@@ -7,6 +7,7 @@
 
 #include "engine/BindContext.h"
 #include "engine/Component.h"
+#include "engine/FrameProfiler.h"
 #include "engine/Hooks.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -89,38 +90,67 @@ int Engine::buildIndexOf(const std::string& name) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The frame. The order here is the contract written in Engine.h.
+// The frame. The order here is the contract written in Engine.h; each phase is closed by a
+// mark of the profiler.
 void Engine::frame(float dt) {
-  if (hooks_.beforeFrame) hooks_.beforeFrame();
-  // 1. clocks
+  FrameProfiler& prof = FrameProfiler::get();
+  prof.beginFrame();
+  // 1. events: the window, a replayed file and the bot queue this frame's input
+  if (hooks_.events) hooks_.events();
+  prof.mark(FramePhase::Events);
+  // 2. clocks
   Time::unscaledDeltaTime = dt;
   Time::deltaTime = dt * Time::timeScale;
   Time::time += Time::deltaTime;
   Time::timeSinceLevelLoad += Time::deltaTime;
   Time::realtimeSinceStartup += dt;
   ++Time::frameCount;
-  // 2. input
+  prof.mark(FramePhase::Clocks);
+  // 3. input
   Input::beginFrame();
+  prof.mark(FramePhase::Input);
   if (scene_) {
-    // 3. start
+    // 4. start
     runStarts();
-    // 4. fixed steps
+    prof.mark(FramePhase::Start);
+    // 5. fixed steps, each with its physics step
     runFixedSteps();
-    // 5. UI events
+    prof.mark(FramePhase::FixedSteps);
+    // 6. UI events
     Input::dispatchUiEvents();
-    // 6. update
-    runUpdates(0);
-    // 7. delayed calls
+    prof.mark(FramePhase::UiEvents);
+    // 7. update
+    runUpdates(UpdatePass::Update);
+    prof.mark(FramePhase::Update);
+    // 8. delayed calls
     runInvokes();
-    // 8. routines
+    prof.mark(FramePhase::DelayedCalls);
+    // 9. routines
     runRoutines();
-    // 9. late update
-    runUpdates(1);
+    prof.mark(FramePhase::Routines);
+    // 10. late update
+    runUpdates(UpdatePass::LateUpdate);
+    prof.mark(FramePhase::LateUpdate);
   }
-  // 10. present
-  if (hooks_.present) hooks_.present();
-  // 11. end of frame
+  // 11. end of frame: the destroyed go, a scene load takes effect
   endOfFrame();
+  prof.mark(FramePhase::EndOfFrame);
+  // 12. present: draw what the frame left
+  if (hooks_.present) hooks_.present();
+  prof.mark(FramePhase::Present);
+  // 13. audio
+  if (hooks_.audio) hooks_.audio();
+  prof.mark(FramePhase::Audio);
+}
+
+int64_t Engine::run(const std::function<float()>& nextStep, const std::function<bool(int64_t)>& stopAfter) {
+  int64_t n = 0;
+  while (!quit_) {
+    frame(nextStep());
+    ++n;
+    if (stopAfter && stopAfter(n)) break;
+  }
+  return n;
 }
 
 void Engine::runFrames(int count, float dt) {
@@ -133,6 +163,26 @@ bool Engine::runUntil(const std::function<bool()>& done, int maxFrames, float dt
     frame(dt);
   }
   return done();
+}
+
+const char* framePhaseName(FramePhase p) {
+  switch (p) {
+    case FramePhase::Events: return "events";
+    case FramePhase::Clocks: return "clocks";
+    case FramePhase::Input: return "input";
+    case FramePhase::Start: return "start";
+    case FramePhase::FixedSteps: return "fixed steps";
+    case FramePhase::UiEvents: return "UI events";
+    case FramePhase::Update: return "update";
+    case FramePhase::DelayedCalls: return "delayed calls";
+    case FramePhase::Routines: return "routines";
+    case FramePhase::LateUpdate: return "late update";
+    case FramePhase::EndOfFrame: return "end of frame";
+    case FramePhase::Present: return "present";
+    case FramePhase::Audio: return "audio";
+    case FramePhase::Count: break;
+  }
+  return "?";
 }
 
 void Engine::runStarts() {
@@ -155,7 +205,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= step;
     Time::inFixedStep = true;
     Time::deltaTime = step;
-    runUpdates(2);
+    runUpdates(UpdatePass::FixedUpdate);
     if (hooks_.physicsStep) hooks_.physicsStep(step);
     Time::inFixedStep = false;
   }
@@ -163,20 +213,20 @@ void Engine::runFixedSteps() {
   Time::deltaTime = savedDelta;
 }
 
-void Engine::runUpdates(int which) {
+void Engine::runUpdates(UpdatePass pass) {
   auto& list = scene_->components();
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c->started_ || c->destroyRequested() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
-    switch (which) {
-      case 0:
+    switch (pass) {
+      case UpdatePass::Update:
         if (!c->noUpdate_) callHook(c, "Update", [&] { c->Update(); });
         break;
-      case 1:
+      case UpdatePass::LateUpdate:
         if (!c->noLateUpdate_) callHook(c, "LateUpdate", [&] { c->LateUpdate(); });
         break;
-      default:
+      case UpdatePass::FixedUpdate:
         if (!c->noFixedUpdate_) callHook(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         break;
     }

@@ -1,19 +1,26 @@
 // The engine: owns the running scene and drives every frame.
 //
 // One frame (Engine::frame), in this order:
-//   1. clocks        game, scene and real clocks advance; deltaTime = dt * timeScale
-//   2. input         the pointer and key events of this frame are applied (Input)
-//   3. start         Start of every component enabled since the last frame and not yet started
-//   4. fixed steps   for each whole 0.02 s of game time: FixedUpdate, then a physics step with
+//   1. events        the frame's input arrives from its sources: the window's events, a replayed
+//                    file, the autoplay bot (FrameHooks::events; the clocks still read the time
+//                    at which the frame starts)
+//   2. clocks        game, scene and real clocks advance; deltaTime = dt * timeScale
+//   3. input         the pointer and key events of this frame are applied (Input)
+//   4. start         Start of every component enabled since the last frame and not yet started
+//   5. fixed steps   for each whole 0.02 s of game time: FixedUpdate, then a physics step with
 //                    its trigger and collision notifications
-//   5. UI events     pointer down / up / drag / click go to the UI object under the pointer
-//   6. update        Update of every enabled component on an active object, creation order
-//   7. delayed calls calls by name that are due on the game clock, in due order
-//   8. routines      timed routines whose wait is over
-//   9. late update   LateUpdate, creation order
-//  10. present       the renderer draws, audio advances (no-ops when headless)
+//   6. UI events     pointer down / up / drag / click go to the UI object under the pointer
+//   7. update        Update of every enabled component on an active object, creation order
+//   8. delayed calls calls by name that are due on the game clock, in due order
+//   9. routines      timed routines whose wait is over
+//  10. late update   LateUpdate, creation order
 //  11. end of frame  objects destroyed during the frame go (OnDisable, OnDestroy); a scene load
 //                    asked for during the frame replaces the scene
+//  12. present       the renderer draws what the frame left (FrameHooks::present)
+//  13. audio         the audio device advances by the frame's real time (FrameHooks::audio)
+// Headless runs leave the hooks of 1, 12 and 13 empty or headless. Every caller (the window,
+// the headless runner, benchmarks and tests) advances the game only through frame(), or run()
+// which loops over it. Each phase is timed (FrameProfiler) for --profile.
 // Components created during a phase are not called by that phase; a component disabled during
 // a phase is skipped by the rest of it.
 #pragma once
@@ -39,12 +46,24 @@ struct EngineConfig {
 
 // Hooks the real backends plug into (window, renderer, audio, physics); all optional.
 struct FrameHooks {
-  std::function<void()> beforeFrame;                 // e.g. poll the window's events
-  std::function<void(float step)> physicsStep;       // after the FixedUpdates of a step
-  std::function<void()> present;                     // draw and swap
+  std::function<void()> events;                      // 1: the window's events, replay, bot
+  std::function<void(float step)> physicsStep;       // 5: after the FixedUpdates of a step
+  std::function<void()> present;                     // 12: draw and swap
+  std::function<void()> audio;                       // 13: advance the audio device
   std::function<void(Scene&)> sceneLoaded;           // after a scene is live
   std::function<void(Scene&)> sceneUnloading;        // before a scene goes
 };
+
+// The phases of a frame, in the order they run (the list above).
+enum class FramePhase {
+  Events, Clocks, Input, Start, FixedSteps, UiEvents, Update, DelayedCalls, Routines, LateUpdate,
+  EndOfFrame, Present, Audio,
+  Count
+};
+const char* framePhaseName(FramePhase p);
+
+// The per-frame hooks of components, each visited by its own pass over the scene.
+enum class UpdatePass { Update, LateUpdate, FixedUpdate };
 
 class Engine {
  public:
@@ -61,6 +80,9 @@ class Engine {
 
   // Runs one frame that lasted `dt` real seconds.
   void frame(float dt);
+  // The game loop: frames of `nextStep()` seconds each until the game asks to quit or
+  // `stopAfter(framesRun)` says so after a frame. Returns the number of frames run.
+  int64_t run(const std::function<float()>& nextStep, const std::function<bool(int64_t)>& stopAfter);
   void runFrames(int count, float dt);
   // Runs frames until `done` is true or `maxFrames` ran; true if `done` became true.
   bool runUntil(const std::function<bool()>& done, int maxFrames, float dt);
@@ -128,7 +150,7 @@ class Engine {
 
   void runStarts();
   void runFixedSteps();
-  void runUpdates(int which);
+  void runUpdates(UpdatePass pass);
   void runInvokes();
   void runRoutines();
   void endOfFrame();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/FrameProfiler.h"
 #include "engine/Log.h"
 
 namespace gr {
@@ -14,7 +15,13 @@ void logHookFailure(const Component* c, const char* hook, const char* what);
 template <class F>
 inline void callHook(Component* c, const char* hook, F&& f) {
   try {
-    f();
+    if (FrameProfiler::componentsOn()) {
+      const auto t0 = FrameProfiler::Clock::now();
+      f();
+      FrameProfiler::get().addHookTime(c, hook, FrameProfiler::Clock::now() - t0);
+    } else {
+      f();
+    }
   } catch (const std::exception& e) {
     logHookFailure(c, hook, e.what());
   } catch (...) {

@@ -200,6 +200,42 @@ TEST_P(LevelPlay, LeftAloneTheLevelIsLostWhenTheTimeRunsOut) {
   EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), 0) << prefs;
 }
 
+// A headless replay plays every event it holds, even those after the level's first end (a
+// recorded continue or restart is not cut short); after its last event it stops a moment after
+// the next end of a level, or a while later when no level is in play.
+class LevelReplayStop : public grtest::GameTest {
+ protected:
+  // A returning player's level, replayed from a file with one key press at `at` (none when < 0);
+  // the real seconds the run lasted.
+  double runFor(double at) {
+    TempDir dir;
+    EXPECT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
+    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at once
+    gr::PlayerPrefs::close();
+    gr::PlayerPrefs::openInMemory();
+    std::string script = "# glassrange input v1\nseed 5\nscene ForestLevel1\n";
+    if (at >= 0) script += std::to_string(at) + " key down x\n";
+    const std::string file = dir.file("late.txt");
+    std::ofstream(file) << script;
+    const GameRun r = play("--replay " + file, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    if (!r.state.is_object()) {
+      ADD_FAILURE() << r.out;
+      return -1;
+    }
+    EXPECT_TRUE(r.state["GameController"]["TimeEnd"].get<bool>()) << "the level was lost on time";
+    return r.state["time"].get<double>();
+  }
+};
+
+TEST_F(LevelReplayStop, AReplayRunsToItsLastEventThenStopsByTheLevelEndRule) {
+  const double alone = runFor(-1);  // stops 2.5 s after the time ran out
+  ASSERT_GT(alone, 5.0);
+  const double timeUp = alone - 2.5;
+  EXPECT_NEAR(runFor(timeUp - 4), alone, 0.05) << "input before the end changes nothing";
+  EXPECT_NEAR(runFor(timeUp + 12), timeUp + 12 + 5, 0.05) << "input after the end is played, then 5 s idle";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels));
 
 // A run recorded with --record and played back with --replay ends in the same state: same

@@ -161,12 +161,18 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
     }
     ASSERT_TRUE(engine().loadSceneNow(level)) << level;
   }
-  // One frame as the window loop runs it.
+  // One frame as the window loop runs it: the same engine frame with the same input sources
+  // in its events phase, and audio; nothing is drawn in the shadow run.
   void step() {
-    if (replayer_) replayer_->feed(gr::Time::realtimeSinceStartup);
-    if (bot_) bot_->step(gr::Time::realtimeSinceStartup);
+    gr::FrameHooks& h = engine().hooks();
+    if (!h.events) {
+      h.events = [this] {
+        if (replayer_) replayer_->feed(gr::Time::realtimeSinceStartup);
+        if (bot_) bot_->step(gr::Time::realtimeSinceStartup);
+      };
+      h.audio = [] { gr::AudioListener::advance(); };
+    }
     engine().frame(kStep);
-    gr::AudioListener::advance();
   }
   // Runs frames as the window loop does up to its screenshot at `at` seconds.
   void runTo(double at) {

@@ -284,3 +284,68 @@ TEST_F(Lifecycle, ARoutineThatDeactivatesItsOwnObjectEndsSafely) {
   EXPECT_EQ(steps, 3);
   EXPECT_EQ(engine().runningRoutines(), 0u);
 }
+
+// Every phase of a frame, present and audio included, in the order Engine.h writes down.
+namespace {
+class PhaseRecorder : public Component {
+ public:
+  Ref<GameObject> victim;
+  void Start() override {
+    g_calls.push_back("Start");
+    Invoke("Ping", 0);
+    StartCoroutine(routine());
+  }
+  void FixedUpdate() override { g_calls.push_back("FixedUpdate"); }
+  void Update() override {
+    g_calls.push_back("Update");
+    if (victim) Destroy(victim.get());
+  }
+  void LateUpdate() override { g_calls.push_back("LateUpdate"); }
+  void Ping() { g_calls.push_back("delayed call"); }
+  Routine routine() {
+    g_calls.push_back("routine begins");
+    co_await NextFrame();
+    g_calls.push_back("routine resumes");
+  }
+};
+class Victim : public Component {
+ public:
+  void OnDisable() override { g_calls.push_back("Victim.OnDisable"); }
+  void OnDestroy() override { g_calls.push_back("Victim.OnDestroy"); }
+};
+}  // namespace
+
+GR_REGISTER(PhaseRecorder, [](TypeBuilder<PhaseRecorder>& t) {
+  t.field("victim", &PhaseRecorder::victim);
+  t.method("Ping", &PhaseRecorder::Ping);
+})
+GR_REGISTER(Victim, [](TypeBuilder<Victim>&) {})
+
+TEST_F(Lifecycle, OneFrameRunsEveryPhaseInTheWrittenOrderPresentAndAudioLast) {
+  ASSERT_TRUE(load(R"({"objects": [
+    {"name": "P", "components": [{"type": "PhaseRecorder", "victim": "V"}]},
+    {"name": "V", "components": [{"type": "Victim"}]}]})"));
+  take();
+  FrameHooks& h = engine().hooks();
+  h.events = [] { g_calls.push_back("events"); };
+  h.physicsStep = [](float) { g_calls.push_back("physics step"); };
+  h.present = [] { g_calls.push_back("present"); };
+  h.audio = [] { g_calls.push_back("audio"); };
+  engine().frame(0.02f);  // exactly one fixed step
+  EXPECT_EQ(take(), (std::vector<std::string>{"events", "Start", "routine begins", "FixedUpdate", "physics step",
+                                              "Update", "delayed call", "LateUpdate", "Victim.OnDisable",
+                                              "Victim.OnDestroy", "present", "audio"}));
+  engine().frame(0.02f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"events", "FixedUpdate", "physics step", "Update", "routine resumes",
+                                              "LateUpdate", "present", "audio"}));
+}
+
+// The loop stops when the game asks to quit, or when its caller says so after a frame.
+TEST_F(Lifecycle, TheGameLoopRunsFramesUntilItsCallerOrTheGameStopsIt) {
+  ASSERT_TRUE(load(R"({"objects": []})"));
+  int steps = 0;
+  EXPECT_EQ(engine().run([&] { ++steps; return 0.02f; }, [](int64_t n) { return n >= 5; }), 5);
+  EXPECT_EQ(steps, 5);
+  engine().hooks().present = [&] { if (Time::frameCount >= 8) engine().requestQuit(); };
+  EXPECT_EQ(engine().run([] { return 0.02f; }, nullptr), 3);
+}

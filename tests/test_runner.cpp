@@ -1,6 +1,9 @@
 // The command line and the recorded-input format.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -78,4 +81,45 @@ TEST(CommandLine, TheProgramRefusesUnknownFlagsAndScenesWithExitCode2) {
   EXPECT_EQ(run("--bogus"), 2);
   EXPECT_EQ(run("--headless --scene NoSuchScene"), 2);
   EXPECT_EQ(run("--help"), 0);
+}
+
+namespace {
+// Runs the program; its exit code, with stdout and stderr together in `out`.
+int runProgram(const std::string& args, std::string& out) {
+  const std::string cmd = std::string(GLASSRANGE_BINARY) + " " + args + " --data-dir /tmp/glassrange-test-cli-" +
+                          std::to_string(::getpid()) + " 2>&1";
+  out.clear();
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+TEST(CommandLine, HelpListsEveryFlagAndItsSettingsOnce) {
+  std::string out;
+  ASSERT_EQ(runProgram("--help", out), 0);
+  EXPECT_EQ(occurrences(out, "Settings ("), 1u) << out;
+  EXPECT_EQ(occurrences(out, "--profile"), 1u) << out;
+}
+
+TEST(CommandLine, ProfilePrintsEachPhaseOfTheFrameAndTheSlowestComponents) {
+  std::string out;
+  ASSERT_EQ(runProgram("--headless --scene ForestLevel1 --seed 3 --frames 120 --profile", out), 0) << out;
+  EXPECT_NE(out.find("Frame phases over 120 frames"), std::string::npos) << out;
+  for (const char* phase : {"events", "clocks", "input", "start", "fixed steps", "UI events", "update", "delayed calls",
+                            "routines", "late update", "end of frame", "present", "audio"})
+    EXPECT_NE(out.find("\n  " + std::string(phase) + " "), std::string::npos) << phase;
+  const size_t top = out.find("Components whose hooks took the most time:\n");
+  ASSERT_NE(top, std::string::npos) << out;
+  for (const char* rank : {"  1. ", "  5. "}) EXPECT_NE(out.find(rank, top), std::string::npos) << out.substr(top);
+  EXPECT_EQ(out.find("  6. ", top), std::string::npos) << "five components are named";
 }
