@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
@@ -48,6 +49,12 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       out.scene = s;
       continue;
     }
+    if (word == "frame") {
+      float d;
+      if (!(ls >> d) || !(d > 0) || d > 1) return bad("frame expects the frame's step in seconds (0 to 1)");
+      out.steps.push_back(d);
+      continue;
+    }
     if (word == "dt") {
       float d;
       if (!(ls >> d) || d <= 0) return bad("dt expects seconds");
@@ -70,6 +77,20 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       e.kind = kind == "down" ? ScriptEvent::Down : kind == "move" ? ScriptEvent::Move : ScriptEvent::Up;
       if (!(ls >> e.fraction.x >> e.fraction.y)) return bad("pointer events need two screen fractions");
       if (e.fraction.x < -1 || e.fraction.x > 2 || e.fraction.y < -1 || e.fraction.y > 2) return bad("fraction out of range");
+      std::string finger;
+      if (ls >> finger) {
+        if (finger != "finger" || !(ls >> e.pointer) || e.pointer < 1 || e.pointer > 99)
+          return bad("expected finger N (1 to 99) after the position");
+      }
+    } else if (kind == "stick") {
+      e.kind = ScriptEvent::Stick;
+      if (!(ls >> e.name >> e.fraction.x >> e.fraction.y) || (e.name != "left" && e.name != "right"))
+        return bad("expected stick left|right X Y");
+      if (e.fraction.x < -1 || e.fraction.x > 1 || e.fraction.y < -1 || e.fraction.y > 1) return bad("stick values are -1 to 1");
+    } else if (kind == "focus") {
+      e.kind = ScriptEvent::Focus;
+      ls >> e.name;
+      if (e.name != "lost" && e.name != "gained") return bad("expected focus lost or focus gained");
     } else if (kind == "key") {
       std::string dir;
       ls >> dir >> e.name;
@@ -89,18 +110,35 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
   return true;
 }
 
+namespace {
+// A screen fraction as written: four decimals when that is the value exactly (hand-written
+// files and round positions stay readable), else nine significant digits, which give the very
+// float back, so a replay moves the pointer to the very pixel the player's did.
+std::string fractionText(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+  if (std::strtof(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+}  // namespace
+
 std::string InputScript::format(const ScriptEvent& e) {
   std::ostringstream o;
   // Microseconds: a time rounded to the frame after its own would replay one frame late.
-  o << std::fixed << std::setprecision(6) << e.time << ' ' << std::setprecision(4);
+  o << std::fixed << std::setprecision(6) << e.time << ' ';
+  const std::string xy = fractionText(e.fraction.x) + ' ' + fractionText(e.fraction.y);
   switch (e.kind) {
-    case ScriptEvent::Down: o << "down " << e.fraction.x << ' ' << e.fraction.y; break;
-    case ScriptEvent::Move: o << "move " << e.fraction.x << ' ' << e.fraction.y; break;
-    case ScriptEvent::Up: o << "up " << e.fraction.x << ' ' << e.fraction.y; break;
+    case ScriptEvent::Down: o << "down " << xy; break;
+    case ScriptEvent::Move: o << "move " << xy; break;
+    case ScriptEvent::Up: o << "up " << xy; break;
+    case ScriptEvent::Stick: o << "stick " << e.name << ' ' << xy; break;
+    case ScriptEvent::Focus: o << "focus " << e.name; break;
     case ScriptEvent::KeyDown: o << "key down " << e.name; break;
     case ScriptEvent::KeyUp: o << "key up " << e.name; break;
     case ScriptEvent::Press: o << "press " << e.name; break;
   }
+  if (e.pointer > 0 && (e.kind == ScriptEvent::Down || e.kind == ScriptEvent::Move || e.kind == ScriptEvent::Up))
+    o << " finger " << e.pointer;
   return o.str();
 }
 
@@ -110,7 +148,7 @@ bool InputRecorder::open(const std::string& path, uint64_t seed, const std::stri
     gr::Log::error("cannot write input file '" + path + "'");
     return false;
   }
-  out_ << "# glassrange input v1\nseed " << seed << "\nscene " << scene << "\ndt " << std::setprecision(9) << dt << "\n";
+  out_ << "# glassrange input v2\nseed " << seed << "\nscene " << scene << "\ndt " << std::setprecision(9) << dt << "\n";
   out_.flush();
   return true;
 }
@@ -121,12 +159,33 @@ void InputRecorder::write(const ScriptEvent& e) {
   out_.flush();  // a closed window or a crash keeps what was played
 }
 
+void InputRecorder::writeStep(float dt) {
+  if (!out_) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "frame %.9g\n", static_cast<double>(dt));  // 9 digits: the float exactly
+  out_ << buf;
+  out_.flush();
+}
+
+namespace {
+std::function<void(bool)>& focusHandler() {
+  static std::function<void(bool)> f;
+  return f;
+}
+}  // namespace
+
+void setFocusHandler(std::function<void(bool)> f) { focusHandler() = std::move(f); }
+
 void applyScriptEvent(const ScriptEvent& e) {
   const gr::Vec2 px = gr::Input::fromFraction(e.fraction);
   switch (e.kind) {
-    case ScriptEvent::Down: gr::Input::pointerDown(px); break;
-    case ScriptEvent::Move: gr::Input::pointerMove(px); break;
-    case ScriptEvent::Up: gr::Input::pointerUp(px); break;
+    case ScriptEvent::Down: gr::Input::pointerDown(px, e.pointer); break;
+    case ScriptEvent::Move: gr::Input::pointerMove(px, e.pointer); break;
+    case ScriptEvent::Up: gr::Input::pointerUp(px, e.pointer); break;
+    case ScriptEvent::Stick: gr::Input::stick(e.name, e.fraction); break;
+    case ScriptEvent::Focus:
+      if (focusHandler()) focusHandler()(e.name == "gained");
+      break;
     case ScriptEvent::KeyDown: gr::Input::keyDown(e.name); break;
     case ScriptEvent::KeyUp: gr::Input::keyUp(e.name); break;
     case ScriptEvent::Press: {

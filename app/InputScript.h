@@ -1,22 +1,29 @@
 // Recorded input: a text file of timed events, readable and writable by hand.
 //
-//   # glassrange input v1
+//   # glassrange input v2
 //   seed 42                     optional: the run's seed, scene and frame step, used by a
 //   scene ForestLevel1          replay unless the command line sets them
 //   dt 0.0166667
-//   0.500 down 0.50 0.50        pointer down at screen fractions (0..1 from the lower left)
-//   0.533 move 0.55 0.50        pointer moves
-//   0.600 up 0.55 0.50          pointer up
-//   1.000 key down space        a key goes down / up ("space", "escape", "p", ...)
+//   frame 0.0171234             v2: the step of the next frame, as the window ran it
+//   0.500 down 0.50 0.50        the mouse goes down at screen fractions (0..1 from the lower left)
+//   0.533 move 0.55 0.50        the mouse moves
+//   0.600 up 0.55 0.50          the mouse goes up
+//   0.700 down 0.80 0.20 finger 2   v2: the same for a finger, by its id (1, 2, ...)
+//   0.800 stick right 0.40 -0.10    v2: a gamepad stick ("left", "right") at x, y in -1..1
+//   0.900 focus lost            v2: the window lost (or "gained") the focus: the game pauses
+//   1.000 key down space        a key goes down / up ("space", "escape", "gamepad a", ...)
 //   1.050 key up space
 //   1.200 press Shoot           a press of the button object named Shoot
 //
 // Times are seconds of real time since the start of the run; an event is applied at the start
-// of the first frame that begins at or after its time. Blank lines and lines starting with #
-// are ignored.
+// of the first frame that begins at or after its time. A recording from a window lists every
+// frame's step, so a replay runs the very frames the game ran, whatever the speed of the machine
+// (after the last listed step, frames take the dt line's step). Version 1 files (no frame, finger,
+// stick or focus lines) read as before. Blank lines and lines starting with # are ignored.
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +31,11 @@
 #include "engine/Math.h"
 
 struct ScriptEvent {
-  enum Kind { Down, Move, Up, KeyDown, KeyUp, Press } kind = Down;
+  enum Kind { Down, Move, Up, KeyDown, KeyUp, Press, Stick, Focus } kind = Down;
   double time = 0;
-  gr::Vec2 fraction{0, 0};
-  std::string name;  // key or button object name
+  gr::Vec2 fraction{0, 0};  // pointer: screen fractions; stick: x, y in -1..1
+  std::string name;         // key, button object or stick name; focus: "lost" or "gained"
+  int pointer = 0;          // pointer events: 0 the mouse, 1.. a finger
 };
 
 struct InputScript {
@@ -35,7 +43,7 @@ struct InputScript {
   std::optional<uint64_t> seed;
   std::optional<std::string> scene;
   std::optional<float> dt;
-
+  std::vector<float> steps;  // each frame's step, when the recording lists them
   // Parses a file; false with `error` naming the file and line.
   static bool load(const std::string& path, InputScript& out, std::string& error);
   static bool parse(const std::string& text, const std::string& where, InputScript& out, std::string& error);
@@ -47,6 +55,8 @@ class InputRecorder {
  public:
   bool open(const std::string& path, uint64_t seed, const std::string& scene, float dt);
   void write(const ScriptEvent& e);
+  // The step of the frame about to run (window recordings, whose frames are uneven).
+  void writeStep(float dt);
   bool isOpen() const { return out_.is_open(); }
 
  private:
@@ -60,13 +70,20 @@ class InputReplayer {
   // Applies every event due at `now` (seconds since the start).
   void feed(double now);
   bool finished() const { return next_ >= script_.events.size(); }
+  // The recorded step of the next frame, while the recording lists them.
+  std::optional<float> nextStep() {
+    if (nextStep_ >= script_.steps.size()) return std::nullopt;
+    return script_.steps[nextStep_++];
+  }
   double lastTime() const { return script_.events.empty() ? 0 : script_.events.back().time; }
 
  private:
   InputScript script_;
-  size_t next_ = 0;
+  size_t next_ = 0, nextStep_ = 0;
 };
 
-// Applies one event to the engine now (pointer and keys are queued for the next frame; a press
-// happens at once).
+// Applies one event to the engine now (pointer, keys and sticks are queued for the next frame; a
+// press happens at once; a focus change goes to the focus handler).
 void applyScriptEvent(const ScriptEvent& e);
+// What a focus change does (set by the runner: the game pauses while the window is away).
+void setFocusHandler(std::function<void(bool gained)> f);

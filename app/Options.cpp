@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Settings.h"
+#include "engine/window/Gamepad.h"
 
 namespace {
 bool toInt(const std::string& s, int64_t& v) {
@@ -108,6 +109,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       return false;
     }
   }
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot draws a frame and needs a window: drop --headless (with no display the frame is drawn offscreen)";
+    return false;
+  }
   if (!o.record.empty() && !o.replay.empty()) {
     error = "--record and --replay cannot be used together";
     return false;
@@ -115,7 +120,7 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
   return true;
 }
 
-std::string Options::helpText() {
+std::string Options::helpText(const std::vector<std::string>& scenes) {
   std::ostringstream o;
   o << "Glass Range: shoot the bottles.\n\n"
        "Usage: glassrange [flags]\n\n"
@@ -139,7 +144,9 @@ std::string Options::helpText() {
        "  --dev               developer keys: P adds 1000000 coins, Q erases progress, R reloads\n"
        "  --profile           time every phase of every frame and every component's hooks;\n"
        "                      print the medians, 99th percentiles and the slowest components at exit\n"
-       "  --help              this text\n\n"
-    << gr::Settings::helpText();
+       "  --help              this text\n\n";
+  o << "Scenes (by build index):";
+  for (const std::string& s : scenes) o << ' ' << s;
+  o << "\n\n" << gr::gamepadHelp() << "\n" << gr::Settings::helpText();
   return o.str();
 }

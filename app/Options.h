@@ -29,5 +29,6 @@ struct Options {
 
   // Parses argv; false with `error` set for an unknown flag or a bad value.
   static bool parse(const std::vector<std::string>& args, Options& out, std::string& error);
-  static std::string helpText();
+  // Every flag, the scene names, the controls and the settings.
+  static std::string helpText(const std::vector<std::string>& scenes);
 };

@@ -11,9 +11,11 @@
 #include "engine/FrameProfiler.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/UrlOpener.h"
+#include "engine/ads/AdService.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/AudioSource.h"
 #include "app/StateDump.h"
@@ -97,6 +99,7 @@ int Runner::run() {
   }
   gr::Engine::get().hooks().events = nullptr;
   gr::Engine::get().hooks().audio = nullptr;
+  setFocusHandler(nullptr);
   AceEvents::OnGameEnd.remove(this, 0);
   AceEvents::OnGameStart.remove(this, 0);
   if (opt_.dumpState) printState();
@@ -112,12 +115,34 @@ int Runner::runHeadless() {
   gr::UrlOpener::setHeadless(true);
   gr::AudioDevice::useHeadless();
   if (!gr::Engine::get().loadSceneNow(opt_.scene)) return 1;
-  gr::Engine::get().run([this] { return opt_.dt; },
+  gr::Engine::get().run([this] { return stepFor(opt_.dt); },
                         [this](int64_t n) { return shouldStop(gr::Time::realtimeSinceStartup, n); });
   return 0;
 }
 
+float Runner::stepFor(float proposed) {
+  if (replayer_)
+    if (const auto s = replayer_->nextStep()) return *s;
+  if (recorder_ && !opt_.headless) recorder_->writeStep(proposed);
+  return proposed;
+}
+
+void Runner::setAppFocus(bool focused) {
+  const bool pause = !focused;
+  if (pause == autoPaused_) return;
+  autoPaused_ = pause;
+  if (pause) {
+    savedScale_ = gr::Time::timeScale;
+    gr::Time::timeScale = 0;
+  } else {
+    gr::Time::timeScale = savedScale_;
+  }
+  gr::AudioDevice::get().pauseAll(pause);
+  gr::AppPause::set(pause);
+}
+
 void Runner::installFrameHooks() {
+  setFocusHandler([this](bool gained) { setAppFocus(gained); });
   gr::FrameHooks& h = gr::Engine::get().hooks();
   h.events = [this] {
     if (pump_) pump_();

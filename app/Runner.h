@@ -29,6 +29,12 @@ class Runner {
   // The frame hooks every run shares: input sources in the events phase, the audio device.
   void installFrameHooks();
   const Options& options() const { return opt_; }
+  // The step of the frame about to run: the recorded one while a replay lists steps, else
+  // `proposed` (written down when a window run is recorded).
+  float stepFor(float proposed);
+  // The window lost or regained the focus (or a replay says so): the game pauses and mutes
+  // while it is away.
+  void setAppFocus(bool focused);
 
  private:
   int runHeadless();
@@ -44,6 +50,8 @@ class Runner {
   // Level ends and starts as they happened (real seconds), for the headless stop rule.
   double firstEndAt_ = -1, lastEndAt_ = -1, lastStartAt_ = -1;
   bool wonSeen_ = false;
+  bool autoPaused_ = false;
+  float savedScale_ = 1;
 };
 
 // The window loop lives with the renderer glue; it returns the exit code.

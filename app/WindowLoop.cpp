@@ -29,6 +29,8 @@ int windowLoop(Runner& runner) {
   wo.fullscreen = o.fullscreen;
   const bool fixedStep = !o.screenshot.empty();  // a screenshot is of a known moment
   wo.vsync = !fixedStep;
+  // Only a screenshot may be drawn with no display (offscreen): a player must see the game.
+  wo.offscreenFallback = fixedStep;
   if (!window.open(wo)) {
     std::cerr << "glassrange: cannot open a window: " << window.error() << " (try --headless)\n";
     return 1;
@@ -52,21 +54,6 @@ int windowLoop(Runner& runner) {
   syncScreen();
   if (!gr::Engine::get().loadSceneNow(o.scene)) return 1;
 
-  bool autoPaused = false;
-  float savedScale = 1;
-  auto pause = [&](bool on) {
-    if (on == autoPaused) return;
-    autoPaused = on;
-    if (on) {
-      savedScale = gr::Time::timeScale;
-      gr::Time::timeScale = 0;
-    } else {
-      gr::Time::timeScale = savedScale;
-    }
-    gr::AudioDevice::get().pauseAll(on);
-    gr::AppPause::set(on);
-  };
-
   // The window's events become engine input in the frame's events phase.
   bool running = true;
   runner.setEventPump([&] {
@@ -74,6 +61,7 @@ int windowLoop(Runner& runner) {
       const gr::Vec2 frac(e.position.x / std::max(1, gr::Screen::width), e.position.y / std::max(1, gr::Screen::height));
       ScriptEvent s;
       s.fraction = frac;
+      s.pointer = e.pointer;
       switch (e.type) {
         case gr::WindowEventType::PointerDown:
           if (e.button != 0) break;
@@ -107,11 +95,22 @@ int windowLoop(Runner& runner) {
           break;
         case gr::WindowEventType::FocusLost:
         case gr::WindowEventType::Background:
-          if (!fixedStep) pause(true);
+          if (fixedStep) break;  // a screenshot is of a known moment
+          s.kind = ScriptEvent::Focus;
+          s.name = "lost";
+          runner.inject(s);
           break;
         case gr::WindowEventType::FocusGained:
         case gr::WindowEventType::Foreground:
-          pause(false);
+          s.kind = ScriptEvent::Focus;
+          s.name = "gained";
+          runner.inject(s);
+          break;
+        case gr::WindowEventType::Stick:
+          s.kind = ScriptEvent::Stick;
+          s.name = e.key;
+          s.fraction = e.position;
+          runner.inject(s);
           break;
         case gr::WindowEventType::Resized:
           syncScreen();
@@ -150,7 +149,7 @@ int windowLoop(Runner& runner) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (fixedStep) dt = o.dt;
-    return std::clamp(dt, 0.0005f, 0.1f);  // a stall (a drag of the window) is not a time jump
+    return runner.stepFor(std::clamp(dt, 0.0005f, 0.1f));  // a stall (a drag of the window) is not a time jump
   };
   gr::Engine::get().run(nextStep, [&](int64_t frames) {
     return !running || shotTaken || runner.shouldStop(gr::Time::realtimeSinceStartup, frames);

@@ -2,6 +2,8 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 
 int main(int argc, char** argv) {
   Options o;
@@ -11,7 +13,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.help) {
-    std::cout << Options::helpText();
+    gr::Log::setEcho(false);
+    gr::Engine::get().init({});  // reads the scene list
+    std::cout << Options::helpText(gr::Engine::get().sceneList());
     return 0;
   }
   Runner runner(o);

@@ -74,6 +74,9 @@ class Component : public Object {
   // UI notifications for this object (see engine/UI.h). A component that wants them returns
   // true from wantsPointerEvents.
   virtual bool wantsPointerEvents() const { return false; }
+  // A finger that goes down on this object keeps to it and never becomes the primary pointer
+  // (buttons: a second finger presses SHOOT while the first one aims).
+  virtual bool keepsPointer() const { return false; }
   virtual void OnPointerDown(const PointerEventData&) {}
   virtual void OnPointerUp(const PointerEventData&) {}
   virtual void OnDrag(const PointerEventData&) {}

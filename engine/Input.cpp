@@ -20,23 +20,35 @@ void Input::beginFrame() {
   keysUp_.clear();
   delta_ = {0, 0};
   for (const InputEvent& e : frame_) {
+    const bool finger = e.pointer != 0;
     switch (e.kind) {
       case InputEvent::PointerDown:
-        if (held_) break;  // a second finger is not the pointer
+        if (finger) fingersHeld_.insert(e.pointer);
+        if (held_) break;  // a second pointer is not the primary one
+        // A finger that lands on a button keeps to it; the mouse is always the pointer.
+        if (finger && EventSystem::keepsPointerAt(e.position)) break;
         down_ = held_ = true;
+        primary_ = e.pointer;
         delta_ += e.position - position_;
         position_ = e.position;
         break;
       case InputEvent::PointerMove:
+        if (held_ && e.pointer != primary_) break;
+        if (!held_ && finger) break;  // a finger that is not the primary moves nothing
         if (held_) delta_ += e.position - position_;
         position_ = e.position;
         break;
       case InputEvent::PointerUp:
-        if (!held_) break;
+        if (finger) fingersHeld_.erase(e.pointer);
+        if (!held_ || e.pointer != primary_) break;
         up_ = true;
         held_ = false;
         delta_ += e.position - position_;
         position_ = e.position;
+        break;
+      case InputEvent::Stick:
+        if (e.key == "left") sticks_[0] = e.position;
+        if (e.key == "right") sticks_[1] = e.position;
         break;
       case InputEvent::KeyDown:
         if (!keysHeld_.count(e.key)) keysDown_.insert(e.key);
@@ -60,6 +72,9 @@ void Input::reset() {
   frame_.clear();
   position_ = delta_ = {0, 0};
   down_ = up_ = held_ = false;
+  primary_ = 0;
+  fingersHeld_.clear();
+  sticks_[0] = sticks_[1] = {0, 0};
   keysDown_.clear();
   keysUp_.clear();
   keysHeld_.clear();

@@ -1,7 +1,14 @@
-// Input of one frame: the primary pointer (the mouse, or the first finger down, as on a phone),
-// keys and the pointer-movement axes. Events are queued by the window (or injected by tests,
-// replays and the autoplay bot) and applied at the start of the next frame, in order.
-// Pointer coordinates are screen pixels from the lower-left corner.
+// Input of one frame: every pointer (the mouse, and each finger by its id), the primary pointer
+// that one-pointer game code reads, keys, gamepad sticks and the pointer-movement axes. Events
+// are queued by the window (or injected by tests, replays and the autoplay bot) and applied at
+// the start of the next frame, in order. Pointer coordinates are screen pixels from the
+// lower-left corner.
+//
+// The primary pointer, as on a phone: the mouse, or the first finger that goes down outside a
+// UI element that keeps its finger (a button: Component::keepsPointer). While it is held, other
+// fingers never move it and lifting them never ends it; each finger still reaches the UI element
+// under the point where it went down (EventSystem). A finger that goes down while the primary is
+// held does not become the primary when the primary lifts.
 #pragma once
 #include <string>
 #include <unordered_set>
@@ -19,18 +26,21 @@ struct Screen {
 };
 
 struct InputEvent {
-  enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseDelta } kind;
-  Vec2 position{0, 0};  // pixels (pointer events) or delta (MouseDelta)
-  std::string key;      // key events: "space", "escape", "p", "q", "r", "return", "f11", ...
+  enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseDelta, Stick } kind;
+  Vec2 position{0, 0};  // pixels (pointer events), delta (MouseDelta) or -1..1 (Stick)
+  std::string key;      // key events: "space", "escape", "p", ..., "gamepad a"; Stick: "left", "right"
+  int pointer = 0;      // pointer events: 0 the mouse, 1.. a finger
 };
 
 class Input {
  public:
   // Queueing (window, tests, replays).
   static void push(const InputEvent& e);
-  static void pointerDown(Vec2 px) { push({InputEvent::PointerDown, px, {}}); }
-  static void pointerMove(Vec2 px) { push({InputEvent::PointerMove, px, {}}); }
-  static void pointerUp(Vec2 px) { push({InputEvent::PointerUp, px, {}}); }
+  static void pointerDown(Vec2 px, int pointer = 0) { push({InputEvent::PointerDown, px, {}, pointer}); }
+  static void pointerMove(Vec2 px, int pointer = 0) { push({InputEvent::PointerMove, px, {}, pointer}); }
+  static void pointerUp(Vec2 px, int pointer = 0) { push({InputEvent::PointerUp, px, {}, pointer}); }
+  // A gamepad stick ("left" or "right") at x, y in -1..1 (y up), as the pad reports it.
+  static void stick(const std::string& name, Vec2 v) { push({InputEvent::Stick, v, name}); }
   static void keyDown(const std::string& k) { push({InputEvent::KeyDown, {}, k}); }
   static void keyUp(const std::string& k) { push({InputEvent::KeyUp, {}, k}); }
   static void mouseDelta(Vec2 d) { push({InputEvent::MouseDelta, d, {}}); }
@@ -42,7 +52,11 @@ class Input {
   static bool GetMouseButtonDown(int button) { return button == 0 && down_; }
   static bool GetMouseButtonUp(int button) { return button == 0 && up_; }
   static bool GetMouseButton(int button) { return button == 0 && held_; }
-  static int touchCount() { return held_ ? 1 : 0; }
+  static int touchCount() { return static_cast<int>(fingersHeld_.size()); }
+  // Which pointer is the primary one while it is held (-1: none).
+  static int primaryPointer() { return held_ ? primary_ : -1; }
+  // A gamepad stick's raw position ("left", "right"); (0, 0) when no pad is moved.
+  static Vec2 GetStick(const std::string& name) { return name == "left" ? sticks_[0] : name == "right" ? sticks_[1] : Vec2(0, 0); }
   static bool GetKeyDown(const std::string& k) { return keysDown_.count(k) != 0; }
   static bool GetKeyUp(const std::string& k) { return keysUp_.count(k) != 0; }
   static bool GetKey(const std::string& k) { return keysHeld_.count(k) != 0; }
@@ -60,6 +74,9 @@ class Input {
   static inline std::vector<InputEvent> queue_, frame_;
   static inline Vec2 position_{0, 0}, delta_{0, 0};
   static inline bool down_ = false, up_ = false, held_ = false;
+  static inline int primary_ = 0;
+  static inline std::unordered_set<int> fingersHeld_;
+  static inline Vec2 sticks_[2] = {{0, 0}, {0, 0}};
   static inline std::unordered_set<std::string> keysDown_, keysUp_, keysHeld_;
 };
 

@@ -3,6 +3,10 @@
 // frame in staticAxis for the gun. A pointer that jumps a fifth of the screen width or more in
 // one frame is ignored, and while it stays that far away the last accepted movement is
 // published again (the gun keeps turning at that rate until the pointer comes back or lifts).
+// Only the primary pointer drags (the aiming finger): other fingers that land on the area while
+// it is held change nothing. Between drags, a gamepad stick (the right one, else the left) or
+// the arrow keys aim through the same value, with a dead zone and a curve that makes small
+// corrections easy.
 #pragma once
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -14,9 +18,19 @@ class DragInput : public gr::Component {
   // Outlives scenes: holds the last published value until a DragInput updates it again.
   static inline gr::Vec2 staticAxis{0, 0};
   gr::Vec2 startPos{0, 0};
+  // Full stick (or an arrow key) turns this much of the screen a second.
+  float stickSpeed = 0.35f;
+  static constexpr float kStickDeadZone = 0.15f;
+
+  // The stick or arrow-key deflection after the dead zone and the response curve (-1..1).
+  static gr::Vec2 stickAim(gr::Vec2 raw);
 
   bool wantsPointerEvents() const override { return true; }
   void OnPointerDown(const gr::PointerEventData&) override;
   void OnPointerUp(const gr::PointerEventData&) override;
   void Update() override;
+
+ private:
+  int dragPointer_ = -1;  // the pointer whose press started the drag
+  bool stickAiming_ = false;
 };

@@ -79,7 +79,8 @@ void PlayerGunController::Update() {
   t.setEulerAngles(Vec3(ClampAngle(e.x, YRotationLimits.x, YRotationLimits.y),
                         ClampAngle(e.y, XRotationLimits.x, XRotationLimits.y), 0.0f));
 
-  if (Input::GetKeyDown("space")) Fire();
+  // Space, a gamepad's A or its right trigger fire like the SHOOT button.
+  if (Input::GetKeyDown("space") || Input::GetKeyDown("gamepad a") || Input::GetKeyDown("gamepad right trigger")) Fire();
 }
 
 void PlayerGunController::OnButtonClick(const Variant& sender, const EventArgs*) {

@@ -1,5 +1,9 @@
 #include "hud/INGameUI.h"
 
+#include "ui/AceButton.h"
+
+#include "engine/Input.h"
+
 #include <charconv>
 
 #include "ads/ExternalPromoHandling.h"
@@ -7,11 +11,13 @@
 #include "core/AceHelper.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/PlayerGunController.h"
+#include "ui/AceButton.h"
 #include "ui/AceTimer.h"
 
 namespace {
@@ -175,6 +181,26 @@ void INGameUI::disableAllAtaStart() {
   show(GameEndMenu, "GameEndMenu", false);
   show(HUDMenu, "HUDMenu", false);
   show(ResumeMenu, "ResumeMenu", false);
+}
+
+void INGameUI::Update() {
+  using gr::Input;
+  if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("gamepad start") && !Input::GetKeyDown("gamepad b")) return;
+  gr::GameObject* panel = nullptr;
+  const char* button = nullptr;
+  if (ResumeMenu && ResumeMenu->activeInHierarchy()) {
+    panel = ResumeMenu.get();
+    button = "Resume";
+  } else if (HUDMenu && HUDMenu->activeInHierarchy()) {
+    panel = HUDMenu.get();
+    button = "Pause";
+  }
+  if (!panel) return;  // the results or failure panel: nothing to pause
+  for (AceButton* b : panel->GetComponentsInChildren<AceButton>())
+    if (b->gameObject()->name == button && b->isActiveAndEnabled()) {
+      b->press();
+      return;
+    }
 }
 
 void INGameUI::LateUpdate() { setText(TimeText, "TimeText", std::to_string(RoundToInt(gameTime))); }

@@ -36,6 +36,9 @@ class INGameUI : public Ace {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // Escape (the back key) or a gamepad's Start or B pause the level and resume it from the
+  // pause panel, by pressing the panel's own button.
+  void Update() override;
   void LateUpdate() override;
   void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
 

@@ -2,6 +2,8 @@
 // of a lost level, pause, restart, next level and the sound switch.
 #include <gtest/gtest.h>
 
+#include "engine/Input.h"
+
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
 #include "core/Rounding.h"
@@ -150,6 +152,30 @@ TEST_F(Hud, PauseFreezesTheClockAndTheRefreshUntilResume) {
   seconds(1.0);
   EXPECT_NEAR(Ace::gameTime, paused - 1.0f, 0.02f);
   EXPECT_EQ(shown(&INGameUI::BulletText), "1");  // the refresh at 2 s of game time came
+}
+
+// Escape (the Android back key reads the same) and a gamepad's Start or B pause through the
+// pause panel's own button and resume from it; on the results or failure panel they do nothing.
+TEST_F(Hud, TheBackKeyOrAGamepadsStartPausesTheLevelAndResumesIt) {
+  playLevel("ForestLevel1", 3);
+  until(1.2);
+  for (const char* key : {"escape", "gamepad start", "gamepad b"}) {
+    SCOPED_TRACE(key);
+    Input::keyDown(key);
+    frames(1);
+    Input::keyUp(key);
+    frames(1);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(active("HUD/PausePanel"));
+    EXPECT_FALSE(active("HUD/HUDPanel"));
+    Input::keyDown(key);
+    frames(1);
+    Input::keyUp(key);
+    frames(1);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(active("HUD/HUDPanel"));
+    EXPECT_FALSE(active("HUD/PausePanel"));
+  }
 }
 
 TEST_F(Hud, RestartReloadsTheLevelOnceAndKeepsTheRunsCounters) {

@@ -564,7 +564,7 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
 // ---------------------------------------------------------------------------------------------
 // Events
 
-TEST_F(RenderTest, FirstFingerIsThePointerAndTouchMouseEventsAreSkipped) {
+TEST_F(RenderTest, EveryFingerIsAPointerOfItsOwnAndTouchMouseEventsAreSkipped) {
   window->pumpEvents();  // drop whatever the window system sent so far
   auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
   SDL_Event e{};
@@ -580,7 +580,8 @@ TEST_F(RenderTest, FirstFingerIsThePointerAndTouchMouseEventsAreSkipped) {
   push(m);  // made up by SDL from the touch: must not count again
   SDL_Event second = e;
   second.tfinger.fingerId = 8;
-  push(second);  // a second finger is ignored
+  second.tfinger.x = 0.9f;
+  push(second);  // a second finger is a pointer of its own
   SDL_Event move = e;
   move.type = SDL_FINGERMOTION;
   move.tfinger.x = 0.75f;
@@ -588,6 +589,9 @@ TEST_F(RenderTest, FirstFingerIsThePointerAndTouchMouseEventsAreSkipped) {
   SDL_Event up = move;
   up.type = SDL_FINGERUP;
   push(up);
+  SDL_Event secondUp = second;
+  secondUp.type = SDL_FINGERUP;
+  push(secondUp);
   for (SDL_Keycode k : {SDLK_AC_BACK, SDLK_ESCAPE, SDLK_SPACE, SDLK_p}) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -610,23 +614,31 @@ TEST_F(RenderTest, FirstFingerIsThePointerAndTouchMouseEventsAreSkipped) {
     if (ev.type != WindowEventType::FocusGained && ev.type != WindowEventType::FocusLost &&
         ev.type != WindowEventType::Resized && ev.type != WindowEventType::Foreground)
       got.push_back(ev);
-  ASSERT_EQ(got.size(), 9u);
+  ASSERT_EQ(got.size(), 11u);
   EXPECT_EQ(got[0].type, WindowEventType::PointerDown);
   EXPECT_TRUE(got[0].touch);
+  EXPECT_EQ(got[0].pointer, 1);
   EXPECT_FLOAT_EQ(got[0].position.x, kW * 0.5f);
   EXPECT_FLOAT_EQ(got[0].position.y, kH * 0.75f);  // y up: a quarter from the top
-  EXPECT_EQ(got[1].type, WindowEventType::PointerMove);
-  EXPECT_FLOAT_EQ(got[1].delta.x, kW * 0.25f);
-  EXPECT_TRUE(got[1].pressed);
-  EXPECT_EQ(got[2].type, WindowEventType::PointerUp);
-  EXPECT_EQ(got[3].key, "escape");  // the back key
-  EXPECT_EQ(got[4].key, "escape");
-  EXPECT_EQ(got[5].key, "space");
-  EXPECT_EQ(got[6].key, "p");
-  EXPECT_EQ(got[7].type, WindowEventType::PointerDown);
-  EXPECT_FALSE(got[7].touch);
-  EXPECT_FLOAT_EQ(got[7].position.y, kH - 1.0f - 40.0f);
-  EXPECT_EQ(got[8].type, WindowEventType::Quit);
+  EXPECT_EQ(got[1].type, WindowEventType::PointerDown);
+  EXPECT_EQ(got[1].pointer, 2);
+  EXPECT_EQ(got[2].type, WindowEventType::PointerMove);
+  EXPECT_EQ(got[2].pointer, 1);
+  EXPECT_FLOAT_EQ(got[2].delta.x, kW * 0.25f);  // from where this finger was, not the other
+  EXPECT_TRUE(got[2].pressed);
+  EXPECT_EQ(got[3].type, WindowEventType::PointerUp);
+  EXPECT_EQ(got[3].pointer, 1);
+  EXPECT_EQ(got[4].type, WindowEventType::PointerUp);
+  EXPECT_EQ(got[4].pointer, 2);
+  EXPECT_EQ(got[5].key, "escape");  // the back key
+  EXPECT_EQ(got[6].key, "escape");
+  EXPECT_EQ(got[7].key, "space");
+  EXPECT_EQ(got[8].key, "p");
+  EXPECT_EQ(got[9].type, WindowEventType::PointerDown);  // the mouse, once no finger is down
+  EXPECT_FALSE(got[9].touch);
+  EXPECT_EQ(got[9].pointer, 0);
+  EXPECT_FLOAT_EQ(got[9].position.y, kH - 1.0f - 40.0f);
+  EXPECT_EQ(got[10].type, WindowEventType::Quit);
 }
 
 }  // namespace

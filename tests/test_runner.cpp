@@ -85,8 +85,8 @@ TEST(CommandLine, TheProgramRefusesUnknownFlagsAndScenesWithExitCode2) {
 
 namespace {
 // Runs the program; its exit code, with stdout and stderr together in `out`.
-int runProgram(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(GLASSRANGE_BINARY) + " " + args + " --data-dir /tmp/glassrange-test-cli-" +
+int runProgram(const std::string& args, std::string& out, const std::string& prefix = "") {
+  const std::string cmd = prefix + std::string(GLASSRANGE_BINARY) + " " + args + " --data-dir /tmp/glassrange-test-cli-" +
                           std::to_string(::getpid()) + " 2>&1";
   out.clear();
   FILE* p = popen(cmd.c_str(), "r");
@@ -104,11 +104,23 @@ size_t occurrences(const std::string& text, const std::string& what) {
 }
 }  // namespace
 
-TEST(CommandLine, HelpListsEveryFlagAndItsSettingsOnce) {
+TEST(CommandLine, HelpListsEveryFlagTheScenesTheControlsAndTheSettingsOnce) {
   std::string out;
   ASSERT_EQ(runProgram("--help", out), 0);
   EXPECT_EQ(occurrences(out, "Settings ("), 1u) << out;
   EXPECT_EQ(occurrences(out, "--profile"), 1u) << out;
+  EXPECT_NE(out.find("Scenes (by build index):"), std::string::npos) << out;
+  EXPECT_NE(out.find(" ForestLevel1"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"gamepad a\""), std::string::npos) << out;
+}
+
+TEST(CommandLine, AHeadlessScreenshotIsRefusedAndWithNoDisplayTheGameSaysSo) {
+  std::string out;
+  EXPECT_EQ(runProgram("--headless --scene ForestLevel1 --screenshot /tmp/never.png --at 1", out), 2);
+  EXPECT_NE(out.find("--screenshot draws a frame and needs a window"), std::string::npos) << out;
+  const int code = runProgram("--scene ForestLevel1 --frames 5", out, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_NE(code, 0);
+  EXPECT_NE(out.find("no display was found"), std::string::npos) << out;
 }
 
 TEST(CommandLine, ProfilePrintsEachPhaseOfTheFrameAndTheSlowestComponents) {

@@ -67,6 +67,7 @@ class AceButton : public gr::Component {
   void GameLink();
 
   bool wantsPointerEvents() const override { return true; }
+  bool keepsPointer() const override { return true; }  // a thumb on SHOOT never aims
   void OnPointerDown(const gr::PointerEventData&) override;
   void OnPointerUp(const gr::PointerEventData&) override;
   void OnSubmit() override;

@@ -18,6 +18,7 @@ class HouseAdButton : public Component {
  public:
   std::function<void()> onClick;
   bool wantsPointerEvents() const override { return true; }
+  bool keepsPointer() const override { return true; }
   void OnPointerClick(const PointerEventData&) override;
 };
 

@@ -142,19 +142,30 @@ static void deliver(GameObject* g, const char* hook, F f) {
     if (c->isActiveAndEnabled()) callHook(c, hook, [&] { f(c); });
 }
 
+bool EventSystem::keepsPointerAt(Vec2 px) {
+  GameObject* g = pressTarget(px);
+  if (!g) return false;
+  for (auto& c : g->components())
+    if (c->keepsPointer() && c->isActiveAndEnabled() && !c->destroyRequested()) return true;
+  return false;
+}
+
+EventSystem::Press* EventSystem::pressOf(int pointer) {
+  for (Press& p : presses_)
+    if (p.pointer == pointer) return &p;
+  return nullptr;
+}
+
 void EventSystem::processFrame(const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     PointerEventData d;
     d.position = e.position;
-    d.delta = e.position - lastPos_;
-    d.pressPosition = pressPos_;
+    d.pointerId = e.pointer;
     switch (e.kind) {
       case InputEvent::PointerDown: {
-        if (pressed_) break;
-        pressPos_ = lastPos_ = e.position;
-        dragging_ = false;
+        if (pressOf(e.pointer)) break;  // already down
         GameObject* g = pressTarget(e.position);
-        pressed_.reset(g);
+        presses_.push_back({e.pointer, Ref<GameObject>(g), e.position, e.position, false});
         if (g) selected_.reset(g);
         d.pressPosition = e.position;
         d.pointerPress = g;
@@ -162,28 +173,35 @@ void EventSystem::processFrame(const std::vector<InputEvent>& events) {
         break;
       }
       case InputEvent::PointerMove: {
-        GameObject* g = pressed_.get();
-        lastPos_ = e.position;
+        Press* p = pressOf(e.pointer);
+        if (!p) break;
+        d.delta = e.position - p->lastPos;
+        d.pressPosition = p->pressPos;
+        p->lastPos = e.position;
+        GameObject* g = p->target.get();
         if (!g) break;
         d.pointerPress = g;
-        if (!dragging_) {
-          dragging_ = true;
+        if (!p->dragging) {
+          p->dragging = true;
           deliver(g, "OnBeginDrag", [&](Component* c) { c->OnBeginDrag(d); });
         }
         deliver(g, "OnDrag", [&](Component* c) { c->OnDrag(d); });
         break;
       }
       case InputEvent::PointerUp: {
-        GameObject* g = pressed_.get();
-        lastPos_ = e.position;
+        Press* p = pressOf(e.pointer);
+        if (!p) break;
+        const Press press = *p;
+        presses_.erase(presses_.begin() + (p - presses_.data()));
+        GameObject* g = press.target.get();
+        d.delta = e.position - press.lastPos;
+        d.pressPosition = press.pressPos;
         d.pointerPress = g;
         if (g) {
           deliver(g, "OnPointerUp", [&](Component* c) { c->OnPointerUp(d); });
-          if (dragging_) deliver(g, "OnEndDrag", [&](Component* c) { c->OnEndDrag(d); });
+          if (press.dragging) deliver(g, "OnEndDrag", [&](Component* c) { c->OnEndDrag(d); });
           if (pressTarget(e.position) == g) deliver(g, "OnPointerClick", [&](Component* c) { c->OnPointerClick(d); });
         }
-        pressed_.reset();
-        dragging_ = false;
         break;
       }
       case InputEvent::KeyDown:
@@ -211,9 +229,8 @@ void EventSystem::click(GameObject* g) {
 }
 
 void EventSystem::reset() {
-  pressed_.reset();
+  presses_.clear();
   selected_.reset();
-  dragging_ = false;
 }
 
 GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {

@@ -67,12 +67,20 @@ bool Window::open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (o.offscreenFallback && !hasDisplay() && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (!hasDisplay() && !(chosen && *chosen)) {
+    if (!o.offscreenFallback) {
+      error_ = "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
   videoInit_ = true;
+  // Gamepads are optional: without the subsystem the game is played by touch and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::warning(std::string("No gamepad support: ") + SDL_GetError());
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -124,10 +132,12 @@ void Window::close() {
   context_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  for (Pad& p : pads_) SDL_GameControllerClose(p.controller);
+  pads_.clear();
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   videoInit_ = false;
-  finger_ = 0;
-  fingerDown_ = mouseDown_ = false;
+  fingers_.clear();
+  mouseDown_ = false;
 }
 
 std::string Window::glDescription() const {
@@ -268,19 +278,60 @@ Vec2 Window::toDrawable(Vec2 p) const {
   return {p.x * ds.x / ws.x, p.y * ds.y / ws.y};
 }
 
-void Window::pushPointer(WindowEventType type, Vec2 pos, int button, bool touch) {
+void Window::pushPointer(WindowEventType type, Vec2 pos, int button, bool touch, int pointer) {
   WindowEvent e;
   e.type = type;
   e.position = pos;
   e.drawablePosition = toDrawable(pos);
   e.button = button;
   e.touch = touch;
+  e.pointer = pointer;
   if (type == WindowEventType::PointerMove) {
     e.delta = pos - lastPointer_;
-    e.pressed = touch ? fingerDown_ : mouseDown_;
+    e.pressed = touch || mouseDown_;
   }
   lastPointer_ = pos;
   events_.push_back(std::move(e));
+}
+
+int Window::fingerIndex(int64_t touchId, int64_t fingerId, bool add) {
+  for (const Finger& f : fingers_)
+    if (f.touchId == touchId && f.fingerId == fingerId) return f.id;
+  if (!add) return 0;
+  // The smallest id no finger holds now, so ids stay small and a replay file stays readable.
+  int id = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
+  fingers_.push_back({touchId, fingerId, id, {0, 0}});
+  return id;
+}
+
+void Window::openGamepad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    Log::warning(std::string("A gamepad could not be opened: ") + SDL_GetError());
+    return;
+  }
+  const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  for (const Pad& p : pads_)
+    if (p.instanceId == id) {
+      SDL_GameControllerClose(c);  // already open (added twice at start-up)
+      return;
+    }
+  pads_.push_back({c, id, {}});
+  const char* name = SDL_GameControllerName(c);
+  Log::info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+}
+
+void Window::closeGamepad(int32_t instanceId) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it)
+    if (it->instanceId == instanceId) {
+      it->state.releaseAll(events_);
+      SDL_GameControllerClose(it->controller);
+      pads_.erase(it);
+      Log::info("Gamepad disconnected");
+      return;
+    }
 }
 
 const std::vector<WindowEvent>& Window::pumpEvents() {
@@ -333,7 +384,7 @@ const std::vector<WindowEvent>& Window::pumpEvents() {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (ev.button.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+        if (ev.button.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) break;
         const int b = mouseButton(ev.button.button);
         if (b == 0) mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
         pushPointer(ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::PointerDown : WindowEventType::PointerUp,
@@ -341,34 +392,51 @@ const std::vector<WindowEvent>& Window::pumpEvents() {
         break;
       }
       case SDL_MOUSEMOTION: {
-        if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+        if (ev.motion.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) break;
         const Vec2 pos{static_cast<float>(ev.motion.x), ws.y - 1.0f - static_cast<float>(ev.motion.y)};
         // Relative motion is what the mouse axes want (it keeps counting at the window's edge).
         lastPointer_ = pos - Vec2(static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel));
         pushPointer(WindowEventType::PointerMove, pos, 0, false);
         break;
       }
-      case SDL_FINGERDOWN: {
-        if (fingerDown_) break;  // only the first finger is the pointer
-        fingerDown_ = true;
-        finger_ = ev.tfinger.fingerId;
-        const Vec2 pos{ev.tfinger.x * ws.x, (1.0f - ev.tfinger.y) * ws.y};
-        lastPointer_ = pos;
-        pushPointer(WindowEventType::PointerDown, pos, 0, true);
-        break;
-      }
-      case SDL_FINGERMOTION: {
-        if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
-        pushPointer(WindowEventType::PointerMove, {ev.tfinger.x * ws.x, (1.0f - ev.tfinger.y) * ws.y}, 0, true);
-        break;
-      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
-        fingerDown_ = false;
-        finger_ = 0;
-        pushPointer(WindowEventType::PointerUp, {ev.tfinger.x * ws.x, (1.0f - ev.tfinger.y) * ws.y}, 0, true);
+        const bool down = ev.type == SDL_FINGERDOWN;
+        const int id = fingerIndex(ev.tfinger.touchId, ev.tfinger.fingerId, down);
+        if (id == 0) break;  // a finger we never saw go down
+        auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; });
+        const Vec2 pos{ev.tfinger.x * ws.x, (1.0f - ev.tfinger.y) * ws.y};
+        if (down) f->last = pos;
+        lastPointer_ = f->last;  // each finger's movement is its own
+        f->last = pos;
+        const WindowEventType type = down ? WindowEventType::PointerDown
+                                          : ev.type == SDL_FINGERUP ? WindowEventType::PointerUp : WindowEventType::PointerMove;
+        pushPointer(type, pos, 0, true, id);
+        if (ev.type == SDL_FINGERUP) fingers_.erase(f);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        openGamepad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        closeGamepad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        for (Pad& p : pads_)
+          if (p.instanceId == ev.cbutton.which) {
+            const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(ev.cbutton.button));
+            p.state.button(name ? name : "", ev.type == SDL_CONTROLLERBUTTONDOWN, events_);
+          }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        for (Pad& p : pads_)
+          if (p.instanceId == ev.caxis.which) {
+            const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(ev.caxis.axis));
+            if (name) p.state.axis(name, ev.caxis.value, events_);
+          }
+        break;
       default:
         break;
     }

@@ -1,12 +1,13 @@
 // The game window over SDL2, with an OpenGL 3.3 core context (through libepoxy), and the event
 // pump that turns SDL's events into plain engine events.
 //
-// Pointer rule, as on a phone: the mouse (left button) and the first finger down are both "the
-// pointer". While a finger is down, only that finger moves the pointer, other fingers are ignored,
-// and the mouse events SDL makes up from touches (SDL_TOUCH_MOUSEID) are skipped, so a tap counts
-// once. Pointer positions are window pixels with the origin at the bottom-left, y up (the
-// convention of Rect); `drawablePosition` is the same point in drawable pixels (what the renderer
-// and the UI use; they differ on high-DPI screens).
+// Pointers: the mouse (pointer 0) and every finger, each by an id of its own (1, 2, ... given in
+// the order fingers go down; the id stays the finger's until it lifts). The mouse events SDL makes
+// up from touches (SDL_TOUCH_MOUSEID) are skipped, and so is the mouse while a finger is down, so
+// a tap counts once. Which pointer aims is the engine input's rule (Input.h). Pointer positions
+// are window pixels with the origin at the bottom-left, y up (the convention of Rect);
+// `drawablePosition` is the same point in drawable pixels (what the renderer and the UI use; they
+// differ on high-DPI screens). Gamepads: engine/window/Gamepad.h.
 //
 // Keys are named by lower-case strings: "a".."z", "0".."9", "space", "return", "escape",
 // "backspace", "tab", "up", "down", "left", "right", "left shift", "f1".. (SDL's key name in lower
@@ -20,8 +21,10 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/window/Gamepad.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace gr {
 
@@ -36,6 +39,7 @@ enum class WindowEventType {
   Background,    // the app went to the background or the window was minimised: pause and mute
   Foreground,    // back from the background or restored
   Resized,       // `width` x `height` window pixels; ask drawableSize() for the drawable
+  Stick,         // a gamepad stick moved: `key` "left" or "right", `position` x, y in -1..1 (y up)
   Quit           // the window was closed or the system asks the app to end
 };
 
@@ -46,6 +50,7 @@ struct WindowEvent {
   Vec2 delta{0, 0};             // PointerMove: movement in window pixels, x right, y up (the mouse axes)
   int button = 0;               // pointer events: 0 left button or finger, 1 right, 2 middle
   bool touch = false;           // pointer events: from a finger
+  int pointer = 0;              // pointer events: 0 the mouse, 1.. a finger
   bool pressed = false;         // PointerMove: whether the pointer is down
   std::string key;              // key events
   bool repeat = false;          // KeyDown: auto-repeat
@@ -117,7 +122,10 @@ class Window {
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
-  void pushPointer(WindowEventType type, Vec2 windowPos, int button, bool touch);
+  void pushPointer(WindowEventType type, Vec2 windowPos, int button, bool touch, int pointer = 0);
+  int fingerIndex(int64_t touchId, int64_t fingerId, bool add);
+  void openGamepad(int deviceIndex);
+  void closeGamepad(int32_t instanceId);
   Vec2 toDrawable(Vec2 windowPos) const;
 
   SDL_Window* window_ = nullptr;
@@ -129,11 +137,21 @@ class Window {
   uint64_t lastSwap_ = 0;
   std::string error_;
   std::vector<WindowEvent> events_;
-  // The phone-style pointer: which finger is it (0: none), where it was last.
-  int64_t finger_ = 0;
-  bool fingerDown_ = false;
+  // Fingers down by (touch device, finger) and the pointer id each was given.
+  struct Finger {
+    int64_t touchId, fingerId;
+    int id;
+    Vec2 last;  // where it was last reported
+  };
+  std::vector<Finger> fingers_;
   bool mouseDown_ = false;
   Vec2 lastPointer_{0, 0};
+  struct Pad {
+    _SDL_GameController* controller;
+    int32_t instanceId;
+    GamepadState state;
+  };
+  std::vector<Pad> pads_;
 };
 
 }  // namespace gr
