@@ -161,17 +161,17 @@ TEST_F(Hud, TheBackKeyOrAGamepadsStartPausesTheLevelAndResumesIt) {
   until(1.2);
   for (const char* key : {"escape", "gamepad start", "gamepad b"}) {
     SCOPED_TRACE(key);
-    Input::keyDown(key);
-    frames(1);
-    Input::keyUp(key);
-    frames(1);
+    auto tap = [&] {
+      Input::keyDown(key);
+      frames(1);
+      Input::keyUp(key);
+      frames(1);
+    };
+    tap();
     EXPECT_EQ(Time::timeScale, 0.0f);
     EXPECT_TRUE(active("HUD/PausePanel"));
     EXPECT_FALSE(active("HUD/HUDPanel"));
-    Input::keyDown(key);
-    frames(1);
-    Input::keyUp(key);
-    frames(1);
+    tap();
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_TRUE(active("HUD/HUDPanel"));
     EXPECT_FALSE(active("HUD/PausePanel"));
