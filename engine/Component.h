@@ -116,6 +116,7 @@ class Component : public Object {
   bool enabledCalled_ = false;
   bool started_ = false;
   bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false;
+  uint64_t order_ = 0;  // creation order in its scene
 
  protected:
   friend class GameObject;

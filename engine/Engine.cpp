@@ -191,6 +191,7 @@ void Engine::runStarts() {
   for (Component* c : starts) {
     if (c->destroyRequested() || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    joinPasses(c);
     callHook(c, "Start", [&] { c->Start(); });
   }
 }
@@ -213,25 +214,60 @@ void Engine::runFixedSteps() {
   Time::deltaTime = savedDelta;
 }
 
+namespace {
+bool* hookFlag(Component* c, UpdatePass pass) {
+  return pass == UpdatePass::Update ? &c->noUpdate_ : pass == UpdatePass::LateUpdate ? &c->noLateUpdate_ : &c->noFixedUpdate_;
+}
+}  // namespace
+
+void Engine::joinPasses(Component* c) {
+  for (int p = 0; p < 3; ++p) {
+    const auto bit = static_cast<uint8_t>(1u << p);
+    if (c->type()) {
+      const auto it = hooklessKinds_.find(c->type());
+      if (it != hooklessKinds_.end() && (it->second & bit)) continue;
+    }
+    std::vector<Component*>& list = scene_->passList(p);
+    // Creation order: almost always the end.
+    auto at = list.end();
+    if (!list.empty() && list.back()->order_ > c->order_)
+      at = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    list.insert(at, c);
+  }
+}
+
 void Engine::runUpdates(UpdatePass pass) {
-  auto& list = scene_->components();
-  const size_t n = list.size();
+  Scene* scene = scene_.get();
+  const int p = static_cast<int>(pass);
+  std::vector<Component*>& list = scene->passList(p);
+  bool shed = false;
+  const size_t n = list.size();  // those that start during the pass wait for the next frame
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c->started_ || c->destroyRequested() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+    if (c->destroyRequested() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+    bool* none = hookFlag(c, pass);
+    if (*none) continue;
     switch (pass) {
-      case UpdatePass::Update:
-        if (!c->noUpdate_) callHook(c, "Update", [&] { c->Update(); });
-        break;
-      case UpdatePass::LateUpdate:
-        if (!c->noLateUpdate_) callHook(c, "LateUpdate", [&] { c->LateUpdate(); });
-        break;
-      case UpdatePass::FixedUpdate:
-        if (!c->noFixedUpdate_) callHook(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        break;
+      case UpdatePass::Update: callHook(c, "Update", [&] { c->Update(); }); break;
+      case UpdatePass::LateUpdate: callHook(c, "LateUpdate", [&] { c->LateUpdate(); }); break;
+      case UpdatePass::FixedUpdate: callHook(c, "FixedUpdate", [&] { c->FixedUpdate(); }); break;
     }
-    if (scene_->components().size() < n) break;  // the list only shrinks at the end of a frame
+    if (scene_.get() != scene) return;  // the scene went (a load from a hook)
+    if (*none) {
+      // It has no such hook, nor has any other of its kind: they need not be visited again.
+      if (c->type()) hooklessKinds_[c->type()] |= static_cast<uint8_t>(1u << p);
+      shed = true;
+    }
+    if (list.size() < n) break;
   }
+  if (shed)
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) {
+                 if (*hookFlag(c, pass)) return true;
+                 if (!c->type()) return false;
+                 const auto it = hooklessKinds_.find(c->type());
+                 return it != hooklessKinds_.end() && (it->second & (1u << p));
+               }),
+               list.end());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -37,6 +38,7 @@
 namespace gr {
 
 class Component;
+struct TypeInfo;
 
 struct EngineConfig {
   std::string assetDir;  // empty: the built-in assets folder (or $GLASSRANGE_ASSETS)
@@ -151,6 +153,7 @@ class Engine {
   void runStarts();
   void runFixedSteps();
   void runUpdates(UpdatePass pass);
+  void joinPasses(Component* c);
   void runInvokes();
   void runRoutines();
   void endOfFrame();
@@ -170,6 +173,8 @@ class Engine {
   double fixedAccumulator_ = 0;
   std::mt19937 rng_;
   bool quit_ = false;
+  // Kinds known to lack a per-frame hook, a bit per UpdatePass.
+  std::unordered_map<const TypeInfo*, uint8_t> hooklessKinds_;
 };
 
 // The game's view of scene loading.

@@ -17,16 +17,33 @@ void logHookFailure(const Component* c, const char* hook, const char* what) {
 GameObject::GameObject(std::string n, Scene* scene) : transform_(this), scene_(scene) { name = std::move(n); }
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject()->activeSelf_) return false;
-  return true;
+bool GameObject::computeActiveInHierarchy() const {
+  // Up to the first ancestor whose answer is known (or the top), then down again, filling in
+  // each one's answer: no recursion, however deep the tree.
+  static std::vector<const GameObject*> chain;
+  chain.clear();
+  bool above = true;
+  for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+    const GameObject* g = t->gameObject();
+    if (g->activeEpoch_ == activationEpoch_) {
+      above = g->cachedActive_;
+      break;
+    }
+    chain.push_back(g);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    above = above && (*it)->activeSelf_;
+    (*it)->cachedActive_ = above;
+    (*it)->activeEpoch_ = activationEpoch_;
+  }
+  return above && activeSelf_;
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  activationChanged();
   hierarchyActivationChanged(was);
 }
 

@@ -27,8 +27,17 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  // Active itself and every parent active.
-  bool activeInHierarchy() const;
+  // Active itself and every parent active. Cached: any change of an active flag or a parent
+  // anywhere makes every object work it out again once.
+  bool activeInHierarchy() const {
+    if (activeEpoch_ != activationEpoch_) {
+      cachedActive_ = computeActiveInHierarchy();
+      activeEpoch_ = activationEpoch_;
+    }
+    return cachedActive_;
+  }
+  // Some object's active flag or parent changed.
+  static void activationChanged() { ++activationEpoch_; }
   // Runs the disable hooks (and stops timed routines) or the creation/enable hooks of the
   // components in the subtree whose state in the hierarchy changes, parents first.
   void SetActive(bool active);
@@ -66,7 +75,10 @@ class GameObject : public Object {
   // Engine-internal.
   void hierarchyActivationChanged(bool wasActive);
   bool live() const { return live_; }
-  bool& activeSelfRaw() { return activeSelf_; }  // set without hooks (while building)
+  bool& activeSelfRaw() {  // set without hooks (while building)
+    activationChanged();
+    return activeSelf_;
+  }
 
  private:
   friend class Scene;
@@ -76,6 +88,10 @@ class GameObject : public Object {
   void activateTree();
   void deactivateTree();
   int sendMessageHere(const std::string& method);
+  bool computeActiveInHierarchy() const;
+  static inline uint64_t activationEpoch_ = 1;
+  mutable uint64_t activeEpoch_ = 0;
+  mutable bool cachedActive_ = true;
 
   Transform transform_;
   Scene* scene_;

@@ -62,7 +62,23 @@ void Scene::makeLive(GameObject* root) {
   activateLive(root);
 }
 
-void Scene::registerComponent(Component* c) { components_.push_back(c); }
+void Scene::registerComponent(Component* c) {
+  c->order_ = nextOrder_++;
+  components_.push_back(c);
+  for (auto& [kind, k] : kinds_)
+    if (k.test(c)) k.list.push_back(c);
+}
+
+const std::vector<Component*>& Scene::kindList(std::type_index kind, bool (*test)(const Component*)) const {
+  auto it = kinds_.find(kind);
+  if (it == kinds_.end()) {
+    KindList k{test, {}};
+    for (Component* c : components_)
+      if (test(c)) k.list.push_back(c);
+    it = kinds_.emplace(kind, std::move(k)).first;
+  }
+  return it->second.list;
+}
 
 void Scene::addRoot(GameObject* g) { roots_.push_back(g); }
 void Scene::removeRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end()); }
@@ -152,6 +168,7 @@ GameObject* Scene::Instantiate(GameObject* original, Vec3 position, Quat rotatio
     g->tag = src->tag;
     g->layer = src->layer;
     g->activeSelf_ = src->activeSelf_;
+    GameObject::activationChanged();
     g->transform().setLocalPosition(src->transform().localPosition());
     g->transform().setLocalRotation(src->transform().localRotation());
     g->transform().setLocalScale(src->transform().localScale());
@@ -224,6 +241,8 @@ void Scene::flushDestroyed() {
     // Then free them.
     auto isDead = [&](Component* c) { return seen.count(c) != 0; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), isDead), components_.end());
+    for (auto& l : passLists_) l.erase(std::remove_if(l.begin(), l.end(), isDead), l.end());
+    for (auto& [kind, k] : kinds_) k.list.erase(std::remove_if(k.list.begin(), k.list.end(), isDead), k.list.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), isDead), pendingStarts_.end());
     for (Component* c : deadComponents) {
       GameObject* g = c->gameObject();
@@ -251,6 +270,8 @@ void Scene::unloadAll() {
   roots_.clear();
   components_.clear();
   pendingStarts_.clear();
+  for (auto& l : passLists_) l.clear();
+  kinds_.clear();
 }
 
 }  // namespace gr

@@ -1,9 +1,12 @@
 // A loaded scene: the objects built from its file (and those made while it runs), their
 // components in creation order, and the queue of objects to destroy at the end of the frame.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -37,18 +40,25 @@ class Scene {
   // Any object by name, active or not (scene-authoring lookups and tests).
   GameObject* FindAny(const std::string& nameOrPath) const;
 
+  // Components of a kind (its subclasses included), in creation order. The scene keeps a list
+  // per kind asked for, made on the first question and kept up as components come and go, so
+  // asking costs what the answer holds, not the whole scene.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && visible(c, includeInactive)) return t;
+    for (Component* c : ofKind<T>())
+      if (visible(c, includeInactive)) return static_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && visible(c, includeInactive)) out.push_back(t);
+    for (Component* c : ofKind<T>())
+      if (visible(c, includeInactive)) out.push_back(static_cast<T*>(c));
     return out;
+  }
+  template <class T>
+  const std::vector<Component*>& ofKind() const {
+    return kindList(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
   }
 
   // Copies a template (a data file) or a live object, with its subtree, into this scene.
@@ -62,6 +72,10 @@ class Scene {
   void Destroy(Object* o);
   size_t objectCount() const { return objects_.size(); }
   const std::vector<Component*>& components() const { return components_; }
+  // The started components that may have a per-frame hook of a pass (Engine::runUpdates), in
+  // creation order: a component joins when it starts, unless its kind is known to have no such
+  // hook, and leaves once it shows it has none.
+  std::vector<Component*>& passList(int pass) { return passLists_[pass]; }
 
   // Engine-internal.
   GameObject* newObject(const std::string& name);  // not live until makeLive
@@ -77,6 +91,11 @@ class Scene {
 
  private:
   static bool visible(const Component* c, bool includeInactive);
+  struct KindList {
+    std::function<bool(const Component*)> test;
+    std::vector<Component*> list;
+  };
+  const std::vector<Component*>& kindList(std::type_index kind, bool (*test)(const Component*)) const;
   void collectDestroy(GameObject* g, std::vector<GameObject*>& out);
   std::string name_;
   int buildIndex_;
@@ -84,6 +103,9 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> passLists_[3];
+  uint64_t nextOrder_ = 0;
+  mutable std::unordered_map<std::type_index, KindList> kinds_;
   std::vector<Object*> destroyQueue_;
 };
 

@@ -75,6 +75,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     scene->removeRoot(owner_);
   }
   parent_ = parent;
+  GameObject::activationChanged();
   if (parent_)
     parent_->children_.push_back(this);
   else if (scene)
