@@ -2,6 +2,7 @@
 // defaults, the ten guns, a shelf of bottles, and the surface textures a level uses.
 #include <benchmark/benchmark.h>
 
+#include "content/GunRoster.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/assets/TextureGen.h"
 
@@ -21,7 +22,7 @@ BENCHMARK(BM_MeshLibrary_EveryKind)->Unit(benchmark::kMillisecond);
 void BM_MeshLibrary_TenGunsAndEightBottles(benchmark::State& state) {
   const char* shapes[] = {"wine", "beer", "soda", "flask", "milk", "whisky", "potion", "wine"};
   for (auto _ : state) {
-    for (int i = 0; i < gr::MeshLibrary::kGunCount; ++i) benchmark::DoNotOptimize(gr::MeshLibrary::buildModel("gun", {{"index", i}}));
+    for (int i = 0; i < gr::GunRoster::count(); ++i) benchmark::DoNotOptimize(gr::MeshLibrary::buildModel("gun", {{"index", i}}));
     for (const char* s : shapes) benchmark::DoNotOptimize(gr::MeshLibrary::build("bottle", {{"shape", s}}));
   }
 }
