@@ -1,5 +1,5 @@
 // What making the assets of a level by code costs at load: every mesh kind once with its
-// defaults, the ten guns, a shelf of bottles, and the surface textures a level uses.
+// defaults, every gun, a shelf of bottles, and the surface textures a level uses.
 #include <benchmark/benchmark.h>
 
 #include "content/GunRoster.h"

@@ -143,7 +143,7 @@ TEST(MeshLibrary, BottleShapesDifferAndFollowTheirSize) {
   for (const Vertex& v : plain.vertices) EXPECT_FALSE(v.color.r > 0.9f && v.color.g > 0.8f) << "label left on";
 }
 
-TEST(MeshLibrary, TenDifferentGunsEachWithAMuzzleInFront) {
+TEST(MeshLibrary, EveryGunIsDifferentAndHasAMuzzleInFront) {
   std::set<std::tuple<size_t, float, float, float>> seen;
   for (int i = 0; i < GunRoster::count(); ++i) {
     SCOPED_TRACE(GunRoster::name(i));

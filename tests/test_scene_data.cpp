@@ -236,7 +236,7 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
 // limits, and nothing of the scenery stands in front of it.
 TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
   for (const std::string& name : levels()) {
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < GunRoster::count(); ++index) {
       SCOPED_TRACE(name + " with gun " + std::to_string(index));
       playLevel(name, index);
       PlayerGunController* g = gun();
