@@ -19,14 +19,14 @@ void BM_MeshLibrary_EveryKind(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshLibrary_EveryKind)->Unit(benchmark::kMillisecond);
 
-void BM_MeshLibrary_TenGunsAndEightBottles(benchmark::State& state) {
+void BM_MeshLibrary_EveryGunAndEightBottles(benchmark::State& state) {
   const char* shapes[] = {"wine", "beer", "soda", "flask", "milk", "whisky", "potion", "wine"};
   for (auto _ : state) {
     for (int i = 0; i < gr::GunRoster::count(); ++i) benchmark::DoNotOptimize(gr::MeshLibrary::buildModel("gun", {{"index", i}}));
     for (const char* s : shapes) benchmark::DoNotOptimize(gr::MeshLibrary::build("bottle", {{"shape", s}}));
   }
 }
-BENCHMARK(BM_MeshLibrary_TenGunsAndEightBottles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshLibrary_EveryGunAndEightBottles)->Unit(benchmark::kMillisecond);
 
 void BM_TextureGen_LevelSurfaces(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
