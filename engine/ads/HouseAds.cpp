@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -39,12 +37,6 @@ const char* cardName(HouseAdCardKind kind) {
   return "?";
 }
 
-// Filled while the program's statics start, so it must exist before any of them.
-std::map<HouseAdCardKind, HouseAdCard::Build>& cards() {
-  static std::map<HouseAdCardKind, HouseAdCard::Build> table;
-  return table;
-}
-
 // The card of that kind; null (and a line in the log) when the game defined none.
 const HouseAdCard::Build* cardFor(HouseAdCardKind kind) {
   const HouseAdCard::Build* build = HouseAdCard::find(kind);
@@ -53,13 +45,6 @@ const HouseAdCard::Build* cardFor(HouseAdCardKind kind) {
 }
 
 }  // namespace
-
-void HouseAdCard::define(HouseAdCardKind kind, Build build) { cards()[kind] = std::move(build); }
-
-const HouseAdCard::Build* HouseAdCard::find(HouseAdCardKind kind) {
-  auto it = cards().find(kind);
-  return it == cards().end() || !it->second ? nullptr : &it->second;
-}
 
 HouseAds& HouseAds::instance() {
   static HouseAds service;
