@@ -1,7 +1,8 @@
 // What making the assets of a level by code costs at load: every mesh kind once with its
-// defaults, the ten guns, a shelf of bottles, and the surface textures a level uses.
+// defaults, every gun, a shelf of bottles, and the surface textures a level uses.
 #include <benchmark/benchmark.h>
 
+#include "content/GunRoster.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/assets/TextureGen.h"
 
@@ -18,14 +19,14 @@ void BM_MeshLibrary_EveryKind(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshLibrary_EveryKind)->Unit(benchmark::kMillisecond);
 
-void BM_MeshLibrary_TenGunsAndEightBottles(benchmark::State& state) {
+void BM_MeshLibrary_EveryGunAndEightBottles(benchmark::State& state) {
   const char* shapes[] = {"wine", "beer", "soda", "flask", "milk", "whisky", "potion", "wine"};
   for (auto _ : state) {
-    for (int i = 0; i < gr::MeshLibrary::kGunCount; ++i) benchmark::DoNotOptimize(gr::MeshLibrary::buildModel("gun", {{"index", i}}));
+    for (int i = 0; i < gr::GunRoster::count(); ++i) benchmark::DoNotOptimize(gr::MeshLibrary::buildModel("gun", {{"index", i}}));
     for (const char* s : shapes) benchmark::DoNotOptimize(gr::MeshLibrary::build("bottle", {{"shape", s}}));
   }
 }
-BENCHMARK(BM_MeshLibrary_TenGunsAndEightBottles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshLibrary_EveryGunAndEightBottles)->Unit(benchmark::kMillisecond);
 
 void BM_TextureGen_LevelSurfaces(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));

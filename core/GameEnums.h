@@ -1,4 +1,5 @@
-// Names shared by screens: the video-count keys of the ten guns, each holding its own name.
+// Names shared by screens: the video-count keys of the guns (ten at most), each holding its own
+// name.
 #pragma once
 #include <string>
 
@@ -14,6 +15,6 @@ class GameEnums {
   static inline const std::string Train8_video_count = "Train8_video_count";
   static inline const std::string Train9_video_count = "Train9_video_count";
   static inline const std::string Train10_video_count = "Train10_video_count";
-  // The key of gun `index` (0..9).
+  // The key of gun `index` (0..9); outside: std::out_of_range.
   static const std::string& videoCountKey(int index);
 };

@@ -5,7 +5,7 @@
 
 namespace PrefKeys {
 // Fixed keys.
-inline constexpr const char* PlayerIndex = "PlayerIndex";          // int, selected gun 0..9
+inline constexpr const char* PlayerIndex = "PlayerIndex";          // int, selected gun (content/GunRoster.h)
 inline constexpr const char* TotalCurrency = "TotalCurrency";      // int, coin balance
 inline constexpr const char* LevelToload = "LevelToload";          // string, level scene to load
 inline constexpr const char* nextLevel = "nextLevel";              // string, default "Level_2"

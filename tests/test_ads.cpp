@@ -15,6 +15,7 @@
 #include "engine/present/ScenePresenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "engine/ads/HouseAdCard.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -267,6 +268,28 @@ TEST_F(Ads, TheBannerStaysAtTheTopAcrossScenes) {
   ads.hideBanner();
   frames(1);
   EXPECT_EQ(find("HouseBanner"), nullptr);
+}
+
+// The looks come from the game's cards; a kind the game gave no card still opens, pays as
+// scripted and closes, at once, and the log names the missing card.
+TEST_F(Ads, AnAdWithoutItsCardOpensAndClosesAtOnce) {
+  HouseAds::setInstant(false);
+  menu();
+  struct PutBack {  // the game's card again, whatever happens below
+    HouseAdCard::Build card = *HouseAdCard::find(HouseAdCardKind::Video);
+    ~PutBack() { HouseAdCard::define(HouseAdCardKind::Video, card); }
+  } putBack;
+  HouseAdCard::define(HouseAdCardKind::Video, nullptr);
+  EXPECT_EQ(HouseAdCard::find(HouseAdCardKind::Video), nullptr);
+  panel("GunPanel")->ShowVideoReWard();
+  EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+  EXPECT_EQ(find("HouseVideo"), nullptr);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_EQ(panel("GunPanel")->paid, 1);
+  EXPECT_TRUE(Log::contains("Ad service: no card for the rewarded video ad", LogLevel::Error));
+  HouseAdCard::define(HouseAdCardKind::Video, putBack.card);
+  panel("GunPanel")->ShowVideoReWard();
+  EXPECT_NE(find("HouseVideo/Countdown"), nullptr);
 }
 
 // The house card as the player sees it: drawn over the whole screen, with its close button

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <set>
 
+#include "content/GunRoster.h"
+#include "content/meshes/SpectatorMeshes.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/assets/Noise.h"
 #include "engine/assets/Primitives.h"
@@ -141,10 +143,10 @@ TEST(MeshLibrary, BottleShapesDifferAndFollowTheirSize) {
   for (const Vertex& v : plain.vertices) EXPECT_FALSE(v.color.r > 0.9f && v.color.g > 0.8f) << "label left on";
 }
 
-TEST(MeshLibrary, TenDifferentGunsEachWithAMuzzleInFront) {
+TEST(MeshLibrary, EveryGunIsDifferentAndHasAMuzzleInFront) {
   std::set<std::tuple<size_t, float, float, float>> seen;
-  for (int i = 0; i < MeshLibrary::kGunCount; ++i) {
-    SCOPED_TRACE(MeshLibrary::gunName(i));
+  for (int i = 0; i < GunRoster::count(); ++i) {
+    SCOPED_TRACE(GunRoster::name(i));
     const Model gun = model("gun", {{"index", i}});
     for (const char* part : {"body", "barrel", "grip"}) {
       ASSERT_NE(gun.part(part), nullptr) << part;
@@ -162,8 +164,8 @@ TEST(MeshLibrary, TenDifferentGunsEachWithAMuzzleInFront) {
     EXPECT_GT(muzzle.y, all.boundsMin.y);
     EXPECT_LT(muzzle.y, all.boundsMax.y);
   }
-  EXPECT_EQ(seen.size(), static_cast<size_t>(MeshLibrary::kGunCount));
-  EXPECT_STREQ(MeshLibrary::gunName(10), "");
+  EXPECT_EQ(seen.size(), static_cast<size_t>(GunRoster::count()));
+  EXPECT_STREQ(GunRoster::name(GunRoster::count()), "");
   // Parts that turn pivot on their axis: the revolver's cylinder sits off the origin.
   const Model revolver = model("gun", {{"index", 1}});
   EXPECT_GT(revolver.part("cylinder")->offset.y, 0.0f);
@@ -183,7 +185,7 @@ TEST(MeshLibrary, BadInputIsRefusedWithItsName) {
       {"bottle", {{"shape", "cola"}}, "'shape'"},
       {"bottle", {{"heigth", 0.3}}, "'heigth'"},
       {"bottle", json::array({1, 2}), "object"},
-      {"gun", {{"index", 10}}, "'index'"},
+      {"gun", {{"index", GunRoster::count()}}, "'index'"},  // one past the last gun
       {"gun", {{"index", 1.5}}, "'index'"},
       {"table", {{"color", "#12"}}, "'color'"},
       {"tree", {{"seed", -4}}, "'seed'"},
@@ -252,17 +254,17 @@ TEST(Spectator, LimbsArePartsHungFromTheirJoints) {
 }
 
 TEST(Spectator, ClipsLoopDifferAndMoveTheHandsWhereTheyShould) {
-  const auto& clips = MeshLibrary::spectatorClips();
+  const auto& clips = SpectatorMotion::clips();
   ASSERT_EQ(clips, (std::vector<std::string>{"idle", "applause", "applause2", "celebration", "celebration2",
                                              "celebration3"}));
   for (const std::string& clip : clips) {
-    const float period = MeshLibrary::spectatorClipLength(clip);
+    const float period = SpectatorMotion::clipLength(clip);
     ASSERT_GT(period, 0.0f) << clip;
     float movement = 0;
     for (float t : {0.13f, 1.7f, 12.31f}) {
-      EXPECT_LT(poseDistance(MeshLibrary::spectatorPose(clip, t), MeshLibrary::spectatorPose(clip, t + period)), 0.05f)
+      EXPECT_LT(poseDistance(SpectatorMotion::pose(clip, t), SpectatorMotion::pose(clip, t + period)), 0.05f)
           << clip << " at " << t;
-      movement += poseDistance(MeshLibrary::spectatorPose(clip, t), MeshLibrary::spectatorPose(clip, t + period * 0.25f));
+      movement += poseDistance(SpectatorMotion::pose(clip, t), SpectatorMotion::pose(clip, t + period * 0.25f));
     }
     EXPECT_GT(movement, 5.0f) << clip << " hardly moves";
   }
@@ -270,17 +272,17 @@ TEST(Spectator, ClipsLoopDifferAndMoveTheHandsWhereTheyShould) {
     for (size_t j = i + 1; j < clips.size(); ++j) {
       float d = 0;
       for (float t = 0; t < 2.4f; t += 0.3f)
-        d = std::max(d, poseDistance(MeshLibrary::spectatorPose(clips[i], t), MeshLibrary::spectatorPose(clips[j], t)));
+        d = std::max(d, poseDistance(SpectatorMotion::pose(clips[i], t), SpectatorMotion::pose(clips[j], t)));
       EXPECT_GT(d, 30.0f) << clips[i] << " looks like " << clips[j];
     }
   // The poses mean what they say: hands clap together in front of the chest, or go up over the head.
   const Model m = model("spectator");
   const float headY = m.points.at("head").y;
-  const auto [clapRight, clapLeft] = hands(m, MeshLibrary::spectatorPose("applause", 0.0f));
+  const auto [clapRight, clapLeft] = hands(m, SpectatorMotion::pose("applause", 0.0f));
   EXPECT_LT(glm::length(clapRight - clapLeft), 0.2f);
   EXPECT_GT(clapRight.z, 0.2f);
   EXPECT_GT(clapRight.y, 1.0f);
-  const auto [upRight, upLeft] = hands(m, MeshLibrary::spectatorPose("celebration", 0.0f));
+  const auto [upRight, upLeft] = hands(m, SpectatorMotion::pose("celebration", 0.0f));
   EXPECT_GT(upRight.y, headY);
   EXPECT_GT(upLeft.y, headY);
   EXPECT_GT(upRight.x, 0.0f);
@@ -289,10 +291,10 @@ TEST(Spectator, ClipsLoopDifferAndMoveTheHandsWhereTheyShould) {
   EXPECT_LT(restLeft.x, 0.0f);
 
   std::string error;
-  const SpectatorPose rest = MeshLibrary::spectatorPose("moonwalk", 1.0f, &error);
+  const SpectatorPose rest = SpectatorMotion::pose("moonwalk", 1.0f, &error);
   EXPECT_NE(error.find("'moonwalk'"), std::string::npos);
   EXPECT_LT(poseDistance(rest, SpectatorPose()), 1e-3f);
-  EXPECT_EQ(MeshLibrary::spectatorClipLength("moonwalk"), 0.0f);
+  EXPECT_EQ(SpectatorMotion::clipLength("moonwalk"), 0.0f);
 }
 
 // ---- textures and noise ----

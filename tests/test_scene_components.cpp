@@ -9,6 +9,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "content/meshes/SpectatorMeshes.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/Reflect.h"
@@ -349,7 +350,7 @@ TEST_F(SceneComponents, CrossFadeBlendsIntoTheNewClipAndSpectatorClipsMoveTheLim
   EXPECT_TRUE(anim->IsPlaying("applause"));
   // The arm is where the applause pose puts it.
   const float t = anim->state("applause")->time;
-  const Quat want = MeshLibrary::spectatorPose("applause", std::fmod(t, MeshLibrary::spectatorClipLength("applause"))).rotation("leftUpperArm");
+  const Quat want = SpectatorMotion::pose("applause", std::fmod(t, SpectatorMotion::clipLength("applause"))).rotation("leftUpperArm");
   EXPECT_GT(std::abs(glm::dot(arm.localRotation(), want)), 0.9999f);
   EXPECT_LT(std::abs(glm::dot(arm.localRotation(), Quat(1, 0, 0, 0))), 0.999f);  // not the rest pose
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "GameTest.h"
+#include "content/GunRoster.h"
 #include "core/PrefKeys.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -120,7 +121,8 @@ TEST_F(SceneDataTest, EveryTemplateBuildsWithoutAnError) {
     frames(2);
     EXPECT_EQ(errorsIn(Log::lines()), std::vector<std::string>{}) << joined(errorsIn(Log::lines()));
   }
-  EXPECT_GE(count, 15u);  // ten guns, the bullet, the bottle, the HUD, the tutorial, the sound
+  // every gun, the bullet, the bottle, the HUD, the tutorial, the sound
+  EXPECT_GE(count, static_cast<size_t>(GunRoster::count()) + 5u);
 }
 
 TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
@@ -131,7 +133,11 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
 
     auto controllers = Component::FindObjectsOfType<GameController>(true);
     ASSERT_EQ(controllers.size(), 1u);
-    EXPECT_EQ(controllers[0]->Players.size(), 10u);
+    // Every gun of the roster, gun i as the template Gun<i>.
+    std::vector<std::string> players, roster;
+    for (const TemplateRef& t : controllers[0]->Players) players.push_back(t.name);
+    for (int i = 0; i < GunRoster::count(); ++i) roster.push_back(GunRoster::templateName(i));
+    EXPECT_EQ(players, roster);
     EXPECT_NE(scene()->Find("spwanPoint"), nullptr);
 
     // The gun of the selection, at the spawn point, with the only camera.
@@ -230,7 +236,7 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
 // limits, and nothing of the scenery stands in front of it.
 TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
   for (const std::string& name : levels()) {
-    for (int index = 0; index < 10; ++index) {
+    for (int index = 0; index < GunRoster::count(); ++index) {
       SCOPED_TRACE(name + " with gun " + std::to_string(index));
       playLevel(name, index);
       PlayerGunController* g = gun();
@@ -268,7 +274,7 @@ TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleOnce) {
     SCOPED_TRACE(name);
     Log::clear();
     playLevel(name, gunIndex);
-    gunIndex = (gunIndex + 3) % 10;  // a different gun each level
+    gunIndex = (gunIndex + 3) % GunRoster::count();  // a different gun each level
     PlayerGunController* g = gun();
     ASSERT_NE(g, nullptr);
     const auto all = bottles();

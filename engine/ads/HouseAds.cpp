@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/ads/HouseAdCard.h"
 #include "engine/ads/HouseAdOverlay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -27,58 +28,21 @@ const AdError kShowing{510, "Another full-screen ad is showing"};
 const AdError kScriptedFailure{520, "The ad failed to open"};
 const AdError kNotStarted{508, "The ad service is not started"};
 
-// --- A few UI building blocks, in canvas units ----------------------------------------------
-GameObject* node(Scene& s, const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
-                 Vec2 size) {
-  GameObject* g = s.CreateGameObject(name, parent);
-  auto* r = g->AddComponent<RectTransform>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return g;
-}
-GameObject* fill(Scene& s, const std::string& name, Transform* parent) {
-  return node(s, name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-GameObject* centred(Scene& s, const std::string& name, Transform* parent, Vec2 pos, Vec2 size) {
-  return node(s, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
-Image* image(GameObject* g, const std::string& sprite, Color c, bool takesTouches) {
-  auto* i = g->AddComponent<Image>();
-  i->sprite = sprite;
-  if (sprite == "roundedRect") {
-    // Made at half the element's size, so the corners stay round when it is stretched.
-    const Vec2 size = g->GetComponent<RectTransform>()->sizeDelta;
-    const int w = std::clamp(static_cast<int>(size.x / 2), 8, 1024), h = std::clamp(static_cast<int>(size.y / 2), 8, 1024);
-    i->spriteParams = {{"width", w}, {"height", h}, {"radius", std::min(12, std::min(w, h) / 2)}};
+const char* cardName(HouseAdCardKind kind) {
+  switch (kind) {
+    case HouseAdCardKind::Interstitial: return "interstitial";
+    case HouseAdCardKind::Video: return "rewarded video";
+    case HouseAdCardKind::Banner: return "banner";
   }
-  i->color = c;
-  i->raycastTarget = takesTouches;
-  return i;
-}
-Text* text(GameObject* g, const std::string& t, int size, Color c, bool bold = false) {
-  auto* x = g->AddComponent<Text>();
-  x->text = t;
-  x->fontSize = size;
-  x->color = c;
-  x->bold = bold;
-  return x;
-}
-GameObject* button(Scene& s, const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                   const std::string& label, Color c, std::function<void()> onClick) {
-  GameObject* g = node(s, name, parent, anchor, anchor, pos, size);
-  image(g, "roundedRect", c, true);
-  g->AddComponent<HouseAdButton>()->onClick = std::move(onClick);
-  text(fill(s, "Label", &g->transform()), label, static_cast<int>(size.y * 0.42f), Color(1, 1, 1), true);
-  return g;
+  return "?";
 }
 
-const Color kInk(0.05f, 0.07f, 0.10f, 0.97f);
-const Color kTeal(0.11f, 0.40f, 0.50f);
-const Color kAmber(0.95f, 0.58f, 0.12f);
-const Color kGlass[] = {{0.20f, 0.62f, 0.30f, 0.9f}, {0.55f, 0.33f, 0.12f, 0.9f}, {0.25f, 0.50f, 0.85f, 0.9f},
-                        {0.85f, 0.85f, 0.80f, 0.9f}, {0.20f, 0.62f, 0.30f, 0.9f}};
+// The card of that kind; null (and a line in the log) when the game defined none.
+const HouseAdCard::Build* cardFor(HouseAdCardKind kind) {
+  const HouseAdCard::Build* build = HouseAdCard::find(kind);
+  if (!build) Log::error(std::string("Ad service: no card for the ") + cardName(kind) + " ad; it shows nothing");
+  return build;
+}
 
 }  // namespace
 
@@ -292,10 +256,7 @@ void HouseAds::startFullScreen(Showing what) {
   elapsed_ = 0;
   Scene* s = Engine::get().scene();
   if (instant() || !s) return;
-  if (what == Showing::Interstitial)
-    buildInterstitialCard();
-  else
-    buildVideoOverlay();
+  buildFullScreen(what);
   // The game stands still under the ad, as it does on a phone.
   savedTimeScale_ = Time::timeScale;
   Time::timeScale = 0;
@@ -342,6 +303,11 @@ void HouseAds::clickOverlay() {
 void HouseAds::tick(float realSeconds) {
   if (showing_ == Showing::None || appPaused_) return;
   elapsed_ += realSeconds;
+  showProgress();
+  if (showing_ == Showing::Video && elapsed_ >= videoSeconds) endFullScreen(true);  // watched to the end: the reward, then the video closes
+}
+
+void HouseAds::showProgress() {
   if (showing_ == Showing::Interstitial) {
     const bool closable = elapsed_ >= interstitialCloseDelay;
     if (GameObject* b = closeButton_.get(); b && b->activeSelf() != closable) b->SetActive(closable);
@@ -353,10 +319,10 @@ void HouseAds::tick(float realSeconds) {
     }
     return;
   }
+  if (showing_ != Showing::Video) return;
   const float left = std::max(0.0f, videoSeconds - elapsed_);
   if (Text* t = countdown_.get()) t->text = std::to_string(static_cast<int>(std::ceil(left)));
   if (Image* i = progress_.get()) i->fillAmount = videoSeconds > 0 ? std::min(1.0f, elapsed_ / videoSeconds) : 1.0f;
-  if (left <= 0) endFullScreen(true);  // watched to the end: the reward, then the video closes
 }
 
 void HouseAds::overlayLost() {
@@ -373,84 +339,48 @@ void HouseAds::refreshOverlays() {
   if (Engine::get().scene()) buildBanner();
 }
 
-// --- The looks ------------------------------------------------------------------------------
-void HouseAds::buildInterstitialCard() {
+// --- The looks: the game's cards ---------------------------------------------------------
+GameObject* HouseAds::buildCard(HouseAdCardKind kind, const char* rootName, HouseAdCard::Context& context,
+                                HouseAdCard::Parts& parts) {
+  const HouseAdCard::Build* build = cardFor(kind);
+  if (!build) return nullptr;
   Scene& s = *Engine::get().scene();
-  GameObject* root = s.CreateGameObject("HouseAd");
-  root->AddComponent<Canvas>()->sortingOrder = kFullScreenOrder;
-  root->AddComponent<HouseAdOverlay>();
-  Transform* r = &root->transform();
-  image(fill(s, "Backdrop", r), "white", kInk, true);  // takes every touch meant for the game
-
-  GameObject* card = centred(s, "Card", r, {0, 10}, {780, 460});
-  image(card, "roundedRect", kTeal, true);
-  Transform* c = &card->transform();
-  text(centred(s, "Title", c, {0, 150}, {740, 70}), "GLASS RANGE STUDIO", 50, Color(1, 1, 1), true);
-  text(centred(s, "Line", c, {0, 92}, {740, 44}), "Three ranges. One steady hand.", 28, Color(0.85f, 0.95f, 1.0f));
-  // A row of bottles on a shelf.
-  const float shelf = -70;
-  image(centred(s, "Shelf", c, {0, shelf}, {520, 14}), "white", Color(0.45f, 0.30f, 0.16f), false);
-  for (int i = 0; i < 5; ++i) {
-    const float x = -200.0f + 100.0f * i;
-    const float h = (i % 2) ? 78.0f : 96.0f;
-    const float foot = shelf + 7;
-    image(centred(s, "Bottle" + std::to_string(i), c, {x, foot + h / 2}, {34, h}), "roundedRect", kGlass[i], false);
-    image(centred(s, "Neck" + std::to_string(i), c, {x, foot + h + 10}, {14, 24}), "roundedRect", kGlass[i], false);
-  }
-  button(s, "MoreGames", c, {0.5f, 0.5f}, {0, -150}, {320, 76}, "MORE GAMES", kAmber, [this] { clickOverlay(); });
-
-  text(node(s, "AdLabel", r, {0, 1}, {0, 1}, {40, -28}, {60, 32}), "Ad", 22, Color(1, 1, 1, 0.7f));
-  GameObject* close = button(s, "Close", r, {1, 1}, {-48, -48}, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), [this] { closeOverlay(); });
-  close->SetActive(false);
-  GameObject* hint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {-170, -48}, {160, 40});  // left of the button
-  text(hint, "Close in " + std::to_string(static_cast<int>(std::ceil(interstitialCloseDelay))), 24, Color(1, 1, 1, 0.8f));
-  overlay_.reset(root);
-  closeButton_.reset(close);
-  closeHint_.reset(hint);
+  GameObject* root = s.CreateGameObject(rootName);
+  const bool fullScreen = kind != HouseAdCardKind::Banner;
+  root->AddComponent<Canvas>()->sortingOrder = fullScreen ? kFullScreenOrder : kBannerOrder;
+  if (fullScreen) root->AddComponent<HouseAdOverlay>();
+  context.root = root;
+  parts = (*build)(context);
+  return root;
 }
 
-void HouseAds::buildVideoOverlay() {
-  Scene& s = *Engine::get().scene();
-  GameObject* root = s.CreateGameObject("HouseVideo");
-  root->AddComponent<Canvas>()->sortingOrder = kFullScreenOrder;
-  root->AddComponent<HouseAdOverlay>();
-  Transform* r = &root->transform();
-  image(fill(s, "Backdrop", r), "white", Color(0.02f, 0.02f, 0.03f, 1.0f), true);
-  text(centred(s, "Title", r, {0, 200}, {900, 70}), "GLASS RANGE STUDIO PRESENTS", 44, Color(1, 1, 1), true);
-  GameObject* ringBack = centred(s, "RingBack", r, {0, 0}, {240, 240});
-  Image* back = image(ringBack, "ring", Color(1, 1, 1, 0.15f), false);
-  back->spriteParams = {{"size", 128}, {"thickness", 12}};
-  Image* ring = image(centred(s, "Ring", r, {0, 0}, {240, 240}), "ring", kAmber, false);
-  ring->spriteParams = {{"size", 128}, {"thickness", 12}};
-  ring->type = ImageType::Filled;
-  ring->fillMethod = FillMethod::Radial360;
-  ring->fillOrigin = 2;
-  ring->fillAmount = 0;
-  Text* count = text(centred(s, "Countdown", r, {0, 0}, {200, 120}), std::to_string(static_cast<int>(std::ceil(videoSeconds))), 96,
-                     Color(1, 1, 1), true);
-  text(centred(s, "Hint", r, {0, -200}, {900, 44}), "Watch to the end to get your reward", 28, Color(0.85f, 0.85f, 0.9f));
-  text(node(s, "AdLabel", r, {0, 1}, {0, 1}, {40, -28}, {60, 32}), "Ad", 22, Color(1, 1, 1, 0.7f));
-  button(s, "Close", r, {1, 1}, {-48, -48}, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), [this] { closeOverlay(); });
-  overlay_.reset(root);
-  countdown_.reset(count);
-  progress_.reset(ring);
+void HouseAds::buildFullScreen(Showing what) {
+  const bool video = what == Showing::Video;
+  HouseAdCard::Context context{*Engine::get().scene(), nullptr};
+  context.closeDelay = interstitialCloseDelay;
+  context.videoSeconds = videoSeconds;
+  context.close = [this] { closeOverlay(); };
+  context.click = [this] { clickOverlay(); };
+  HouseAdCard::Parts parts;
+  overlay_.reset(buildCard(video ? HouseAdCardKind::Video : HouseAdCardKind::Interstitial, video ? "HouseVideo" : "HouseAd",
+                           context, parts));
+  closeButton_.reset(parts.closeButton);
+  closeHint_.reset(parts.closeHint);
+  countdown_.reset(parts.countdown);
+  progress_.reset(parts.progress);
+  showProgress();
 }
 
 void HouseAds::buildBanner() {
-  Scene& s = *Engine::get().scene();
-  GameObject* root = s.CreateGameObject("HouseBanner");
-  root->AddComponent<Canvas>()->sortingOrder = kBannerOrder;
-  const bool top = bannerPosition_ == BannerPosition::Top;
-  const float y = top ? 1.0f : 0.0f;
-  GameObject* strip = node(s, "Strip", &root->transform(), {0.5f, y}, {0.5f, y}, {0, top ? -28.0f : 28.0f}, {640, 56});
-  image(strip, "roundedRect", kTeal, true);
-  strip->AddComponent<HouseAdButton>()->onClick = [this] {
+  HouseAdCard::Context context{*Engine::get().scene(), nullptr};
+  context.top = bannerPosition_ == BannerPosition::Top;
+  context.click = [this] {
     Platform::OpenURL(Settings::get("DeveloperPageUrl"));
     BannerAdClickedEvent.raise();
     BannerAdLeftApplicationEvent.raise();
   };
-  text(fill(s, "Label", &strip->transform()), "GLASS RANGE STUDIO  -  more games", 26, Color(1, 1, 1), true);
-  banner_.reset(root);
+  HouseAdCard::Parts parts;
+  banner_.reset(buildCard(HouseAdCardKind::Banner, "HouseBanner", context, parts));
 }
 
 }  // namespace gr

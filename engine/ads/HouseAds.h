@@ -1,5 +1,6 @@
 // The studio's own ads, the ad service that ships. Nothing leaves the machine: the "ads" are the
-// studio's cards, drawn with the engine's UI in the running scene.
+// studio's cards (which the game defines, HouseAdCard.h), drawn with the engine's UI in the
+// running scene.
 //
 //   interstitial   a full-screen studio card; its close button appears after
 //                  `interstitialCloseDelay` seconds (2); the card's button opens the studio's
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "engine/ads/AdService.h"
+#include "engine/ads/HouseAdCard.h"
 
 namespace gr {
 
@@ -106,9 +108,12 @@ class HouseAds : public AdService {
   enum class Outcome { Watched, ClosedEarly };
   void startFullScreen(Showing what);
   void endFullScreen(bool rewarded);
-  void buildInterstitialCard();
-  void buildVideoOverlay();
+  void buildFullScreen(Showing what);
   void buildBanner();
+  // The root of the card of that kind in the running scene, built; null when there is no card.
+  GameObject* buildCard(HouseAdCardKind kind, const char* rootName, HouseAdCard::Context& context, HouseAdCard::Parts& parts);
+  // Writes the countdowns and shows the close button of the overlay on screen.
+  void showProgress();
   void runQueuedLoads();
 
   bool started_ = false;

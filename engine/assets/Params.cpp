@@ -50,6 +50,10 @@ void ParamReader::fail(const char* name, const std::string& expected, const nloh
   if (ok()) error_ = what_ + ": parameter '" + name + "' must be " + expected + ", got " + shown(got);
 }
 
+void ParamReader::reject(const std::string& why) {
+  if (ok()) error_ = what_ + ": " + why;
+}
+
 float ParamReader::number(const char* name, float fallback, float low, float high) {
   const nlohmann::json* j = find(name);
   if (!j) return fallback;

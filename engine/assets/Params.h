@@ -29,6 +29,10 @@ class ParamReader {
   bool optionalColor(const char* name, Color fallback, Color& out);
   bool has(const char* name) const;
 
+  // A fault of the generator's own (not of one parameter), e.g. data it relies on is missing;
+  // kept like a bad value: the first one wins.
+  void reject(const std::string& why);
+
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   // Checks for unread parameters; true when everything was fine. Writes the error if any.

@@ -11,13 +11,9 @@ namespace {
 
 using synth::Recipe;
 
-const std::vector<Recipe>& recipes() {
-  static const std::vector<Recipe> list = [] {
-    std::vector<Recipe> r;
-    synth::addSoundRecipes(r);
-    synth::addMusicRecipes(r);
-    return r;
-  }();
+// Filled while the program's statics start, so it must exist before any of them.
+std::vector<Recipe>& recipes() {
+  static std::vector<Recipe> list;
   return list;
 }
 
@@ -72,6 +68,15 @@ std::map<std::string, PcmClip>& cache() {
 
 }  // namespace
 
+void synth::define(Recipe recipe) {
+  for (Recipe& r : recipes())
+    if (r.name == recipe.name) {
+      r = std::move(recipe);
+      return;
+    }
+  recipes().push_back(std::move(recipe));
+}
+
 float PcmClip::length() const {
   if (sampleRate <= 0 || channels <= 0) return 0.0f;
   return static_cast<float>(samples.size()) / static_cast<float>(channels) / static_cast<float>(sampleRate);
@@ -81,7 +86,9 @@ bool Synth::has(const std::string& name) { return find(name) != nullptr; }
 
 std::vector<std::string> Synth::names() {
   std::vector<std::string> out;
-  for (const Recipe& r : recipes()) out.push_back(r.name);
+  for (bool loops : {false, true})
+    for (const Recipe& r : recipes())
+      if (r.loop == loops) out.push_back(r.name);
   return out;
 }
 

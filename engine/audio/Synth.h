@@ -1,5 +1,6 @@
 // Sounds made by code. Every clip the game plays is synthesised from a recipe named like the
 // clip ("Shoot", "ForestMusic", "BG_Music3" ...): there are no sound files to ship or download.
+// The game defines its recipes (SynthRecipes.h) at start-up; the engine holds none.
 //
 // - Deterministic: the noise of a clip is seeded from its name, so a clip is the same on every
 //   run and every machine (tests compare them sample by sample).
@@ -31,7 +32,8 @@ class Synth {
  public:
   // True for the names that have a recipe.
   static bool has(const std::string& name);
-  // Every recipe's name, in a fixed order (one-shots first, then music and ambience).
+  // Every recipe's name: the one-shots, then the loops (music and ambience), each in the order
+  // they were defined.
   static std::vector<std::string> names();
   // True for the clips made to loop seamlessly (music and ambience).
   static bool isLoop(const std::string& name);

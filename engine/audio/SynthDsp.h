@@ -1,4 +1,4 @@
-// The building blocks of the synthesiser (internal to engine/audio): a seeded random source,
+// The building blocks of the synthesiser (for the recipes the game defines): a seeded random source,
 // mono float buffers that can wrap round (loops), oscillators, filters, envelopes and a small
 // reverb. Everything works at 44100 Hz on floats in about -1..1; Synth converts to 16 bits.
 #pragma once

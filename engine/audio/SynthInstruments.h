@@ -1,4 +1,4 @@
-// Instruments and drums of the synthesiser (internal to engine/audio). Each call renders one
+// Instruments and drums of the synthesiser (for the recipes the game defines). Each call renders one
 // note or one hit, from its start to the end of its own tail, into a fresh vector of samples.
 #pragma once
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Reflect.h"
 #include "engine/Time.h"
-#include "engine/assets/MeshLibrary.h"
+#include "engine/scene/ProceduralMotion.h"
 
 namespace gr {
 
@@ -113,19 +113,23 @@ bool AnimationClip::fromJson(const std::string& name, const nlohmann::json& j, A
     }
   }
   if (j.contains("procedural")) {
-    if (!j["procedural"].is_string() || j["procedural"].get<std::string>() != "spectator") {
-      err = "procedural clips are of kind \"spectator\", got " + j["procedural"].dump();
+    const ProceduralMotion* motion = j["procedural"].is_string() ? ProceduralMotion::find(j["procedural"].get<std::string>()) : nullptr;
+    if (!motion) {
+      std::string kinds;
+      for (const std::string& k : ProceduralMotion::kinds()) kinds += (kinds.empty() ? "\"" : " or \"") + k + "\"";
+      err = "procedural clips are of kind " + (kinds.empty() ? std::string("(none defined)") : kinds) + ", got " + j["procedural"].dump();
       return false;
     }
-    out.procedural = "spectator";
-    out.proceduralClip = j.value("clip", std::string());
-    if (!j.contains("clip") || !j["clip"].is_string() || MeshLibrary::spectatorClipLength(out.proceduralClip) <= 0) {
+    out.procedural = j["procedural"].get<std::string>();
+    out.motion = motion;
+    out.proceduralClip = j.contains("clip") && j["clip"].is_string() ? j["clip"].get<std::string>() : std::string();
+    if (!j.contains("clip") || !j["clip"].is_string() || motion->clipLength(out.proceduralClip) <= 0) {
       std::string known;
-      for (const std::string& c : MeshLibrary::spectatorClips()) known += (known.empty() ? "" : ", ") + c;
-      err = "'clip' must name a spectator clip (" + known + "), got " + (j.contains("clip") ? j["clip"].dump() : "nothing");
+      for (const std::string& c : motion->clips) known += (known.empty() ? "" : ", ") + c;
+      err = "'clip' must name a " + out.procedural + " clip (" + known + "), got " + (j.contains("clip") ? j["clip"].dump() : "nothing");
       return false;
     }
-    out.length = MeshLibrary::spectatorClipLength(out.proceduralClip);
+    out.length = motion->clipLength(out.proceduralClip);
     return true;
   }
   float lastKey = 0;
@@ -182,9 +186,9 @@ bool AnimationClip::fromJson(const std::string& name, const nlohmann::json& j, A
 
 std::vector<std::string> AnimationClip::paths() const {
   std::vector<std::string> out;
-  if (procedural == "spectator") {
+  if (motion) {
     out.push_back("");
-    for (const char* p : SpectatorPose::partNames) out.push_back(p);
+    for (const std::string& p : motion->parts) out.push_back(p);
     return out;
   }
   for (const Track& t : tracks)
@@ -236,12 +240,16 @@ Transform* AnimationBindings::target(const std::string& path, const Target** res
 void AnimationBindings::apply(const AnimationClip& c, float t, float weight) {
   weight = std::clamp(weight, 0.0f, 1.0f);
   const Target* rest = nullptr;
-  if (c.procedural == "spectator") {
-    const SpectatorPose pose = MeshLibrary::spectatorPose(c.proceduralClip, t);
-    for (size_t i = 0; i < SpectatorPose::partNames.size(); ++i)
-      if (Transform* tr = target(SpectatorPose::partNames[i], &rest))
-        tr->setLocalRotation(glm::slerp(tr->localRotation(), rest->rotation * pose.rotations[i], weight));
-    if (Transform* tr = target("", &rest)) tr->setLocalPosition(glm::mix(tr->localPosition(), rest->position + pose.rootOffset, weight));
+  if (const ProceduralMotion* motion = c.motion) {
+    // Reused from call to call: a crowd poses every frame.
+    thread_local std::vector<Quat> rotations;
+    rotations.assign(motion->parts.size(), Quat(1, 0, 0, 0));
+    Vec3 rootOffset(0, 0, 0);
+    motion->pose(c.proceduralClip, t, rotations.data(), rootOffset);
+    for (size_t i = 0; i < motion->parts.size(); ++i)
+      if (Transform* tr = target(motion->parts[i], &rest))
+        tr->setLocalRotation(glm::slerp(tr->localRotation(), rest->rotation * rotations[i], weight));
+    if (Transform* tr = target("", &rest)) tr->setLocalPosition(glm::mix(tr->localPosition(), rest->position + rootOffset, weight));
     return;
   }
   for (const AnimationClip::Track& track : c.tracks) {

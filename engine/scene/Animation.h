@@ -9,9 +9,10 @@
 // local) and keys [time, x, y, z], interpolated linearly and held before the first and after
 // the last. `length` defaults to the last key's time; `wrapMode` ("Once", "Loop", "PingPong",
 // "ClampForever") to the component's.
-// Or a clip is made by code: {"procedural": "spectator", "clip": "applause"} poses a spectator's
-// limbs (descendants named like the spectator model's parts: "body", "head", "leftUpperArm", ...)
-// and bounces the object itself; it lasts one loop of that motion.
+// Or a clip is made by code: {"procedural": "spectator", "clip": "applause"} plays a motion the
+// game defined (ProceduralMotion.h): it poses the descendants named like the motion's parts
+// (a spectator's "body", "head", "leftUpperArm", ...) and moves the object itself; it lasts one
+// loop of that motion.
 //
 // Animation (the legacy kind): named clips, Play / CrossFade / Stop, a wrap mode, a settable time
 // per clip (state("idle")->time). Play of a clip that is already playing does not rewind it; a
@@ -36,6 +37,8 @@
 
 namespace gr {
 
+struct ProceduralMotion;
+
 enum class WrapMode { Once, Loop, PingPong, ClampForever };
 
 struct AnimationClip {
@@ -49,6 +52,7 @@ struct AnimationClip {
   std::optional<WrapMode> wrapMode;  // none: the component's
   std::vector<Track> tracks;
   std::string procedural, proceduralClip;
+  const ProceduralMotion* motion = nullptr;  // the kind `procedural` names, if any
   // Reads one clip; false with `err` naming what is wrong.
   static bool fromJson(const std::string& name, const nlohmann::json& j, AnimationClip& out, std::string& err);
   // Every path the clip moves.

@@ -1,4 +1,5 @@
-"""The ten gun templates: the model, its muzzle flash and shells, the recoil, the camera and the tuning."""
+"""The gun templates, one for each gun of assets/guns.json: the model, its muzzle flash and shells,
+the recoil, the camera and the tuning."""
 from lib import *
 
 # Per gun: name, the model's points (muzzle, eject), camera offset from the hand, the recoil, the
@@ -48,6 +49,8 @@ X_LIMITS = [-40, 40]
 Y_LIMITS = [-25, 20]
 
 def gun_template(i):
+    if i not in GUNS or i not in POINTS:
+        raise SystemExit(f"guns.py: no tuning for gun {i} ({gun_names()[i]}) of assets/guns.json")
     g = GUNS[i]
     muzzle, eject = POINTS[i]
     name = f"Gun{i}"
@@ -65,7 +68,7 @@ def gun_template(i):
     shell = {"type": "ParticleSystem", "startColor": [0.85, 0.66, 0.25, 1], "endColor": [0.7, 0.5, 0.2, 1],
              "startSize": 0.014, "endSize": 0.014, "startSpeed": 1.6, "lifetime": 0.7, "coneAngle": 20,
              "gravity": [0, -9.8, 0], "maxParticles": 12, "worldSpace": True, "additive": False}
-    if i == 9:  # the blaster vents sparks, not brass
+    if gun_names()[i] == "Blaster":  # the blaster vents sparks, not brass
         shell.update({"startColor": [0.5, 0.9, 1, 1], "endColor": [0.2, 0.5, 1, 0], "additive": True, "gravity": [0, 0.5, 0], "lifetime": 0.3})
     return obj(name, tag="Player", comps=[
         {"type": "PlayerGunController", "GunPosition1": f"{name}/Model/muzzle", "ShootAnim": name,
@@ -84,5 +87,5 @@ def gun_template(i):
     ])
 
 if __name__ == "__main__":
-    for i in range(10):
-        print(write_template(f"Gun{i}", gun_template(i)))
+    for i, name in enumerate(gun_templates()):
+        print(write_template(name, gun_template(i)))

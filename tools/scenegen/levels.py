@@ -5,7 +5,7 @@ import math, random
 ENV = 8          # props and ground: the aim ray stops on them, bullets fly through them
 SPAWN = (0, 1.45, 0)
 EYE = (-0.16, 1.57, -0.42)   # about where the gun's camera sits at spawn
-GUNS = [f"Gun{i}" for i in range(10)]
+GUNS = gun_templates()
 CLIP_NAMES = ["idle", "applause", "applause2", "celebration", "celebration2", "celebration3"]
 CLIPS = {n: {"procedural": "spectator", "clip": n} for n in CLIP_NAMES}
 BOTTLE_H = {"wine": 0.30, "beer": 0.23, "soda": 0.25, "flask": 0.22, "milk": 0.24, "whisky": 0.27, "potion": 0.16}

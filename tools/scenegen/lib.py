@@ -2,6 +2,16 @@
 import json, os, math, random
 from fmt import scene_text, template_text
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+# The one list of the guns (the game's build reads it too); read from the source tree.
+GUN_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "guns.json")
+
+def gun_names():
+    """The guns' names in browsing order: gun i is the mesh index i and the template Gun<i>."""
+    with open(GUN_LIST) as f:
+        return json.load(f)["guns"]
+
+def gun_templates():
+    return [f"Gun{i}" for i in range(len(gun_names()))]
 
 def r3(v):
     return [round(float(x), 3) for x in v]

@@ -1,10 +1,11 @@
-// Internal to the mesh library: the generators behind MeshLibrary::buildModel and a small
-// builder they share. Each generator reads all of its parameters first (so the reader knows
-// every name it takes), then builds.
+// The building blocks of mesh generators: a builder that collects pieces into named parts and
+// points, and pieces along an axis that most generators use. A generator (registered with
+// MeshLibrary::define) reads all of its parameters first (so the reader knows every name it
+// takes), then builds.
 #pragma once
 #include <string>
 
-#include "engine/assets/MeshLibrary.h"
+#include "engine/assets/Model.h"
 #include "engine/assets/Params.h"
 #include "engine/assets/Primitives.h"
 
@@ -44,25 +45,5 @@ MeshData taperZ(float zBack, float yBack, Vec2 sizeBack, float zFront, float yFr
 // (width, depthTop) centred at zTop at y = yTop. Slanted grips.
 MeshData taperY(float yBottom, float zBottom, float depthBottom, float yTop, float zTop, float depthTop, float width,
                 Color color);
-
-Model buildBottle(ParamReader& p);
-Model buildShard(ParamReader& p);
-Model buildGun(ParamReader& p);
-Model buildTree(ParamReader& p);
-Model buildRock(ParamReader& p);
-Model buildFence(ParamReader& p);
-Model buildBuilding(ParamReader& p);
-Model buildCar(ParamReader& p);
-Model buildCrate(ParamReader& p);
-Model buildTable(ParamReader& p);
-Model buildBarrel(ParamReader& p);
-Model buildWall(ParamReader& p);
-Model buildRunway(ParamReader& p);
-Model buildPlane(ParamReader& p);
-Model buildTower(ParamReader& p);
-Model buildStreetlamp(ParamReader& p);
-Model buildGround(ParamReader& p);
-Model buildSkydome(ParamReader& p);
-Model buildSpectator(ParamReader& p);
 
 }  // namespace gr

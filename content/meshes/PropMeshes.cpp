@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/MeshGenerators.h"
+#include "content/meshes/MeshKinds.h"
 #include "engine/assets/Noise.h"
 
 namespace gr {

@@ -1,23 +1,12 @@
-// The music loops. Each track is a chord progression (one chord a bar) played by up to five
-// parts (pad, bass, arpeggio, lead, drums) from 16-step patterns; the lead melody is a seeded
-// motif that repeats over the changing chords, so it sounds composed rather than random.
-// Everything is written into a circular buffer of a whole number of bars, so the track loops.
+#include "engine/audio/SynthSong.h"
+
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
 
-#include "engine/audio/SynthInstruments.h"
-#include "engine/audio/SynthRecipes.h"
-
 namespace gr::synth {
 namespace {
-
-enum ChordType { Maj, Min, Dom7, Maj7, Min7, Power, Sus2 };
-
-struct Chord {
-  int root;  // semitones above the key note
-  ChordType type;
-};
 
 std::vector<int> chordIntervals(ChordType t) {
   switch (t) {
@@ -31,8 +20,6 @@ std::vector<int> chordIntervals(ChordType t) {
   }
   return {0};
 }
-
-enum class Kit { Pop, Electro, Chip, Light, Brush, Rock };
 
 struct KitSounds {
   Drum kick, snare, hat, open;
@@ -48,116 +35,6 @@ KitSounds kitSounds(Kit k) {
     case Kit::Rock: return {Drum::Kick, Drum::Snare, Drum::HatClosed, Drum::HatOpen};
   }
   return {Drum::Kick, Drum::Snare, Drum::HatClosed, Drum::HatOpen};
-}
-
-// Patterns are 16 steps a bar (sixteenth notes). In every part '.' is a rest and '-' holds the
-// note before. Pad and lead: 'x' starts a note. Bass: 'r' root, 'f' fifth, 'o' octave,
-// 't' third, 'a' a semitone under the next bar's root. Arpeggio: a digit is a chord tone by
-// index, counting on into the next octaves. Drums: 'x' a hit, 'X' an accent, 'g' a ghost note,
-// 'o' (hat line) an open hat. The lead's pattern may span several bars: it is the motif.
-struct Song {
-  const char* name;
-  float bpm;
-  int bars;
-  int key;  // midi note of the key's tonic
-  bool minor;
-  std::vector<Chord> chords;
-  Inst padInst = Inst::Pad;
-  float padGain = 0.0f;
-  const char* pad = "";
-  Inst bassInst = Inst::SubBass;
-  float bassGain = 0.0f;
-  const char* bass = "";
-  Inst arpInst = Inst::Pluck;
-  float arpGain = 0.0f;
-  const char* arp = "";
-  Inst leadInst = Inst::Flute;
-  float leadGain = 0.0f;
-  int leadBase = 72;
-  const char* lead = "";
-  Kit kit = Kit::Pop;
-  float drumGain = 0.0f;
-  const char* kick = "";
-  const char* snare = "";
-  const char* hat = "";
-  int crashEvery = 0;  // bars; 0: no crash
-  float swing = 0.0f;     // odd sixteenths come late by this part of a step
-  float shuffle = 0.0f;   // off-beat eighths come late by this many steps
-  float reverb = 0.2f;
-};
-
-const std::vector<Song>& songs() {
-  static const std::vector<Song> list = {
-      {.name = "MainMenuMusic", .bpm = 124, .bars = 8, .key = 60, .minor = false,
-       .chords = {{0, Maj}, {7, Maj}, {9, Min}, {5, Maj}, {0, Maj}, {7, Maj}, {5, Maj}, {7, Maj}},
-       .padInst = Inst::Strings, .padGain = 0.45f, .pad = "x---------------",
-       .bassInst = Inst::SawBass, .bassGain = 0.7f, .bass = "r-r-r-r-r-r-f-o-",
-       .arpInst = Inst::Pluck, .arpGain = 0.35f, .arp = "0-1-2-3-2-1-2-3-",
-       .leadInst = Inst::Brass, .leadGain = 0.5f, .leadBase = 72, .lead = "x-----x-x---x---x-------x-x-x---",
-       .kit = Kit::Pop, .drumGain = 0.7f, .kick = "x.......x.x.....", .snare = "....x.......x...",
-       .hat = "x.x.x.x.x.x.x.xo", .crashEvery = 4, .reverb = 0.25f},
-      {.name = "ForestMusic", .bpm = 88, .bars = 4, .key = 55, .minor = false,
-       .chords = {{0, Maj}, {5, Maj}, {9, Min}, {7, Maj}},
-       .padInst = Inst::Pad, .padGain = 0.3f, .pad = "x---------------",
-       .bassInst = Inst::SubBass, .bassGain = 0.45f, .bass = "r-------f-------",
-       .arpInst = Inst::Pluck, .arpGain = 0.55f, .arp = "0-1-2-3-4-3-2-1-",
-       .leadInst = Inst::Flute, .leadGain = 0.45f, .leadBase = 74, .lead = "x---x-x-x-------x-----x-x---x---",
-       .kit = Kit::Light, .drumGain = 0.45f, .kick = "x.......x.......", .snare = "....g.......g...",
-       .hat = "..x...x...x...x.", .swing = 0.1f, .reverb = 0.4f},
-      {.name = "StreetMusic", .bpm = 94, .bars = 4, .key = 52, .minor = true,
-       .chords = {{0, Min7}, {5, Min7}, {0, Min7}, {7, Dom7}},
-       .padInst = Inst::EPiano, .padGain = 0.45f, .pad = "..x-..x...x-..x.",
-       .bassInst = Inst::SawBass, .bassGain = 0.75f, .bass = "r-.r..r-..r.f-a.",
-       .leadInst = Inst::SawLead, .leadGain = 0.28f, .leadBase = 71, .lead = "....x.x.x-......x.x...x-x-......",
-       .kit = Kit::Pop, .drumGain = 0.8f, .kick = "x.....x.x.....x.", .snare = "....X.......X..g",
-       .hat = "x.xxx.x.x.xxx.x.", .swing = 0.22f, .reverb = 0.15f},
-      {.name = "AirportMusic", .bpm = 108, .bars = 4, .key = 57, .minor = true,
-       .chords = {{0, Min7}, {8, Maj7}, {3, Maj7}, {10, Sus2}},
-       .padInst = Inst::Pad, .padGain = 0.45f, .pad = "x---------------",
-       .bassInst = Inst::SubBass, .bassGain = 0.6f, .bass = "r-----r-r-------",
-       .arpInst = Inst::Bell, .arpGain = 0.22f, .arp = "0123012301230123",
-       .leadInst = Inst::EPiano, .leadGain = 0.3f, .leadBase = 69, .lead = "x-------....x---x-------........",
-       .kit = Kit::Electro, .drumGain = 0.45f, .kick = "x...x...x...x...", .snare = "....x.......x...",
-       .hat = "..o...o...o...o.", .reverb = 0.45f},
-      {.name = "BG_Music1", .bpm = 140, .bars = 8, .key = 50, .minor = false,
-       .chords = {{0, Power}, {0, Power}, {10, Power}, {5, Power}, {0, Power}, {0, Power}, {10, Power}, {7, Power}},
-       .padInst = Inst::Guitar, .padGain = 0.5f, .pad = "x-x-x-x-x-x-x-x-",
-       .bassInst = Inst::SawBass, .bassGain = 0.6f, .bass = "r-r-r-r-r-r-r-r-",
-       .leadInst = Inst::SawLead, .leadGain = 0.42f, .leadBase = 74, .lead = "x---x---x-x-x---x-------x---x---",
-       .kit = Kit::Rock, .drumGain = 0.8f, .kick = "x.....x.x.x.....", .snare = "....X.......X...",
-       .hat = "x.x.x.x.x.x.x.x.", .crashEvery = 4, .reverb = 0.2f},
-      {.name = "BG_Music2", .bpm = 78, .bars = 4, .key = 53, .minor = false,
-       .chords = {{0, Maj7}, {4, Min7}, {9, Min7}, {7, Dom7}},
-       .padInst = Inst::EPiano, .padGain = 0.5f, .pad = "x-------x-----x-",
-       .bassInst = Inst::SubBass, .bassGain = 0.55f, .bass = "r-----r---f-----",
-       .leadInst = Inst::Flute, .leadGain = 0.35f, .leadBase = 72, .lead = "..x-x---......x-x-x-x---........",
-       .kit = Kit::Pop, .drumGain = 0.55f, .kick = "x......x..x.....", .snare = "....x.......x...",
-       .hat = "x.x.x.x.x.x.x.x.", .swing = 0.3f, .reverb = 0.35f},
-      {.name = "BG_Music3", .bpm = 150, .bars = 8, .key = 57, .minor = true,
-       .chords = {{0, Min}, {8, Maj}, {3, Maj}, {10, Maj}, {0, Min}, {8, Maj}, {3, Maj}, {10, Maj}},
-       .bassInst = Inst::TriBass, .bassGain = 0.7f, .bass = "r.o.r.o.r.o.r.o.",
-       .arpInst = Inst::SquareLead, .arpGain = 0.2f, .arp = "0121012101210121",
-       .leadInst = Inst::SquareLead, .leadGain = 0.42f, .leadBase = 76, .lead = "x-x-x-x---x-x---x-x-x-x-x-------",
-       .kit = Kit::Chip, .drumGain = 0.7f, .kick = "x.......x.x.....", .snare = "....x.......x...",
-       .hat = "x.x.x.x.x.x.x.x.", .reverb = 0.08f},
-      {.name = "BG_Music4", .bpm = 126, .bars = 8, .key = 52, .minor = false,
-       .chords = {{0, Maj}, {5, Maj}, {0, Maj}, {7, Maj}, {0, Maj}, {5, Maj}, {7, Dom7}, {0, Maj}},
-       .padInst = Inst::Pluck, .padGain = 0.35f, .pad = "....x.......x...",
-       .bassInst = Inst::SawBass, .bassGain = 0.6f, .bass = "r-------f-------",
-       .arpInst = Inst::Banjo, .arpGain = 0.4f, .arp = "0-1-2-0-1-2-0-1-",
-       .leadInst = Inst::Flute, .leadGain = 0.4f, .leadBase = 76, .lead = "x---x-x-x---x---x-x-x---x-------",
-       .kit = Kit::Brush, .drumGain = 0.55f, .kick = "x.......x.......", .snare = "....x.......x...",
-       .hat = "x.x.x.x.x.x.x.x.", .shuffle = 0.6f, .reverb = 0.2f},
-      {.name = "BG_Music5", .bpm = 96, .bars = 4, .key = 48, .minor = true,
-       .chords = {{0, Min}, {8, Maj}, {3, Maj}, {10, Maj}},
-       .padInst = Inst::Pad, .padGain = 0.45f, .pad = "x---------------",
-       .bassInst = Inst::SawBass, .bassGain = 0.55f, .bass = "r-o-r-o-r-o-r-o-",
-       .arpInst = Inst::Pluck, .arpGain = 0.3f, .arp = "0123012301230123",
-       .leadInst = Inst::SawLead, .leadGain = 0.4f, .leadBase = 72, .lead = "x-------x---x---x-----------x---",
-       .kit = Kit::Electro, .drumGain = 0.6f, .kick = "x.......x.......", .snare = "....X.......X...",
-       .hat = "..x...x...x...x.", .reverb = 0.5f},
-  };
-  return list;
 }
 
 int wrapInto(int midi, int lo, int hi) {
@@ -370,9 +247,6 @@ class SongRenderer {
 
 }  // namespace
 
-void addMusicRecipes(std::vector<Recipe>& out) {
-  for (const Song& song : songs())
-    out.push_back({song.name, true, [&song](Rng& rng) { return SongRenderer(song, rng).render(); }});
-}
+Buffer renderSong(const Song& song, Rng& rng) { return SongRenderer(song, rng).render(); }
 
 }  // namespace gr::synth

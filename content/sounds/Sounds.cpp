@@ -547,21 +547,19 @@ Buffer airportAmbient(Rng& rng) {
   return b;
 }
 
+// The clip names are the ones scenes and sound scripts ask for.
+const bool gr_soundsDefined = [] {
+  const Recipe recipes[] = {
+      {"Click", false, click},         {"Shoot", false, shoot},
+      {"BottleBreakSound", false, bottleBreak},
+      {"LevelFinish", false, levelFinish}, {"GameEnd", false, gameEnd},
+      {"GameOver", false, gameOver},   {"Coin", false, coin},
+      {"Reload", false, reload},       {"Empty", false, empty},
+      {"ForestAmbient", true, forestAmbient}, {"StreetAmbient", true, streetAmbient},
+      {"AirportAmbient", true, airportAmbient}};
+  for (const Recipe& r : recipes) define(r);
+  return true;
+}();
+
 }  // namespace
-
-void addSoundRecipes(std::vector<Recipe>& out) {
-  out.push_back({"Click", false, click});
-  out.push_back({"Shoot", false, shoot});
-  out.push_back({"BottleBreakSound", false, bottleBreak});
-  out.push_back({"LevelFinish", false, levelFinish});
-  out.push_back({"GameEnd", false, gameEnd});
-  out.push_back({"GameOver", false, gameOver});
-  out.push_back({"Coin", false, coin});
-  out.push_back({"Reload", false, reload});
-  out.push_back({"Empty", false, empty});
-  out.push_back({"ForestAmbient", true, forestAmbient});
-  out.push_back({"StreetAmbient", true, streetAmbient});
-  out.push_back({"AirportAmbient", true, airportAmbient});
-}
-
 }  // namespace gr::synth

@@ -1,8 +1,10 @@
-// The ten guns. Each is built around the hand: the origin is the top of the grip, the barrel
+// The guns' shapes. Each is built around the hand: the origin is the top of the grip, the barrel
 // points along +z, and sizes are roughly those of the real thing, in metres.
 #include <cmath>
+#include <string_view>
 
-#include "engine/assets/MeshGenerators.h"
+#include "content/GunRoster.h"
+#include "content/meshes/MeshKinds.h"
 
 namespace gr {
 
@@ -241,7 +243,8 @@ struct GunDef {
   Color main;
 };
 
-const GunDef kGuns[MeshLibrary::kGunCount] = {
+// The shapes, by the names of assets/guns.json (which gives their order and number).
+const GunDef kGuns[] = {
     {"Pistol", pistol, rgb(0.18f, 0.18f, 0.2f)},          {"Revolver", revolver, rgb(0.72f, 0.72f, 0.76f)},
     {"SMG", smg, rgb(0.1f, 0.1f, 0.11f)},                 {"Shotgun", shotgun, rgb(0.22f, 0.22f, 0.24f)},
     {"Rifle", rifle, rgb(0.33f, 0.36f, 0.22f)},           {"Sniper", sniper, rgb(0.62f, 0.52f, 0.36f)},
@@ -249,18 +252,25 @@ const GunDef kGuns[MeshLibrary::kGunCount] = {
     {"Minigun", minigun, rgb(0.6f, 0.1f, 0.08f)},         {"Blaster", blaster, rgb(0.9f, 0.92f, 0.95f)},
 };
 
-}  // namespace
-
-const char* MeshLibrary::gunName(int index) {
-  return index >= 0 && index < kGunCount ? kGuns[index].name : "";
+const GunDef* findGun(const char* name) {
+  for (const GunDef& g : kGuns)
+    if (std::string_view(g.name) == name) return &g;
+  return nullptr;
 }
 
+}  // namespace
+
 Model buildGun(ParamReader& p) {
-  const int index = p.integer("index", 0, 0, MeshLibrary::kGunCount - 1);
-  const Color main = p.color("color", kGuns[index].main);
+  const int index = p.integer("index", 0, 0, GunRoster::count() - 1);
+  const GunDef* gun = findGun(GunRoster::name(index));
+  const Color main = p.color("color", gun ? gun->main : kSteel);
+  if (!gun) {
+    p.reject(std::string("no shape for the gun named '") + GunRoster::name(index) + "' (assets/guns.json)");
+    return {};
+  }
   ModelBuilder b;
   standardParts(b);
-  kGuns[index].build(b, main);
+  gun->build(b, main);
   return b.finish();
 }
 

@@ -1,9 +1,13 @@
 // The crowd: a person from boxes and spheres with limbs that pivot at their joints, and the
 // looping clips that pose them.
-#include <cmath>
+#include "content/meshes/SpectatorMeshes.h"
 
-#include "engine/assets/MeshGenerators.h"
+#include <cmath>
+#include <utility>
+
+#include "content/meshes/MeshKinds.h"
 #include "engine/assets/Noise.h"
+#include "engine/scene/ProceduralMotion.h"
 
 namespace gr {
 
@@ -121,11 +125,11 @@ Quat SpectatorPose::rotation(std::string_view part) const {
   return Quat(1, 0, 0, 0);
 }
 
-SpectatorPose MeshLibrary::spectatorPose(const std::string& clip, float time, std::string* error) {
+SpectatorPose SpectatorMotion::pose(const std::string& clip, float time, std::string* error) {
   SpectatorPose pose;
   const Clip* c = findClip(clip);
   if (!c) {
-    if (error) *error = "unknown spectator clip '" + clip + "'; known: " + joinNames(spectatorClips());
+    if (error) *error = "unknown spectator clip '" + clip + "'; known: " + joinNames(clips());
     return pose;
   }
   if (error) error->clear();
@@ -136,12 +140,12 @@ SpectatorPose MeshLibrary::spectatorPose(const std::string& clip, float time, st
   return pose;
 }
 
-float MeshLibrary::spectatorClipLength(const std::string& clip) {
+float SpectatorMotion::clipLength(const std::string& clip) {
   const Clip* c = findClip(clip);
   return c ? c->length : 0.0f;
 }
 
-const std::vector<std::string>& MeshLibrary::spectatorClips() {
+const std::vector<std::string>& SpectatorMotion::clips() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (const Clip& c : kClips) n.push_back(c.name);
@@ -149,6 +153,25 @@ const std::vector<std::string>& MeshLibrary::spectatorClips() {
   }();
   return names;
 }
+
+namespace {
+
+// Animation clips written {"procedural": "spectator", "clip": ...} play these clips.
+const bool gr_spectatorMotionDefined = [] {
+  ProceduralMotion m;
+  for (const char* part : SpectatorPose::partNames) m.parts.push_back(part);
+  m.clips = SpectatorMotion::clips();
+  m.clipLength = [](const std::string& clip) { return SpectatorMotion::clipLength(clip); };
+  m.pose = [](const std::string& clip, float time, Quat* rotations, Vec3& rootOffset) {
+    const SpectatorPose pose = SpectatorMotion::pose(clip, time);
+    for (int i = 0; i < SpectatorPose::kPartCount; ++i) rotations[i] = pose.rotations[static_cast<size_t>(i)];
+    rootOffset = pose.rootOffset;
+  };
+  ProceduralMotion::define("spectator", std::move(m));
+  return true;
+}();
+
+}  // namespace
 
 Model buildSpectator(ParamReader& p) {
   const float height = p.number("height", 1.75f, 0.5f, 3.0f);
