@@ -136,7 +136,7 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
     gr::EngineConfig cfg;
     cfg.seed = seed;
     gr::Engine::reset(cfg);
-    grtest::resetGameStatics();
+    gr::StaticResets::resetAll();
     gr::PlayerPrefs::openInMemory();  // a first start: the instructions show
     gr::Screen::width = kW;
     gr::Screen::height = kH;

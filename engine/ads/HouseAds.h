@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/StaticResets.h"
 #include "engine/ads/AdService.h"
 
 namespace gr {
@@ -67,6 +68,7 @@ class HouseAds : public AdService {
   static const Record& record();
   // A fresh, unstarted service with the default script and no subscribers (tests).
   static void resetForTests();
+  GR_STATIC_RESET(resetForTests);
 
   // AdService.
   void setClientSideCallbacks(bool on) override;
