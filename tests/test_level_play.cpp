@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GameTest.h"
+#include "ParamNames.h"
 #include "core/PrefKeys.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
@@ -200,7 +201,7 @@ TEST_P(LevelPlay, LeftAloneTheLevelIsLostWhenTheTimeRunsOut) {
   EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), 0) << prefs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), grtest::ByName());
 
 // A run recorded with --record and played back with --replay ends in the same state: same
 // shots, same breaks, same score and time to the last digit, same saved keys. The file carries

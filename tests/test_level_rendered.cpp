@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "ParamNames.h"
 #include "RenderedShot.h"
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
@@ -374,4 +375,4 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
   FAIL() << "with no seed did the first bottle broken stand out from its background";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());

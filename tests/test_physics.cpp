@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ParamNames.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -143,6 +144,7 @@ struct ShapeCase {
   float distance;  // < 0: must miss
   Vec3 normal;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeRayTest : public testing::TestWithParam<ShapeCase> {};
 
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"MeshScaled", quad(1), {0, 0, 5}, {3, 3, 1}, {2.5f, 0, 0}, kForward, 5.0f, {0, 0, -1}},
         ShapeCase{"MeshMissedOutsideItsTriangles", quad(1), {0, 0, 5}, Vec3(1), {1.5f, 0, 0}, kForward, -1, {}},
         ShapeCase{"ConvexMesh", tetrahedron(), {0, 0, 5}, Vec3(1), {0.2f, 0.2f, 0}, kForward, 5.0f, {0, 0, -1}}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    grtest::ByName());
 
 TEST_F(PhysicsTest, SphereSweepReportsEveryContactInOrder) {
   // Created out of order, so the order can only come from the distances.
