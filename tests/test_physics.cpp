@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ParamNames.h"
+#include "TestAssertions.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr float kTol = 2e-3f;
 const Vec3 kForward(0, 0, 1);
 const Quat kIdentity(1, 0, 0, 0);
-
-#define EXPECT_VEC_NEAR(a, b, tol)      \
-  do {                                  \
-    const Vec3 a_ = (a), b_ = (b);      \
-    EXPECT_NEAR(a_.x, b_.x, tol) << #a; \
-    EXPECT_NEAR(a_.y, b_.y, tol) << #a; \
-    EXPECT_NEAR(a_.z, b_.z, tol) << #a; \
-  } while (0)
 
 class PhysicsTest : public testing::Test {
  protected:
