@@ -53,8 +53,6 @@ class SceneComponents : public grtest::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     g_contacts.clear();
-    Screen::width = 1280;
-    Screen::height = 720;
   }
   std::string nameOf(const RaycastHit& h) { return h.collider ? h.collider->gameObject()->name : "none"; }
   std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
