@@ -2,7 +2,8 @@
 // outlive scenes by design: a scene load never resets them, and the game's own rules say when
 // they change. Each one registers, next to its declaration, how to put it back to its start
 // value, and resetAll() does that for all of them: a fresh game in the same process, as every
-// test starts with. Nothing in a normal run calls it.
+// test starts with. Nothing in a normal run calls it. (The clocks and the input queue are the
+// engine's own: Engine::reset starts them afresh.)
 //
 //   struct Score {
 //     static inline int best = 0;
