@@ -20,6 +20,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/StaticResets.h"
 
 class RewardedVideoRequester;
 
@@ -45,6 +46,7 @@ class AdBridge : public gr::Component {
   void onVideoEnded();
 
   static inline gr::Ref<AdBridge> serving_;
+  GR_STATIC_RESET(resetForTests);
   bool waiting_ = false;
   gr::Ref<gr::Component> requester_;
   std::string offer_;

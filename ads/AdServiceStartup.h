@@ -12,10 +12,12 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/StaticResets.h"
 
 class AdServiceStartup : public gr::Component {
  public:
   static inline std::string appKey;
+  GR_STATIC_RESET([] { appKey.clear(); });
 
   void Awake() override;
   void OnEnable() override;

@@ -4,12 +4,18 @@
 #include <string>
 
 #include "core/Ace.h"
+#include "engine/StaticResets.h"
 
 class ExternalPromoHandling : public Ace {
  public:
   static inline ExternalPromoHandling* instance = nullptr;
   static inline bool isGameComplete = false;
   static inline int32_t clickIndex = 0;
+  GR_STATIC_RESET([] {
+    instance = nullptr;
+    isGameComplete = false;
+    clickIndex = 0;
+  });
 
   gr::Ref<gr::GameObject> Mainmenu;
   gr::Ref<gr::GameObject> gunSelection;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Ace.h"
+#include "engine/StaticResets.h"
 
 class BgMusicHandler : public Ace {
  public:
@@ -13,6 +14,10 @@ class BgMusicHandler : public Ace {
   // track chosen late in one scene holds off the next change in the following one.
   static inline float lastTime = 0;  // scene time when PlayOneBg last chose a track
   static inline bool noBg = false;   // the tracks were stopped by StopAllBG
+  GR_STATIC_RESET([] {
+    lastTime = 0;
+    noBg = false;
+  });
 
   void Start() override;
 

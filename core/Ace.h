@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflect.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 class Rigidbody;
@@ -35,8 +36,10 @@ class Ace : public gr::Component {
   static inline int32_t FiredShotCount = 0;
   static inline int32_t KillStreak = 0;
   static inline bool GameWon = false;
-  // Back to the values of a fresh program (tests only: the game never does this).
+  // Back to the values of a fresh program (a fresh game in the same process: tests; the game
+  // itself never does this).
   static void resetStaticsForTests();
+  GR_STATIC_RESET(resetStaticsForTests);
 
   gr::TransformRef thisTrans_P;
   gr::Ref<gr::Rigidbody> rigidBody_P;

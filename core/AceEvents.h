@@ -4,6 +4,7 @@
 // empty. Events with no subscriber anywhere in the game are kept so scenes and tools can use them.
 #pragma once
 #include "engine/Event.h"
+#include "engine/StaticResets.h"
 
 class AceEvents {
  public:
@@ -41,4 +42,5 @@ class AceEvents {
   static std::vector<gr::Event*> all();
   // Drops every subscription and restores the flags (tests only: the game never does this).
   static void resetForTests();
+  GR_STATIC_RESET(resetForTests);
 };

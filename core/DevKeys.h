@@ -2,6 +2,7 @@
 // in a developer's game: a debug build, or a run with --dev, which sets `enabled`. In the game
 // that players get one stray key press must never wipe their progress.
 #pragma once
+#include "engine/StaticResets.h"
 
 struct DevKeys {
 #ifdef NDEBUG
@@ -10,4 +11,5 @@ struct DevKeys {
   static constexpr bool buildDefault = true;
 #endif
   static inline bool enabled = buildDefault;
+  GR_STATIC_RESET([] { enabled = buildDefault; });
 };

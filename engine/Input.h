@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 
@@ -23,6 +24,11 @@ struct Screen {
   static inline int height = 720;
   static inline float dpi = 96;
   static bool portrait() { return height > width; }
+  GR_STATIC_RESET([] {
+    width = 1280;
+    height = 720;
+    dpi = 96;
+  });
 };
 
 struct InputEvent {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/StaticResets.h"
+
 namespace gr {
 
 struct Platform {
@@ -34,6 +36,12 @@ struct Platform {
     vibrations.clear();
     cancels = 0;
   }
+  GR_STATIC_RESET([] {
+    resetRecord();
+    qualityLevel = 2;
+    targetFrameRate = 60;
+    keepScreenAwake = true;
+  });
 };
 
 }  // namespace gr

@@ -5,11 +5,13 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
+#include "engine/StaticResets.h"
 
 class CameraShake : public gr::Component {
  public:
   gr::TransformRef camTransform;
   static inline float shake = 0;  // seconds of shaking left, shared by every shaker
+  GR_STATIC_RESET([] { shake = 0; });
   float shakeAmount = 0.7f;
   float decreaseFactor = 1.0f;
   gr::Vec3 originalPos{0, 0, 0};

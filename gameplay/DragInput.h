@@ -10,6 +10,7 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/StaticResets.h"
 
 class DragInput : public gr::Component {
  public:
@@ -17,6 +18,7 @@ class DragInput : public gr::Component {
   bool isDraging = false;
   // Outlives scenes: holds the last published value until a DragInput updates it again.
   static inline gr::Vec2 staticAxis{0, 0};
+  GR_STATIC_RESET([] { staticAxis = {0, 0}; });
   gr::Vec2 startPos{0, 0};
   // Full stick (or an arrow key) turns this much of the screen a second.
   float stickSpeed = 0.35f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Ace.h"
+#include "engine/StaticResets.h"
 
 class GameController : public Ace {
  public:
@@ -20,6 +21,12 @@ class GameController : public Ace {
   static inline bool TimeEnd = false;    // the time ran out in the current level
   float Adtimer = 90;
   static inline float tempTime = -90;
+  GR_STATIC_RESET([] {
+    Static.reset();
+    currentPlayer.reset();
+    StartTime = TimeEnd = false;
+    tempTime = -90;
+  });
 
   void Awake() override;
   void OnEnable() override;

@@ -8,10 +8,12 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/StaticResets.h"
 
 class InputController : public gr::Component {
  public:
   static inline gr::Ref<InputController> Static;
+  GR_STATIC_RESET([] { Static.reset(); });
 
   float tSensitivity = 15;
   bool isDoubleTap = false;

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
+#include "engine/StaticResets.h"
 
 enum class AxisOption : int32_t { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
 GR_ENUM_NAMES(AxisOption, "Both", "OnlyHorizontal", "OnlyVertical")
@@ -15,6 +16,7 @@ GR_ENUM_NAMES(AxisOption, "Both", "OnlyHorizontal", "OnlyVertical")
 class JoystickController : public gr::Component {
  public:
   static inline gr::Vec2 axis{0, 0};
+  GR_STATIC_RESET([] { axis = {0, 0}; });
 
   AxisOption axesToUse = AxisOption::Both;
   int32_t MovementRange = 0;  // pixels, set when enabled

@@ -11,6 +11,7 @@
 
 #include "core/Ace.h"
 #include "engine/Math.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 class TrailRenderer;
@@ -22,6 +23,10 @@ class playerBullet : public Ace {
   // Raised at the end of every shot; the sender is the bullet's object, still at the place
   // where the shot ended while the handlers run.
   static inline gr::Event OnReachPoint;
+  GR_STATIC_RESET([] {
+    OnCollisionBullet.clear();
+    OnReachPoint.clear();
+  });
 
   uint32_t mask = 0;  // layers the sweep touches
   bool canUpdate = false;

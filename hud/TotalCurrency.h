@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 class Text;
@@ -16,6 +17,7 @@ class Text;
 class TotalCurrency : public gr::Component {
  public:
   static inline gr::Ref<TotalCurrency> Static;  // the wallet of the current scene (started last)
+  GR_STATIC_RESET([] { Static.reset(); });
   gr::Ref<gr::Text> TotalCurrencytext;
   int32_t totalCurrency = 0;
 

@@ -1,5 +1,5 @@
-// A fresh game for each test: engine reset, every program-wide static of the game back to its
-// start value, an in-memory preference store, the log captured.
+// A fresh game for each test (see EngineTest) with an in-memory preference store and a link
+// launcher that only records.
 #pragma once
 #include "TestScene.h"
 #include "ads/ExternalPromoHandling.h"
@@ -13,23 +13,17 @@
 
 namespace grtest {
 
-// Statics of game classes added later register a reset here (see resetGameStatics).
-void resetGameStatics();
-
 class GameTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    resetGameStatics();
     gr::PlayerPrefs::openInMemory();
-    gr::Platform::resetRecord();
     opened.clear();
     gr::UrlOpener::setLauncherForTests([this](const std::string& u) { opened.push_back(u); });
   }
   void TearDown() override {
     gr::UrlOpener::setLauncherForTests(nullptr);
     EngineTest::TearDown();
-    resetGameStatics();
   }
   // Presses a button object by name, as a tap would.
   void press(const std::string& path) {

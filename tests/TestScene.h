@@ -6,13 +6,15 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/StaticResets.h"
 #include "engine/Time.h"
 
 namespace grtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A fresh engine for each test, with the log captured and not echoed.
+// A fresh engine and a fresh game for each test: every program-wide static back to its start
+// value (each registers its own reset), the log captured and not echoed.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,9 +23,11 @@ class EngineTest : public ::testing::Test {
     gr::EngineConfig cfg;
     cfg.seed = 1234;
     gr::Engine::reset(cfg);
+    gr::StaticResets::resetAll();
   }
   void TearDown() override {
     gr::Engine::reset();
+    gr::StaticResets::resetAll();
     gr::Log::stopCapture();
     gr::Log::setEcho(true);
   }

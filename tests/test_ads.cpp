@@ -4,17 +4,14 @@
 // scenes).
 #include <gtest/gtest.h>
 
-#include <array>
 
 #include "GameTest.h"
+#include "GlHarness.h"
 #include "ads/AdBridge.h"
 #include "ads/AdServiceStartup.h"
 #include "ads/RewardedVideoRequester.h"
 #include "core/AceEvents.h"
 #include "engine/Settings.h"
-#include "engine/present/ScenePresenter.h"
-#include "engine/render/Renderer.h"
-#include "engine/window/Window.h"
 #include "engine/ads/HouseAdCard.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/Canvas.h"
@@ -297,61 +294,35 @@ TEST_F(Ads, AnAdWithoutItsCardOpensAndClosesAtOnce) {
 class HouseAdPixels : public Ads {
  protected:
   static constexpr int kW = 320, kH = 240;
+  static constexpr int kTol = 6;  // the card's colours, blended and filtered
   void SetUp() override {
     Ads::SetUp();
-    WindowOptions o;
-    o.title = "house ads test";
-    o.width = kW;
-    o.height = kH;
-    o.resizable = o.highDpi = o.vsync = false;
-    if (!window.open(o)) GTEST_SKIP() << "no window: " << window.error();
-    if (!renderer.init()) GTEST_SKIP() << "no OpenGL 3.3: " << renderer.error();
-    renderer.setFonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    savedW = Screen::width, savedH = Screen::height;
-    Screen::width = kW, Screen::height = kH;
-  }
-  void TearDown() override {
-    Screen::width = savedW, Screen::height = savedH;
-    Ads::TearDown();
+    if (!gl.open(kW, kH, "house ads test")) GTEST_SKIP() << gl.why();
+    Screen::width = kW, Screen::height = kH;  // a fresh game puts them back
   }
   // Draws the running scene and returns the pixel at (x, y) from the lower-left corner.
-  std::array<int, 3> pixelAfterDraw(int x, int y) {
-    ScenePresenter presenter(renderer);
-    presenter.build(*scene(), kW, kH, kW, kH);
-    presenter.draw();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(window.readPixels(rgba, w, h));
-    window.swap();
-    if (w != kW || h != kH) return {-1, -1, -1};
-    const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  grtest::Rgb pixelAfterDraw(int x, int y) {
+    const grtest::Pixels frame = gl.drawScene(*scene());
+    EXPECT_TRUE(frame.ok());
+    if (frame.width != kW || frame.height != kH) return {-1, -1, -1};
+    return frame.fromBottom(x, y);
   }
-  static ::testing::AssertionResult near(std::array<int, 3> p, std::array<int, 3> e, int tol = 6) {
-    for (size_t i = 0; i < 3; ++i)
-      if (std::abs(p[i] - e[i]) > tol)
-        return ::testing::AssertionFailure() << "pixel (" << p[0] << ", " << p[1] << ", " << p[2] << "), expected about ("
-                                             << e[0] << ", " << e[1] << ", " << e[2] << ")";
-    return ::testing::AssertionSuccess();
-  }
-  Window window;
-  Renderer renderer;
-  int savedW = 0, savedH = 0;
+  grtest::GlHarness gl;
 };
 
 TEST_F(HouseAdPixels, TheCardCoversTheScreenAndItsCloseButtonComesAfterTwoSeconds) {
   HouseAds::setInstant(false);
   menu();
   // The menu's full-screen button is plain white before the ad.
-  EXPECT_TRUE(near(pixelAfterDraw(5, 5), {255, 255, 255}, 2));
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(5, 5), {255, 255, 255}, 2));
   AdService::get().loadInterstitial();
   AdService::get().showInterstitial();
   frames(1);
   // Canvas units are 1280 x 720 matched half-way: 0.2887 pixels each on 320 x 240.
-  const std::array<int, 3> ink{20, 25, 33}, card{28, 102, 128}, closeGrey{51, 51, 56};  // ink: 97 % over white
-  EXPECT_TRUE(near(pixelAfterDraw(5, 5), ink)) << "the backdrop over the menu";
-  EXPECT_TRUE(near(pixelAfterDraw(255, 123), card)) << "the card, right of its bottles";
-  EXPECT_TRUE(near(pixelAfterDraw(300, 226), ink)) << "no close button yet";
+  const grtest::Rgb ink{20, 25, 33}, card{28, 102, 128}, closeGrey{51, 51, 56};  // ink: 97 % over white
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(5, 5), ink, kTol)) << "the backdrop over the menu";
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(255, 123), card, kTol)) << "the card, right of its bottles";
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 226), ink, kTol)) << "no close button yet";
   seconds(2.1);
-  EXPECT_TRUE(near(pixelAfterDraw(300, 226), closeGrey)) << "the close button";
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 226), closeGrey, kTol)) << "the close button";
 }

@@ -8,7 +8,9 @@
 #include "core/Extensions.h"
 #include "core/GameEnums.h"
 #include "core/PrefKeys.h"
+#include "engine/Input.h"
 #include "engine/Settings.h"
+#include "engine/StaticResets.h"
 #include "engine/Time.h"
 
 using namespace gr;
@@ -85,6 +87,32 @@ TEST_F(Spine, ThisTransIsLookedUpOnceAndStaticsSurviveASceneReload) {
   ASSERT_TRUE(load(R"({"objects": []})"));
   EXPECT_EQ(Ace::FiredShotCount, 7);
   EXPECT_TRUE(Ace::GameRestart);
+}
+
+// What a fresh game in the same process (each test) relies on: the statics that outlive scenes
+// register their own resets, once each, and one call puts them all back.
+TEST_F(Spine, AFreshGamePutsBackEveryStaticThatOutlivesScenes) {
+  SoundSpy spy;
+  AceEvents::PlaySingleShotSound.add(&spy, &SoundSpy::on);
+  Ace::GameScore = 250;
+  Menus::currentMenu = MenuStates::LevelSelection;
+  Screen::width = 333;
+  Platform::Vibrate(40);
+
+  static int runs = 0;
+  const size_t registered = StaticResets::count();
+  for (int i = 0; i < 2; ++i) StaticResets::add("a test's reset", [] { ++runs; });
+  EXPECT_EQ(StaticResets::count(), registered + 1) << "a place registers once";
+
+  Engine::reset();
+  runs = 0;
+  StaticResets::resetAll();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Ace::GameScore, 0);
+  EXPECT_EQ(Menus::currentMenu, MenuStates::mainMenu);
+  EXPECT_EQ(Screen::width, 1280);
+  EXPECT_TRUE(Platform::vibrations.empty());
+  EXPECT_FALSE(AceEvents::PlaySingleShotSound.hasSubscribers());
 }
 
 class Buttons : public grtest::GameTest {

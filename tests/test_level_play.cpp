@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GameTest.h"
+#include "ParamNames.h"
 #include "core/PrefKeys.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
@@ -236,7 +237,7 @@ TEST_F(LevelReplayStop, AReplayRunsToItsLastEventThenStopsByTheLevelEndRule) {
   EXPECT_NEAR(runFor(timeUp + 12), timeUp + 12 + 5, 0.05) << "input after the end is played, then 5 s idle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), grtest::ByName());
 
 // A run recorded with --record and played back with --replay ends in the same state: same
 // shots, same breaks, same score and time to the last digit, same saved keys. The file carries

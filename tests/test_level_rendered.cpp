@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "ParamNames.h"
 #include "RenderedShot.h"
+#include "TestAssertions.h"
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "engine/Input.h"
@@ -33,6 +35,8 @@
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 
+using grtest::hsv;
+using grtest::hueOf;
 using grtest::Shot;
 
 namespace {
@@ -67,29 +71,6 @@ Box boxOf(const gr::Rect& r, float inset = 0) {
       .clipped();
 }
 
-// Hue in degrees, saturation and value of a pixel.
-void hsv(const uint8_t* p, float& h, float& s, float& v) {
-  const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
-  const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-  v = mx;
-  s = mx > 0 ? d / mx : 0;
-  if (d <= 0) {
-    h = 0;
-    return;
-  }
-  if (mx == r)
-    h = 60 * std::fmod((g - b) / d + 6, 6.0f);
-  else if (mx == g)
-    h = 60 * ((b - r) / d + 2);
-  else
-    h = 60 * ((r - g) / d + 4);
-}
-float hueOf(gr::Color c) {
-  const uint8_t p[3] = {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255)};
-  float h, s, v;
-  hsv(p, h, s, v);
-  return h;
-}
 // A pixel of a bright bottle of this hue: strongly coloured, its hue within 25 degrees.
 bool bottleLike(const uint8_t* p, float hue) {
   float h, s, v;
@@ -136,7 +117,7 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
     gr::EngineConfig cfg;
     cfg.seed = seed;
     gr::Engine::reset(cfg);
-    grtest::resetGameStatics();
+    gr::StaticResets::resetAll();
     gr::PlayerPrefs::openInMemory();  // a first start: the instructions show
     gr::Screen::width = kW;
     gr::Screen::height = kH;
@@ -380,4 +361,4 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
   FAIL() << "with no seed did the first bottle broken stand out from its background";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "ParamNames.h"
+#include "TestAssertions.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,14 +17,6 @@ namespace {
 constexpr float kTol = 2e-3f;
 const Vec3 kForward(0, 0, 1);
 const Quat kIdentity(1, 0, 0, 0);
-
-#define EXPECT_VEC_NEAR(a, b, tol)      \
-  do {                                  \
-    const Vec3 a_ = (a), b_ = (b);      \
-    EXPECT_NEAR(a_.x, b_.x, tol) << #a; \
-    EXPECT_NEAR(a_.y, b_.y, tol) << #a; \
-    EXPECT_NEAR(a_.z, b_.z, tol) << #a; \
-  } while (0)
 
 class PhysicsTest : public testing::Test {
  protected:
@@ -143,6 +137,7 @@ struct ShapeCase {
   float distance;  // < 0: must miss
   Vec3 normal;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeRayTest : public testing::TestWithParam<ShapeCase> {};
 
@@ -198,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"MeshScaled", quad(1), {0, 0, 5}, {3, 3, 1}, {2.5f, 0, 0}, kForward, 5.0f, {0, 0, -1}},
         ShapeCase{"MeshMissedOutsideItsTriangles", quad(1), {0, 0, 5}, Vec3(1), {1.5f, 0, 0}, kForward, -1, {}},
         ShapeCase{"ConvexMesh", tetrahedron(), {0, 0, 5}, Vec3(1), {0.2f, 0.2f, 0}, kForward, 5.0f, {0, 0, -1}}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    grtest::ByName());
 
 TEST_F(PhysicsTest, SphereSweepReportsEveryContactInOrder) {
   // Created out of order, so the order can only come from the distances.

@@ -13,6 +13,7 @@
 
 #include "engine/DataDir.h"
 #include "engine/Log.h"
+#include "ParamNames.h"
 #include "TestEnv.h"
 #include "engine/PlayerPrefs.h"
 
@@ -194,6 +195,7 @@ struct Damage {
   std::function<std::string(const std::string& path)> make;  // writes the damaged file, returns its bytes
   bool withWal;
 };
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class CorruptPrefsTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -266,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                  return readFile(p);
                },
                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    grtest::ByName());
 
 // A child process writes keys and reports each write through a pipe the moment the call returns;
 // the parent kills it with SIGKILL mid-stream. Every reported write must be there afterwards, and

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "GlHarness.h"
 #include "engine/Log.h"
 #include "engine/assets/Primitives.h"
 #include "engine/render/Projection.h"
@@ -181,45 +182,31 @@ MeshView cubeMesh(std::vector<RenderVertex>& v, std::vector<uint32_t>& idx, Colo
   return {v, idx};
 }
 
+using grtest::isColor;
+using grtest::nearColor;
+
+// One window for the whole suite; every test draws its own frame.
 class RenderTest : public ::testing::Test {
  protected:
   static constexpr int kW = 320, kH = 240;
-  static inline std::unique_ptr<Window> window;
-  static inline std::unique_ptr<Renderer> renderer;
+  static inline std::unique_ptr<grtest::GlHarness> gl;
   static inline std::string why;
   static inline MeshHandle cube;
 
   static void SetUpTestSuite() {
-    window = std::make_unique<Window>();
-    WindowOptions o;
-    o.title = "render test";
-    o.width = kW;
-    o.height = kH;
-    o.resizable = false;
-    o.highDpi = false;
-    o.vsync = false;
-    if (!window->open(o)) {
-      why = window->error();
-      window.reset();
-      return;
-    }
-    renderer = std::make_unique<Renderer>();
-    if (!renderer->init()) {
-      why = renderer->error();
-      renderer.reset();
-      window.reset();
+    gl = std::make_unique<grtest::GlHarness>();
+    if (!gl->open(kW, kH, "render test")) {
+      why = gl->why();
+      gl.reset();
       return;
     }
     std::vector<RenderVertex> v;
     std::vector<uint32_t> i;
-    cube = renderer->createMesh(cubeMesh(v, i));
+    cube = gl->renderer.createMesh(cubeMesh(v, i));
   }
-  static void TearDownTestSuite() {
-    renderer.reset();
-    window.reset();
-  }
+  static void TearDownTestSuite() { gl.reset(); }
   void SetUp() override {
-    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context: " << why;
+    if (!gl) GTEST_SKIP() << why;
   }
 
   // A list with the camera at (0, 0, -5) looking along +z, a flat sky and a light from behind it.
@@ -249,36 +236,17 @@ class RenderTest : public ::testing::Test {
 
   // Renders and reads back; pixel(x, y) uses the lower-left origin of the UI.
   void draw(const RenderList& l) {
-    renderer->render(l);
-    int w = 0, h = 0;
-    ASSERT_TRUE(window->readPixels(pixels, w, h));
-    ASSERT_EQ(w, kW);
-    ASSERT_EQ(h, kH);
-    window->swap();
+    gl->renderer.render(l);
+    frame = gl->readBack();
+    ASSERT_TRUE(frame.ok());
+    ASSERT_EQ(frame.width, kW);
+    ASSERT_EQ(frame.height, kH);
   }
-  std::array<int, 3> pixel(int x, int y) const {
-    const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
-  static bool near(std::array<int, 3> p, Color c, int tol = 3) {
-    return std::abs(p[0] - static_cast<int>(std::lround(c.r * 255))) <= tol &&
-           std::abs(p[1] - static_cast<int>(std::lround(c.g * 255))) <= tol &&
-           std::abs(p[2] - static_cast<int>(std::lround(c.b * 255))) <= tol;
-  }
+  grtest::Rgb pixel(int x, int y) const { return frame.fromBottom(x, y); }
 
   RenderMaterial sky;
-  std::vector<uint8_t> pixels;
+  grtest::Pixels frame;
 };
-
-::testing::AssertionResult isColor(std::array<int, 3> p, Color c, int tol = 3) {
-  const int e[3] = {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                    static_cast<int>(std::lround(c.b * 255))};
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(p[static_cast<size_t>(i)] - e[i]) > tol)
-      return ::testing::AssertionFailure() << "pixel (" << p[0] << ", " << p[1] << ", " << p[2] << ") expected ("
-                                           << e[0] << ", " << e[1] << ", " << e[2] << ")";
-  return ::testing::AssertionSuccess();
-}
 
 TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   RenderList l = baseList();
@@ -323,7 +291,7 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   int inked = 0;
   for (int y = kH - 40; y < kH - 10; ++y)
     for (int x = 10; x < 160; ++x)
-      if (!near(pixel(x, y), skyColor, 6)) ++inked;
+      if (!nearColor(pixel(x, y), skyColor, 6)) ++inked;
   EXPECT_GT(inked, 100) << "the text left ink in its rect";
 
   // Quadrant centres of the radial image: only the top-right one is filled.
@@ -333,9 +301,9 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   EXPECT_TRUE(isColor(pixel(285, 25), skyColor));
 
   const std::string png = (std::filesystem::temp_directory_path() / "gr_render_test.png").string();
-  renderer->render(l);
-  ASSERT_TRUE(window->screenshot(png));
-  window->swap();
+  gl->renderer.render(l);
+  ASSERT_TRUE(gl->window.screenshot(png));
+  gl->window.swap();
   std::ifstream f(png, std::ios::binary);
   char sig[8] = {};
   f.read(sig, 8);
@@ -378,7 +346,7 @@ TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
 
 TEST_F(RenderTest, GeneratedMeshesFaceOutward) {
   // The mesh generators' box, seen from outside, shows its front faces; from inside, nothing.
-  const MeshHandle box = renderer->createMesh(Primitives::box({1, 1, 1}, {0, 1, 0, 1}));
+  const MeshHandle box = gl->renderer.createMesh(Primitives::box({1, 1, 1}, {0, 1, 0, 1}));
   ASSERT_TRUE(box);
   for (float scale : {1.5f, 12.0f}) {
     RenderList l = baseList();
@@ -393,7 +361,7 @@ TEST_F(RenderTest, GeneratedMeshesFaceOutward) {
     SCOPED_TRACE(scale);
     EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), scale < 5 ? Color(0, 1, 0) : sky.color));
   }
-  renderer->destroyMesh(box);
+  gl->renderer.destroyMesh(box);
 }
 
 TEST_F(RenderTest, FogHidesFarSurfacesWithItsColour) {
@@ -451,8 +419,8 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderWithTheirLayers) {
   draw(l);
   EXPECT_TRUE(isColor(pixel(kW / 2, kH / 2), {0, 1, 0}));      // the later camera draws over
   EXPECT_TRUE(isColor(pixel(kW / 2 + 50, kH / 2), {1, 0, 0}));  // the red box around it
-  EXPECT_EQ(renderer->stats().meshesDrawn, 2);
-  EXPECT_EQ(renderer->stats().meshesCulled, 2);
+  EXPECT_EQ(gl->renderer.stats().meshesDrawn, 2);
+  EXPECT_EQ(gl->renderer.stats().meshesCulled, 2);
 }
 
 TEST_F(RenderTest, ParticlesAndTrailsShowInOneDrawEach) {
@@ -473,7 +441,7 @@ TEST_F(RenderTest, ParticlesAndTrailsShowInOneDrawEach) {
   EXPECT_GT(c[1], 60);
   const Vec3 s = worldToScreenPoint(l.cameras[0], {1.5f, 1, 0}, kW, kH);
   EXPECT_TRUE(isColor(pixel(static_cast<int>(s.x), static_cast<int>(s.y)), {0, 0, 1}));
-  EXPECT_EQ(renderer->stats().drawCalls, 2);
+  EXPECT_EQ(gl->renderer.stats().drawCalls, 2);
 }
 
 TEST_F(RenderTest, UnchangedTextsAreRenderedOnce) {
@@ -487,53 +455,53 @@ TEST_F(RenderTest, UnchangedTextsAreRenderedOnce) {
     l.ui.push_back(t);
   }
   draw(l);
-  const uint64_t first = renderer->stats().textRendered;
+  const uint64_t first = gl->renderer.stats().textRendered;
   for (UIDraw& t : l.ui) t.color = {1, 0, 0, 0.5f};  // a fade or a tint reuses the texture
   draw(l);
   draw(l);
-  EXPECT_EQ(renderer->stats().textRendered, first);
+  EXPECT_EQ(gl->renderer.stats().textRendered, first);
   const std::string changed = "Time 39";
   l.ui[1].text = changed;
   draw(l);
-  EXPECT_EQ(renderer->stats().textRendered, first + 1);
-  EXPECT_GT(renderer->measureText("Time 39", 24).x, 0.0f);
+  EXPECT_EQ(gl->renderer.stats().textRendered, first + 1);
+  EXPECT_GT(gl->renderer.measureText("Time 39", 24).x, 0.0f);
 
   // A text that changes every frame does not pile up textures past the budget.
-  renderer->setTextCacheBudget(8, 32u << 20);
+  gl->renderer.setTextCacheBudget(8, 32u << 20);
   std::vector<std::string> frames(30);
   for (size_t i = 0; i < frames.size(); ++i) {
     frames[i] = "Score " + std::to_string(i * 100);
     l.ui[0].text = frames[i];
     draw(l);
-    EXPECT_LE(renderer->stats().textEntries, 8u);
+    EXPECT_LE(gl->renderer.stats().textEntries, 8u);
   }
-  renderer->setTextCacheBudget(512, 32u << 20);
+  gl->renderer.setTextCacheBudget(512, 32u << 20);
 }
 
 TEST_F(RenderTest, BadMeshesAndImagesAreRefusedWithAnError) {
   Log::startCapture();
   const std::vector<RenderVertex> v(3);
   const std::vector<uint32_t> badIndex = {0, 1, 7};
-  EXPECT_FALSE(renderer->createMesh(MeshView{v, badIndex}));
+  EXPECT_FALSE(gl->renderer.createMesh(MeshView{v, badIndex}));
   const std::vector<uint32_t> notTriangles = {0, 1};
-  EXPECT_FALSE(renderer->createMesh(MeshView{v, notTriangles}));
-  EXPECT_FALSE(renderer->createTexture(ImageView{0, 4, nullptr}));
+  EXPECT_FALSE(gl->renderer.createMesh(MeshView{v, notTriangles}));
+  EXPECT_FALSE(gl->renderer.createTexture(ImageView{0, 4, nullptr}));
   EXPECT_TRUE(Log::contains("past its 3 vertices", LogLevel::Error));
   Log::stopCapture();
 
   // A destroyed mesh in a list draws nothing and breaks nothing.
   std::vector<RenderVertex> cv;
   std::vector<uint32_t> ci;
-  const MeshHandle temp = renderer->createMesh(cubeMesh(cv, ci));
+  const MeshHandle temp = gl->renderer.createMesh(cubeMesh(cv, ci));
   ASSERT_TRUE(temp);
-  EXPECT_EQ(renderer->meshTriangleCount(temp), 12);
-  renderer->destroyMesh(temp);
+  EXPECT_EQ(gl->renderer.meshTriangleCount(temp), 12);
+  gl->renderer.destroyMesh(temp);
   RenderList l = baseList();
   MeshDraw d;
   d.mesh = temp;
   l.meshes.push_back(d);
   draw(l);
-  EXPECT_EQ(renderer->stats().meshesDrawn, 0);
+  EXPECT_EQ(gl->renderer.stats().meshesDrawn, 0);
 }
 
 TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
@@ -547,8 +515,8 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
       p[3] = 255;
     }
   RenderMaterial panorama;
-  panorama.texture = renderer->createTexture(ImageView{64, 32, px.data()}, {TextureFilter::Nearest, TextureWrap::Repeat});
-  std::array<int, 3> before{}, after{};
+  panorama.texture = gl->renderer.createTexture(ImageView{64, 32, px.data()}, {TextureFilter::Nearest, TextureWrap::Repeat});
+  grtest::Rgb before{}, after{};
   for (float rot : {0.0f, 180.0f}) {
     RenderList l = baseList();
     panorama.setFloat("_Rotation", rot);
@@ -558,14 +526,14 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
   }
   EXPECT_NE(before, after);
   EXPECT_EQ(before[0] > 128, after[2] > 128);
-  renderer->destroyTexture(panorama.texture);
+  gl->renderer.destroyTexture(panorama.texture);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Events
 
 TEST_F(RenderTest, EveryFingerIsAPointerOfItsOwnAndTouchMouseEventsAreSkipped) {
-  window->pumpEvents();  // drop whatever the window system sent so far
+  gl->window.pumpEvents();  // drop whatever the window system sent so far
   auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;
@@ -610,7 +578,7 @@ TEST_F(RenderTest, EveryFingerIsAPointerOfItsOwnAndTouchMouseEventsAreSkipped) {
   push(quit);
 
   std::vector<WindowEvent> got;
-  for (const WindowEvent& ev : window->pumpEvents())
+  for (const WindowEvent& ev : gl->window.pumpEvents())
     if (ev.type != WindowEventType::FocusGained && ev.type != WindowEventType::FocusLost &&
         ev.type != WindowEventType::Resized && ev.type != WindowEventType::Foreground)
       got.push_back(ev);

@@ -18,6 +18,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Physics.h"
 #include "engine/scene/Renderers.h"
+#include "TestAssertions.h"
 #include "TestScene.h"
 
 using namespace gr;
@@ -48,21 +49,11 @@ GR_REGISTER(ContactLog, [](TypeBuilder<ContactLog>&) {})
 
 namespace {
 
-#define EXPECT_VEC_NEAR(a, b, tol)      \
-  do {                                  \
-    const Vec3 a_ = (a), b_ = (b);      \
-    EXPECT_NEAR(a_.x, b_.x, tol) << #a; \
-    EXPECT_NEAR(a_.y, b_.y, tol) << #a; \
-    EXPECT_NEAR(a_.z, b_.z, tol) << #a; \
-  } while (0)
-
 class SceneComponents : public grtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     g_contacts.clear();
-    Screen::width = 1280;
-    Screen::height = 720;
   }
   std::string nameOf(const RaycastHit& h) { return h.collider ? h.collider->gameObject()->name : "none"; }
   std::vector<std::string> names(const std::vector<RaycastHit>& hits) {

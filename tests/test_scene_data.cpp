@@ -1,11 +1,17 @@
 // The shipped scene data under assets/: every scene of the list and every template builds
 // without an error, every level holds the pieces a level needs, wired, and every bottle of
 // every level can be aimed at and broken from the spawn point with every gun, inside the gun's
-// turning limits.
+// turning limits; and the scripts that write most of it still write exactly what is shipped.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "GameTest.h"
 #include "content/GunRoster.h"
@@ -299,4 +305,71 @@ TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleOnce) {
     EXPECT_FALSE(ui->GameFailMenu->activeInHierarchy());
     EXPECT_EQ(errorsIn(Log::lines()), std::vector<std::string>{}) << joined(errorsIn(Log::lines()));
   }
+}
+
+namespace {
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The first line where two texts part, numbered from 1, with both versions.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    const bool ga = static_cast<bool>(std::getline(x, la)), gb = static_cast<bool>(std::getline(y, lb));
+    if (!ga && !gb) return "the line ends differ";
+    if (!ga || !gb || la != lb)
+      return "line " + std::to_string(n) + "\n  assets/:  " + (ga ? la : "(end of file)") + "\n  scripts:  " + (gb ? lb : "(end of file)");
+  }
+}
+
+std::string shellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+// The levels, guns, HUD and Showroom are written by the scripts in tools/scenegen. Written again
+// into a fresh folder they must be the files under assets/ byte for byte, so that neither an
+// edit of a script left unrun nor a hand edit of its output goes unnoticed.
+TEST(SceneScripts, WriteTheGeneratedScenesAndTemplatesExactlyAsTheAssetsHoldThem) {
+  const fs::path assets = GLASSRANGE_ASSET_DIR;
+  const fs::path script = assets.parent_path() / "tools" / "scenegen" / "make_all.py";
+  ASSERT_TRUE(fs::exists(script)) << script;
+  const fs::path out = fs::temp_directory_path() / ("glassrange-scenegen-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+
+  std::string printed;
+  const std::string cmd = "python3 " + shellQuoted(script.string()) + " --out " + shellQuoted(out.string()) + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr) << cmd;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) printed.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << printed;
+
+  std::set<std::string> written;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
+    if (e.is_regular_file()) written.insert(fs::relative(e.path(), out).generic_string());
+  for (const char* must : {"scenes/ForestLevel1.json", "scenes/Showroom.json", "templates/Gun0.json", "templates/HUD.json"})
+    EXPECT_EQ(written.count(must), 1u) << must << " is not written by the scripts\n" << printed;
+  for (const std::string& rel : written) {
+    const fs::path shipped = assets / rel;
+    if (!fs::exists(shipped)) {
+      ADD_FAILURE() << "the scripts write " << rel << ", which assets/ lacks";
+      continue;
+    }
+    const std::string want = readBytes(out / rel), have = readBytes(shipped);
+    EXPECT_TRUE(have == want) << "assets/" << rel << " is not what tools/scenegen writes, at "
+                              << firstDifference(have, want)
+                              << "\nMake the change in the scripts and run python3 tools/scenegen/make_all.py.";
+  }
+  fs::remove_all(out);
 }

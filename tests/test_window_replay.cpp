@@ -59,7 +59,7 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
   if (sh("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   Folder rec, rep;
   const std::string file = rec.path + "/run.txt";
-  const std::string common = " --scene ForestLevel1 --windowed 640x360 --seed 11 --seconds 10 --dump-state";
+  const std::string common = " --scene ForestLevel1 --windowed 640x360 --seed 11 --seconds 12 --dump-state";
   // The window run, in the background while this thread plays it.
   FILE* game = popen(("SDL_AUDIODRIVER=dummy " + std::string(GLASSRANGE_BINARY) + common + " --record " + file +
                       " --data-dir " + rec.path + "/data 2>/dev/null")
@@ -85,19 +85,19 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
     while (std::getline(in, line)) n += line.rfind("frame ", 0) == 0;
     return n;
   };
-  for (int i = 0; i < 200 && framesRecorded() < 30; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && framesRecorded() < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (!wid.empty()) {
     const std::string w = " --window " + wid + " ";
+    // A tap past the instructions, then shots and drags, patient enough for a loaded machine.
+    const std::string shoot = "xdotool mousemove" + w + "552 270 click 1; sleep 0.6;";
     const std::string play =
-        "xdotool mousemove" + w + "320 180 click 1; sleep 0.8;"
+        "xdotool mousemove" + w + "320 180 click 1; sleep 1.5;" + shoot +
         "xdotool mousemove" + w + "300 200 mousedown 1; sleep 0.1;"
         "for x in 310 320 330 340 350; do xdotool mousemove" + w + "$x 200; sleep 0.05; done;"
-        "xdotool mouseup 1; sleep 0.2;"
-        "xdotool mousemove" + w + "552 270 click 1; sleep 0.4; xdotool click 1; sleep 0.4;"
+        "xdotool mouseup 1; sleep 0.2;" + shoot + shoot +
         "xdotool mousemove" + w + "250 190 mousedown 1; sleep 0.1;"
         "for x in 240 230 220 210; do xdotool mousemove" + w + "$x 185; sleep 0.04; done;"
-        "xdotool mouseup 1; sleep 0.1; xdotool key space; sleep 0.4;"
-        "xdotool mousemove" + w + "552 270 click 1";
+        "xdotool mouseup 1; sleep 0.1; xdotool key space; sleep 0.4;" + shoot;
     sh(play);
   }
   reader.join();
@@ -117,7 +117,7 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
   ASSERT_GT(steps.size(), 100u);
   EXPECT_GT(*std::max_element(steps.begin(), steps.end()), 1.2f * *std::min_element(steps.begin(), steps.end()));
 
-  FILE* again = popen((std::string(GLASSRANGE_BINARY) + " --headless --replay " + file + " --seconds 10 --dump-state --data-dir " +
+  FILE* again = popen((std::string(GLASSRANGE_BINARY) + " --headless --replay " + file + " --seconds 12 --dump-state --data-dir " +
                        rep.path + "/data 2>/dev/null")
                           .c_str(),
                       "r");

@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflect.h"
+#include "engine/StaticResets.h"
 
 enum class ButtonType : int32_t {
   EventGenerator = 0,
@@ -53,6 +54,10 @@ class AceButton : public gr::Component {
   std::string aceActionScriptIDName;
   static inline gr::Event buttonDown;
   static inline gr::Event buttonUp;
+  GR_STATIC_RESET([] {
+    buttonDown.clear();
+    buttonUp.clear();
+  });
   bool canVibrate = true;
 
   void Awake() override;

@@ -25,6 +25,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 
@@ -179,6 +180,7 @@ struct AppPause {
   static bool paused();
   static inline Event changed;
   static void resetForTests();
+  GR_STATIC_RESET(resetForTests);
 };
 
 }  // namespace gr

@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/StaticResets.h"
 #include "engine/ads/AdService.h"
 #include "engine/ads/HouseAdCard.h"
 
@@ -69,6 +70,7 @@ class HouseAds : public AdService {
   static const Record& record();
   // A fresh, unstarted service with the default script and no subscribers (tests).
   static void resetForTests();
+  GR_STATIC_RESET(resetForTests);
 
   // AdService.
   void setClientSideCallbacks(bool on) override;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/StaticResets.h"
 
 namespace gr {
 
@@ -55,6 +56,7 @@ class AudioSource : public Component {
 struct AudioListener {
   static void setVolume(float v);
   static float volume();
+  GR_STATIC_RESET([] { setVolume(1); });  // the mute switch: a fresh game starts with sound on
   // Advances the audio device by this frame's real time (once per frame, however often called).
   static void advance();
 };
