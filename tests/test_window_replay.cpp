@@ -2,6 +2,7 @@
 // recorded replays headless to the very same end state: every frame's step and every input is
 // in the file, so the replay runs the frames the window ran, however uneven they were.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,15 +54,44 @@ struct Folder {
 
 }  // namespace
 
+// A display of this test's own, so that no other test's window takes its clicks.
+struct OwnDisplay {
+  std::string name;
+  pid_t pid = -1;
+  OwnDisplay() {
+    for (int n = 150 + ::getpid() % 50; n < 260; ++n) {
+      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
+      pid = fork();
+      if (pid == 0) {
+        const std::string d = ":" + std::to_string(n);
+        execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::filesystem::exists(sock)) name = ":" + std::to_string(n);
+      return;
+    }
+  }
+  ~OwnDisplay() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndState) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no X display";
   if (sh("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  if (sh("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  OwnDisplay x;
+  if (x.name.empty()) GTEST_SKIP() << "no display of its own could be started";
+  const std::string onX = "DISPLAY=" + x.name + " ";
   Folder rec, rep;
   const std::string file = rec.path + "/run.txt";
   const std::string common = " --scene ForestLevel1 --windowed 640x360 --seed 11 --seconds 12 --dump-state";
   // The window run, in the background while this thread plays it.
-  FILE* game = popen(("SDL_AUDIODRIVER=dummy " + std::string(GLASSRANGE_BINARY) + common + " --record " + file +
+  FILE* game = popen((onX + "SDL_AUDIODRIVER=dummy " + std::string(GLASSRANGE_BINARY) + common + " --record " + file +
                       " --data-dir " + rec.path + "/data 2>/dev/null")
                          .c_str(),
                      "r");
@@ -71,7 +101,7 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
   // Find the window, then tap to start, drag to aim and tap SHOOT, with real X events.
   const std::string find = "xdotool search --sync --onlyvisible --name 'Glass Range' | head -n 1";
   std::string wid;
-  if (FILE* f = popen(("timeout 10 " + find).c_str(), "r")) {
+  if (FILE* f = popen((onX + "timeout 10 " + find).c_str(), "r")) {
     wid = slurp(f);
     pclose(f);
   }
@@ -98,7 +128,7 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
         "xdotool mousemove" + w + "250 190 mousedown 1; sleep 0.1;"
         "for x in 240 230 220 210; do xdotool mousemove" + w + "$x 185; sleep 0.04; done;"
         "xdotool mouseup 1; sleep 0.1; xdotool key space; sleep 0.4;" + shoot;
-    sh(play);
+    sh("export " + onX + "; " + play);
   }
   reader.join();
   const int status = pclose(game);
@@ -106,7 +136,14 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
   const json recorded = lastDump(out);
   ASSERT_TRUE(recorded.is_object()) << out;
-  ASSERT_GT(recorded["Ace"]["FiredShotCount"].get<int>(), 0) << "the X input reached the game";
+  auto inputLines = [&] {
+    std::ifstream in(file);
+    std::string line, all;
+    while (std::getline(in, line))
+      if (line.rfind("frame ", 0) != 0) all += line + "\n";
+    return all;
+  };
+  ASSERT_GT(recorded["Ace"]["FiredShotCount"].get<int>(), 0) << "the X input reached the game:\n" << inputLines();
 
   // The window's frames were uneven, and each one is in the file.
   std::ifstream in(file);
