@@ -14,6 +14,13 @@ void logHookFailure(const Component* c, const char* hook, const char* what) {
              (c->gameObject() ? c->gameObject()->name : std::string("?")) + "': " + what);
 }
 
+LayerValue& LayerValue::operator=(int v) {
+  if (v == value_) return *this;
+  value_ = v;
+  if (owner_->movesWatched_ > 0 && Transform::onMoved) Transform::onMoved(owner_);
+  return *this;
+}
+
 GameObject::GameObject(std::string n, Scene* scene) : transform_(this), scene_(scene) { name = std::move(n); }
 GameObject::~GameObject() = default;
 

@@ -14,13 +14,28 @@ class Component;
 class Scene;
 struct TypeInfo;
 
+// An object's layer (0..31): reads as an int; assigning a new one tells whoever watches the
+// object's moves (its colliders), so the next physics query sees the layer at once.
+class LayerValue {
+ public:
+  explicit LayerValue(GameObject* owner) : owner_(owner) {}
+  LayerValue(const LayerValue&) = delete;
+  operator int() const { return value_; }
+  LayerValue& operator=(int v);
+  LayerValue& operator=(const LayerValue& other) { return *this = static_cast<int>(other); }
+
+ private:
+  GameObject* owner_;
+  int value_ = 0;
+};
+
 class GameObject : public Object {
  public:
   GameObject(std::string name, Scene* scene);
   ~GameObject() override;
 
   std::string tag = "Untagged";
-  int layer = 0;
+  LayerValue layer{this};
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -75,6 +90,9 @@ class GameObject : public Object {
   // Engine-internal.
   void hierarchyActivationChanged(bool wasActive);
   bool live() const { return live_; }
+  // Counts those that want to hear when this object's world pose may have changed (its
+  // colliders); Transform::onMoved is called for it while the count is above zero.
+  int movesWatched_ = 0;
   bool& activeSelfRaw() {  // set without hooks (while building)
     activationChanged();
     return activeSelf_;

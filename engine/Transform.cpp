@@ -20,12 +20,28 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 p) {
   localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+  moved();
+}
+
+void Transform::moved() {
+  if (!onMoved) return;
+  // This object and everything under it: no recursion, however deep the tree.
+  static std::vector<Transform*> stack;
+  const size_t base = stack.size();  // onMoved never moves a transform, but be safe
+  stack.push_back(this);
+  while (stack.size() > base) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    if (t->owner_->movesWatched_ > 0) onMoved(t->owner_);
+    for (Transform* c : t->children_) stack.push_back(c);
+  }
 }
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quat q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  moved();
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -45,7 +61,7 @@ void Transform::Rotate(Vec3 degrees, bool worldSpace) {
   if (worldSpace)
     setRotation(r * rotation());
   else
-    localRotation_ = glm::normalize(localRotation_ * r);
+    setLocalRotation(localRotation_ * r);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
@@ -86,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
+  moved();
   owner_->hierarchyActivationChanged(wasActive);
 }
 

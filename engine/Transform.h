@@ -17,13 +17,25 @@ class Transform {
 
   // Local values (relative to the parent).
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    moved();
+  }
   Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = eulerToQuat(degrees); }
+  void setLocalEulerAngles(Vec3 degrees) {
+    localRotation_ = eulerToQuat(degrees);
+    moved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    moved();
+  }
 
   // World values.
   Vec3 position() const;
@@ -62,9 +74,14 @@ class Transform {
   bool IsChildOf(const Transform* other) const;
   Transform* root();
 
+  // Told of every object whose world pose may have changed (itself or a parent moved) that
+  // asked to be told (GameObject::watchMoves): physics keeps only those colliders up to date.
+  static inline void (*onMoved)(GameObject*) = nullptr;
+
  private:
   friend class Scene;
   friend class GameObject;
+  void moved();
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

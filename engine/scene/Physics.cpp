@@ -1,5 +1,7 @@
 #include "engine/scene/Physics.h"
 
+#include "engine/Time.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -24,11 +26,30 @@ struct PhysicsState {
   Scene* scene = nullptr;
   uint64_t generation = 0;
   std::vector<Collider*> colliders;
+  // The colliders whose object (or a parent) moved since the last sync: the only ones a sync
+  // looks at, so a query costs what moved, not what the world holds.
+  std::vector<Collider*> moved;
+  uint64_t flagsCheckedFrame = ~0ull;  // layers and trigger flags are compared once a frame
 };
 
 PhysicsState& state() {
   static PhysicsState* s = new PhysicsState;
   return *s;
+}
+
+void objectMoved(GameObject* g) {
+  for (auto& c : g->components())
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->bodyId() && !col->queued_) {
+      col->queued_ = true;
+      state().moved.push_back(col);
+    }
+}
+
+void unqueue(Collider* c) {
+  if (!c->queued_) return;
+  auto& m = state().moved;
+  m.erase(std::remove(m.begin(), m.end(), c), m.end());
+  c->queued_ = false;
 }
 
 std::string where(const Component* c) {
@@ -203,6 +224,7 @@ void Collider::attach() {
   slot_ = s.colliders.size();
   s.colliders.push_back(this);
   cachePose();
+  watchMoves(true);
   if (dynamic_ && rb) {
     if (rb->pendingVelocity_ != Vec3(0.0f)) w.setVelocity(id, rb->pendingVelocity_);
     if (rb->pendingSpin_) w.setAngularVelocity(id, *rb->pendingSpin_);
@@ -211,7 +233,16 @@ void Collider::attach() {
   }
 }
 
+void Collider::watchMoves(bool on) {
+  if (on == watching_ || !gameObject()) return;
+  watching_ = on;
+  gameObject()->movesWatched_ += on ? 1 : -1;
+  if (on) Transform::onMoved = &objectMoved;
+}
+
 void Collider::detach() {
+  watchMoves(false);
+  unqueue(this);
   if (!body_) return;
   PhysicsState& s = state();
   if (worldGen_ == s.generation && s.world) {
@@ -399,8 +430,12 @@ PhysicsWorld& Physics::world() {
 
 void Physics::resetWorld() {
   PhysicsState& s = state();
-  for (Collider* c : s.colliders) c->body_ = 0, c->dynamic_ = false;
+  for (Collider* c : s.colliders) {
+    c->body_ = 0, c->dynamic_ = false, c->queued_ = false;
+    c->watchMoves(false);
+  }
   s.colliders.clear();
+  s.moved.clear();
   s.world.reset();
   s.scene = nullptr;
   ++s.generation;
@@ -417,7 +452,27 @@ void Physics::syncAll() {
   PhysicsState& s = state();
   if (s.colliders.empty()) return;
   PhysicsWorld& w = world();
-  for (size_t i = 0; i < s.colliders.size(); ++i) s.colliders[i]->sync(w);
+  // Layers and trigger flags are plain fields: a cheap comparison of each, once a frame.
+  if (s.flagsCheckedFrame != Time::frameCount) {
+    s.flagsCheckedFrame = Time::frameCount;
+    for (Collider* c : s.colliders)
+      if (!c->queued_ && (c->gameObject()->layer != c->lastLayer_ || c->isTrigger != c->lastTrigger_)) {
+        c->queued_ = true;
+        s.moved.push_back(c);
+      }
+  }
+  // Then only what moved. The list is taken first: a sync never moves a transform, but a
+  // collider may be queued again by what follows.
+  std::vector<Collider*> moved;
+  moved.swap(s.moved);
+  for (Collider* c : moved) {
+    c->queued_ = false;
+    c->sync(w);
+  }
+  if (s.moved.empty()) {
+    moved.clear();
+    s.moved.swap(moved);  // keep the capacity
+  }
 }
 
 void Physics::step(float dt) {

@@ -96,10 +96,13 @@ class Collider : public Component {
   void saveVelocity();             // before leaving: a dynamic body's velocity to its Rigidbody
   bool dynamic() const { return dynamic_; }
   size_t slot_ = 0;  // index in the world's list of colliders
+  bool queued_ = false;  // in the list of colliders whose object moved since the last sync
 
  protected:
   friend class Physics;
   void cachePose();
+  void watchMoves(bool on);
+  bool watching_ = false;
   uint32_t body_ = 0;
   uint64_t worldGen_ = 0;
   bool dynamic_ = false;
