@@ -15,9 +15,11 @@
 
 #include "engine/Log.h"
 #include "engine/assets/Primitives.h"
+#include "engine/present/PresenterCache.h"
 #include "engine/render/Projection.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UIGeometry.h"
+#include "engine/scene/Renderers.h"
 #include "engine/window/Window.h"
 
 namespace gr {
@@ -179,6 +181,35 @@ MeshView cubeMesh(std::vector<RenderVertex>& v, std::vector<uint32_t>& idx, Colo
     idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
   }
   return {v, idx};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene materials as the renderer gets them (no GL: a renderer that never started makes no
+// textures, and materials convert all the same)
+
+TEST(PresenterCache, MaterialsReachTheRendererWithTheirFlagsAndFollowChanges) {
+  Renderer notStarted;
+  PresenterCache cache(notStarted);
+  Material m("Glass");
+  m.color = {0.2f, 0.4f, 0.6f, 0.5f};
+  m.unlit = true;
+  m.doubleSided = true;
+  m.textureScale = {2, 3};
+  const RenderMaterial* r = cache.material(m);
+  EXPECT_EQ(r->name, "Glass");
+  EXPECT_EQ(r->color, m.color);
+  EXPECT_TRUE(r->transparent);  // its alpha is under 1
+  EXPECT_TRUE(r->unlit);
+  EXPECT_TRUE(r->doubleSided);
+  EXPECT_EQ(r->mainTexST(), Vec4(2, 3, 0, 0));
+
+  m.color.a = 1;
+  m.doubleSided = false;
+  EXPECT_TRUE(cache.material(m)->doubleSided) << "unchanged version: the converted material is kept";
+  m.touch();
+  r = cache.material(m);
+  EXPECT_FALSE(r->transparent);
+  EXPECT_FALSE(r->doubleSided);
 }
 
 class RenderTest : public ::testing::Test {
