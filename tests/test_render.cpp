@@ -18,6 +18,8 @@
 #include "engine/present/PresenterCache.h"
 #include "engine/render/Projection.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/UIGeometry.h"
 #include "engine/scene/Renderers.h"
 #include "engine/window/Window.h"
@@ -590,6 +592,27 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
   EXPECT_NE(before, after);
   EXPECT_EQ(before[0] > 128, after[2] > 128);
   renderer->destroyTexture(panorama.texture);
+}
+
+TEST_F(RenderTest, EveryShaderVariantBuildsAndABrokenStageReportsTheDriversLog) {
+  // Frames draw only the variants their scenes need; every one of them must build.
+  ShaderLibrary lib;
+  std::string err;
+  for (int fog = 0; fog < ShaderLibrary::kFogModes; ++fog) {
+    SCOPED_TRACE("fog mode " + std::to_string(fog));
+    for (uint32_t variant = 0; variant < 8; ++variant) EXPECT_TRUE(lib.mesh(variant, fog, err)) << variant << ": " << err;
+    EXPECT_TRUE(lib.particles(fog));
+    EXPECT_TRUE(lib.trails(fog));
+  }
+  EXPECT_TRUE(lib.sky(false));
+  EXPECT_TRUE(lib.sky(true));
+  EXPECT_TRUE(lib.sun());
+  EXPECT_TRUE(lib.ui(err)) << err;
+  lib.destroyAll();
+
+  const ShaderProgram bad = buildShaderProgram("", "void main() { undeclared = 1.0; }", shaders::kUiFrag, false, err);
+  EXPECT_EQ(bad.id, 0u);
+  EXPECT_NE(err.find("undeclared"), std::string::npos) << err;
 }
 
 // ---------------------------------------------------------------------------------------------
