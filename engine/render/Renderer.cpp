@@ -200,7 +200,9 @@ Vec2 Renderer::textureSize(TextureHandle h) const {
 
 unsigned Renderer::textureGL(TextureHandle h) const { return impl_->ctx.gpu.textureId(h); }
 
-void Renderer::setFonts(const std::string& regular, const std::string& bold) { impl_->ctx.text.setFonts(regular, bold); }
+void Renderer::setFonts(const std::string& regular, const std::string& bold) {
+  impl_->ctx.text.setFonts(regular, bold);
+}
 
 void Renderer::setTextCacheBudget(size_t maxEntries, size_t maxBytes) {
   impl_->ctx.text.setBudget(maxEntries, maxBytes);
@@ -256,13 +258,13 @@ void Renderer::render(const RenderList& list) {
     r.effects.draw(ctx, list, cam);
   }
 
-  // UI: over the whole target, after every camera, in the list's order (full-screen overlays such
-  // as the house ads are canvases on top of the others, so they are the UI's last draws).
+  // UI and overlays: over the whole target, after every camera, in the list's order (full-screen
+  // overlays such as the house ads are canvases sorted above the others: the UI's last draws).
   ctx.state.setMirrored(false);
   glViewport(0, 0, tw, th);
   r.ui.draw(ctx, list);
 
-  // End of frame: the text cache ages its entries, the figures are final, no vertex array stays bound.
+  // End of frame: the text cache ages its entries, the figures are final, nothing stays bound.
   ctx.text.endFrame();
   ctx.state.stats.textEntries = ctx.text.entries();
   ctx.state.stats.textRendered = ctx.text.rendered();

@@ -6,12 +6,6 @@
 
 namespace gr {
 
-#ifdef __EMSCRIPTEN__
-const char* const kShaderVersionHeader = "#version 300 es\nprecision highp float;\n";
-#else
-const char* const kShaderVersionHeader = "#version 330 core\n";
-#endif
-
 std::string fogDefine(FogMode m) {
   switch (m) {
     case FogMode::Linear: return "#define FOG_LINEAR\n";
@@ -22,6 +16,13 @@ std::string fogDefine(FogMode m) {
 }
 
 namespace {
+
+// What every stage starts with: WebGL 2 takes GLSL ES 3.00, which needs a default float precision.
+#ifdef __EMSCRIPTEN__
+const char* const kShaderVersionHeader = "#version 300 es\nprecision highp float;\n";
+#else
+const char* const kShaderVersionHeader = "#version 330 core\n";
+#endif
 
 // A shader or program whose status is not ok gives its log to `err` and is deleted: 0 then.
 template <class GetIv, class GetLog, class Delete>

@@ -24,9 +24,6 @@ struct ShaderProgram {
   uint64_t cameraStamp = 0;  // the camera whose uniforms are loaded (RenderState::use)
 };
 
-// The header every stage starts with on this platform.
-extern const char* const kShaderVersionHeader;
-
 // The define that picks a fog mode in the fog functions ("" for none).
 std::string fogDefine(FogMode mode);
 
