@@ -13,6 +13,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Projection.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/SkyDome.h"
+#include "engine/render/UIPass.h"
 #include "engine/render/UIGeometry.h"
 
 namespace gr {
@@ -20,100 +25,6 @@ namespace {
 
 const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-const char* kBareMeshVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUV;
-uniform mat4 uMVP; uniform mat3 uNormalMat; uniform vec4 uColor; uniform vec4 uST;
-uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor; uniform vec4 uFog;
-out vec4 vColor;
-#if defined(TEX) || defined(MASK)
-out vec3 vFogAdd; out vec2 vUV;
-#endif
-float fogOf(float d) {
-#if defined(FOG_LINEAR)
-  return clamp(d * uFog.x + uFog.y, 0.0, 1.0);
-#elif defined(FOG_EXP)
-  return exp2(-uFog.z * max(d, 0.0) * 1.442695);
-#elif defined(FOG_EXP2)
-  float e = uFog.z * max(d, 0.0); return exp2(-e * e * 1.442695);
-#else
-  return 1.0;
-#endif
-}
-void main() {
-  vec4 p = uMVP * vec4(aPos, 1.0);
-  gl_Position = p;
-  float f = fogOf(p.w);
-  vec4 c = aColor * uColor;
-#ifdef LIT
-  c.rgb *= uAmbient + uLightColor * max(dot(normalize(uNormalMat * aNormal), uLightDir), 0.0);
-#endif
-#if defined(TEX) || defined(MASK)
-  vColor = vec4(c.rgb * f, c.a); vFogAdd = uFogColor * (1.0 - f);
-  vUV = vec2(aUV.x * uST.x + uST.z, 1.0 - (aUV.y * uST.y + uST.w));
-#else
-  vColor = vec4(mix(uFogColor, c.rgb, f), c.a);
-#endif
-})";
-const char* kBareMeshFS = R"(
-in vec4 vColor;
-#if defined(TEX) || defined(MASK)
-in vec3 vFogAdd; in vec2 vUV;
-#endif
-uniform sampler2D uMainTex; uniform sampler2D uMask;
-out vec4 oColor;
-void main() {
-#if defined(TEX) || defined(MASK)
-  vec4 t = vec4(1.0);
-#ifdef TEX
-  t *= texture(uMainTex, vUV);
-#endif
-#ifdef MASK
-  t *= texture(uMask, vUV);
-#endif
-  oColor = vec4(t.rgb * vColor.rgb + vFogAdd, t.a * vColor.a);
-#else
-  oColor = vColor;
-#endif
-})";
-const char* kBareSkyVS = R"(
-layout(location = 0) in vec3 aDir; layout(location = 1) in vec3 aColor; layout(location = 2) in vec2 aUV;
-uniform mat4 uSkyViewProj; out vec3 vColor; out vec2 vUV;
-void main() { gl_Position = (uSkyViewProj * vec4(aDir, 1.0)).xyww; vColor = aColor; vUV = aUV; })";
-const char* kBareSkyFS = R"(
-in vec3 vColor; in vec2 vUV; uniform sampler2D uPanorama; out vec4 oColor;
-void main() {
-#ifdef TEX
-  oColor = vec4(vColor * texture(uPanorama, vUV).rgb, 1.0);
-#else
-  oColor = vec4(vColor, 1.0);
-#endif
-})";
-const char* kBareParticleVS = R"(
-layout(location = 0) in vec4 iPosSize; layout(location = 1) in vec4 iColor; layout(location = 2) in float iAdditive;
-uniform mat4 uViewProj; uniform vec3 uCamRight; uniform vec3 uCamUp;
-out vec2 vCorner; out vec4 vColor; out float vAdditive;
-void main() {
-  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
-  gl_Position = uViewProj * vec4(iPosSize.xyz + (uCamRight * corner.x + uCamUp * corner.y) * (0.5 * iPosSize.w), 1.0);
-  vCorner = corner; vColor = iColor; vAdditive = iAdditive;
-})";
-const char* kBareParticleFS = R"(
-in vec2 vCorner; in vec4 vColor; in float vAdditive; out vec4 oColor;
-void main() {
-  float a = vColor.a * clamp((1.0 - length(vCorner)) * 3.0, 0.0, 1.0);
-  oColor = vec4(vColor.rgb * a, a * (1.0 - vAdditive));
-})";
-const char* kBareUIVS = R"(
-layout(location = 0) in vec2 aPos; layout(location = 1) in vec2 aUV; layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen; out vec2 vUV; out vec4 vColor;
-void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0); vUV = aUV; vColor = aColor; })";
-const char* kBareUIFS = R"(
-in vec2 vUV; in vec4 vColor; uniform sampler2D uTex; out vec4 oColor;
-void main() { oColor = texture(uTex, vUV) * vColor; })";
 
 // The six planes of a view-projection's frustum (inward normals), for sphere tests.
 std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
@@ -123,34 +34,12 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
   return p;
 }
 
-GLuint compileProgram(const std::string& defines, const char* vs, const char* fs) {
-  auto stage = [&](GLenum type, const char* src) {
-    const std::string text = "#version 330 core\n" + defines + src;
-    const char* p = text.c_str();
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    return s;
-  };
-  GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  return ok ? p : 0;
-}
-
 }  // namespace
 
 BareLoop::~BareLoop() {
   if (!ownedTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(ownedTextures_.size()), ownedTextures_.data());
-  for (auto& [v, p] : programs_) glDeleteProgram(p.id);
-  for (GLuint p : {skyProg_, particleProg_, uiProg_})
-    if (p) glDeleteProgram(p);
+  for (auto& [v, p] : programs_) destroyShaderProgram(p);
+  for (ShaderProgram* p : {&skyProg_, &particleProg_, &uiProg_}) destroyShaderProgram(*p);
   for (GLuint a : {skyVao_, particleVao_, uiVao_})
     if (a) glDeleteVertexArrays(1, &a);
   for (GLuint b : {skyBufs_[0], skyBufs_[1], particleVbo_, uiVbo_})
@@ -194,28 +83,18 @@ BareLoop::Bounds BareLoop::boundsOf(const Renderer::MeshGL& m) {
   return b;
 }
 
-BareLoop::Prog& BareLoop::program(uint32_t variant) {
+// The engine's mesh program for a variant, with the light and fog of the picture loaded once.
+const ShaderProgram& BareLoop::program(uint32_t variant) {
   auto it = programs_.find(variant);
   if (it != programs_.end()) return it->second;
   std::string defines = fogDefine_;
   if (variant & kLit) defines += "#define LIT\n";
   if (variant & kTex) defines += "#define TEX\n";
   if (variant & kMask) defines += "#define MASK\n";
-  Prog p;
-  p.id = compileProgram(defines, kBareMeshVS, kBareMeshFS);
-  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-  p.mvp = u("uMVP");
-  p.normalMat = u("uNormalMat");
-  p.color = u("uColor");
-  p.st = u("uST");
+  std::string err;
+  ShaderProgram p = buildShaderProgram(defines, shaders::kMeshVert, shaders::kMeshFrag, true, err);
   glUseProgram(p.id);
-  glUniform3fv(u("uLightDir"), 1, glm::value_ptr(lightDir_));
-  glUniform3fv(u("uLightColor"), 1, glm::value_ptr(lightColor_));
-  glUniform3fv(u("uAmbient"), 1, glm::value_ptr(ambient_));
-  glUniform3fv(u("uFogColor"), 1, glm::value_ptr(fogColor_));
-  glUniform4fv(u("uFog"), 1, glm::value_ptr(fogParams_));
-  glUniform1i(u("uMainTex"), 0);
-  glUniform1i(u("uMask"), 1);
+  view_.loadUniforms(p);
   glUseProgram(0);
   return programs_[variant] = p;
 }
@@ -232,36 +111,18 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
   height_ = std::max(1, list.height);
   const Rect px = cameraPixelRect(cam, width_, height_);
   viewport_ = px;
-  const float aspect = px.width / std::max(1.0f, px.height);
-  const Mat4 view = cameraViewMatrix(cam), proj = cameraProjectionMatrix(cam, aspect);
-  viewProj_ = proj * view;
-  Mat4 rotOnly = view;
+  // The light, fog and camera matrices exactly as the renderer works them out.
+  view_.setEnvironment(list);
+  view_.setCamera(cam, static_cast<int>(std::lround(px.width)), static_cast<int>(std::lround(px.height)));
+  fogDefine_ = fogDefine(list.fog.mode);
+  Mat4 rotOnly = view_.view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
-  skyViewProj_ = proj * rotOnly;
-  camRight_ = cam.rotation * Vec3(1, 0, 0);
-  camUp_ = cam.rotation * Vec3(0, 1, 0);
-  const Vec4 viewZ = glm::row(view, 2);
-
-  const DirectionalLight& L = list.light;
-  const float dl = glm::length(L.direction);
-  lightDir_ = dl > 0 ? -L.direction / dl : Vec3(0, 1, 0);
-  lightColor_ = L.enabled ? Vec3(L.color.r, L.color.g, L.color.b) * L.intensity : Vec3(0);
-  ambient_ = Vec3(list.ambient.r, list.ambient.g, list.ambient.b);
-  fogColor_ = Vec3(list.fog.color.r, list.fog.color.g, list.fog.color.b);
-  switch (list.fog.mode) {
-    case FogMode::Linear: {
-      fogDefine_ = "#define FOG_LINEAR\n";
-      const float span = std::max(list.fog.end - list.fog.start, 1e-4f);
-      fogParams_ = Vec4(-1.0f / span, list.fog.end / span, 0, 0);
-      break;
-    }
-    case FogMode::Exponential: fogDefine_ = "#define FOG_EXP\n"; fogParams_.z = list.fog.density; break;
-    case FogMode::ExponentialSquared: fogDefine_ = "#define FOG_EXP2\n"; fogParams_.z = list.fog.density; break;
-    case FogMode::Off: break;
-  }
+  skyViewProj_ = view_.proj * rotOnly;
+  const Mat4& viewProj = view_.viewProj;
+  const Vec4& viewZ = view_.viewZ;
 
   // The meshes the renderer would draw: in the camera's layers and inside its view.
-  const auto planes = frustumPlanes(viewProj_);
+  const auto planes = frustumPlanes(viewProj);
   std::vector<std::pair<float, Draw>> glassy;
   std::vector<std::pair<uint64_t, Draw>> solid;
   const RenderMaterial plain;
@@ -280,7 +141,7 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
     const uint32_t variant = (mat.unlit ? 0u : uint32_t(kLit)) | (tex ? uint32_t(kTex) : 0u) | (mask ? uint32_t(kMask) : 0u);
     const Color t = mat.tint();
     Draw bd{variant, m.vao, tex, mask, m.indexCount, static_cast<GLenum>(m.indexType), !mat.doubleSided,
-            glm::determinant(glm::mat3(d.world)) < 0, viewProj_ * d.world, glm::inverseTranspose(glm::mat3(d.world)),
+            glm::determinant(glm::mat3(d.world)) < 0, viewProj * d.world, glm::inverseTranspose(glm::mat3(d.world)),
             Vec4(mat.color.r * t.r, mat.color.g * t.g, mat.color.b * t.b, mat.color.a * t.a), mat.mainTexST()};
     triangles_ += m.indexCount / 3;
     if (mat.transparent)
@@ -305,7 +166,8 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
   // Particles as they stand in the picture, one instanced draw.
   if (!list.particles.empty()) {
     particles_ = static_cast<int>(list.particles.size());
-    particleProg_ = compileProgram("", kBareParticleVS, kBareParticleFS);
+    std::string err;
+    particleProg_ = buildShaderProgram(fogDefine_, shaders::kParticleVert, shaders::kParticleFrag, true, err);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -321,82 +183,57 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleDraw, additive)));
     for (GLuint a = 0; a < 3; ++a) glVertexAttribDivisor(a, 1);
     glBindVertexArray(0);
-    glUseProgram(particleProg_);
-    glUniformMatrix4fv(glGetUniformLocation(particleProg_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(particleProg_, "uCamRight"), 1, glm::value_ptr(camRight_));
-    glUniform3fv(glGetUniformLocation(particleProg_, "uCamUp"), 1, glm::value_ptr(camUp_));
+    glUseProgram(particleProg_.id);
+    view_.loadUniforms(particleProg_);
     glUseProgram(0);
   }
   buildUI(list, r);
   return true;
 }
 
+// The engine's sky program and dome, with the gradient's colours loaded once.
 void BareLoop::buildSky(const RenderMaterial& m, GLuint panorama) {
   sky_ = true;
   skyTex_ = panorama;
-  skyProg_ = compileProgram(panorama ? "#define TEX\n" : "", kBareSkyVS, kBareSkyFS);
-  skyVP_ = glGetUniformLocation(skyProg_, "uSkyViewProj");
-  const Color base = m.color, topC = m.getColor("_TopColor", base), horizonC = m.getColor("_HorizonColor", base);
-  const Color groundC = m.getColor("_GroundColor", horizonC), tint = m.tint();
-  const Vec3 top(topC.r, topC.g, topC.b), horizon(horizonC.r, horizonC.g, horizonC.b), ground(groundC.r, groundC.g, groundC.b);
-  const float exponent = std::max(0.01f, m.getFloat("_Exponent", 1.0f)), turn = m.getFloat("_Rotation", 0.0f) / 360.0f;
-  std::vector<float> dome;
-  std::vector<uint16_t> idx;
-  constexpr int kSeg = 32, kRings = 16;
-  for (int ring = 0; ring <= kRings; ++ring)
-    for (int seg = 0; seg <= kSeg; ++seg) {
-      const float t = static_cast<float>(ring) / kRings, u = static_cast<float>(seg) / kSeg;
-      const float th = t * glm::pi<float>(), ph = (u - 0.5f) * glm::two_pi<float>();
-      const Vec3 d(std::sin(th) * std::sin(ph), std::cos(th), std::sin(th) * std::cos(ph));
-      Vec3 c = d.y >= 0 ? glm::mix(horizon, top, std::pow(d.y, exponent)) : glm::mix(horizon, ground, std::sqrt(-d.y));
-      c *= Vec3(tint.r, tint.g, tint.b);
-      dome.insert(dome.end(), {d.x, d.y, d.z, c.x, c.y, c.z, u - turn, t});
-    }
-  for (int ring = 0; ring < kRings; ++ring)
-    for (int seg = 0; seg < kSeg; ++seg) {
-      const auto a = static_cast<uint16_t>(ring * (kSeg + 1) + seg), b = static_cast<uint16_t>(a + kSeg + 1);
-      idx.insert(idx.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b, static_cast<uint16_t>(b + 1)});
-    }
-  skyIndices_ = static_cast<int>(idx.size());
+  std::string err;
+  skyProg_ = buildShaderProgram(panorama ? "#define TEX\n" : "", shaders::kSkyVert, shaders::kSkyFrag, false, err);
+  const Color base = m.color, top = m.getColor("_TopColor", base), horizon = m.getColor("_HorizonColor", base);
+  const Color ground = m.getColor("_GroundColor", horizon), tint = m.tint();
+  glUseProgram(skyProg_.id);
+  glUniformMatrix4fv(skyProg_.skyViewProj, 1, GL_FALSE, glm::value_ptr(skyViewProj_));
+  glUniform3f(skyProg_.top, top.r, top.g, top.b);
+  glUniform3f(skyProg_.horizon, horizon.r, horizon.g, horizon.b);
+  glUniform3f(skyProg_.ground, ground.r, ground.g, ground.b);
+  glUniform4f(skyProg_.tint, tint.r, tint.g, tint.b, tint.a);
+  glUniform1f(skyProg_.exponent, std::max(0.01f, m.getFloat("_Exponent", 1.0f)));
+  glUniform1f(skyProg_.turn, m.getFloat("_Rotation", 0.0f) / 360.0f);
+  glUseProgram(0);
+
+  const SkyDome dome = makeSkyDome();
+  skyIndices_ = static_cast<int>(dome.indices.size());
   glGenBuffers(2, skyBufs_);
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(skyVao_);
   glBindBuffer(GL_ARRAY_BUFFER, skyBufs_[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * 4), dome.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.vertices.size() * sizeof(SkyDome::Vertex)),
+               dome.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei st = sizeof(SkyDome::Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(SkyDome::Vertex, dir)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(SkyDome::Vertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyBufs_[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.indices.size() * 2), dome.indices.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
 }
 
 // The UI of the picture: images with their sprites and fills, and every text rendered once with
 // its outline and shadow, placed as the renderer places them; runs of one texture are one draw.
 void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
-  std::vector<UIVertex> verts;
-  auto batch = [&](GLuint tex, const Rect& clip, size_t before) {
-    const int first = static_cast<int>(before), count = static_cast<int>(verts.size() - before);
-    if (count <= 0) return;
-    if (!uiBatches_.empty()) {
-      UIBatch& b = uiBatches_.back();
-      if (b.tex == tex && b.clip.x == clip.x && b.clip.y == clip.y && b.clip.width == clip.width &&
-          b.clip.height == clip.height && b.first + b.count == first) {
-        b.count += count;
-        return;
-      }
-    }
-    uiBatches_.push_back({tex, clip, first, count});
-  };
-  const uint8_t w[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, w);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  white_ = createWhiteTexture();
+  UIBatcher ui;
+  ui.clear(white_);
 
   if (!TTF_WasInit()) TTF_Init();
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
@@ -405,18 +242,14 @@ void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
     if (!f) f = TTF_OpenFont(bold ? kBoldFont : kRegularFont, size);
     return f;
   };
-  struct Texture {
-    GLuint id = 0;
-    float w = 0, h = 0;
-  };
   auto upload = [&](SDL_Surface* raw) {
-    Texture t;
+    UITextImage t;
     if (!raw) return t;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(raw);
     if (!s) return t;
-    glGenTextures(1, &t.id);
-    glBindTexture(GL_TEXTURE_2D, t.id);
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -424,21 +257,16 @@ void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    ownedTextures_.push_back(t.id);
-    t.w = static_cast<float>(s->w);
-    t.h = static_cast<float>(s->h);
+    ownedTextures_.push_back(t.texture);
+    t.width = static_cast<float>(s->w);
+    t.height = static_cast<float>(s->h);
     SDL_FreeSurface(s);
     return t;
   };
-  const Rect full{0, 0, 1, 1};
   for (const UIDraw& d : list.ui) {
-    const Rect clip = d.clip.width > 0 && d.clip.height > 0 ? d.clip : Rect{0, 0, 0, 0};
     if (d.color.a <= 0.0f) continue;
     if (d.kind == UIKind::Image) {
-      const size_t before = verts.size();
-      appendImageTriangles(d, verts);
-      const GLuint t = r.textureGL(d.texture);
-      batch(t ? t : white_, clip, before);
+      ui.addImage(d, r.textureGL(d.texture));
       continue;
     }
     TTF_Font* f = font(static_cast<int>(std::lround(d.fontSize)), d.bold);
@@ -453,44 +281,17 @@ void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
       return upload(s);
     };
     const int outline = static_cast<int>(std::lround(std::max(0.0f, d.outline)));
-    const Texture main = render(0);
-    if (!main.id) continue;
-    float x = d.rect.x, y = d.rect.y;
-    if (d.align == HAlign::Center) x += (d.rect.width - main.w) * 0.5f;
-    if (d.align == HAlign::Right) x += d.rect.width - main.w;
-    if (d.valign == VAlign::Top) y += d.rect.height - main.h;
-    if (d.valign == VAlign::Middle) y += (d.rect.height - main.h) * 0.5f;
-    x = std::round(x);
-    y = std::round(y);
-    const Vec2 pivot{d.rect.x + d.pivot.x * d.rect.width, d.rect.y + d.pivot.y * d.rect.height};
-    if (d.shadowOffset.x != 0 || d.shadowOffset.y != 0) {
-      Color sc = d.shadowColor;
-      sc.a *= d.color.a;
-      const size_t before = verts.size();
-      appendRectTriangles({x + d.shadowOffset.x, y + d.shadowOffset.y, main.w, main.h}, full, packColor(sc), d.rotation,
-                          pivot, verts);
-      batch(main.id, clip, before);
-    }
-    if (outline > 0) {
-      const Texture o = render(outline);
-      if (o.id) {
-        Color oc = d.outlineColor;
-        oc.a *= d.color.a;
-        const size_t before = verts.size();
-        appendRectTriangles({x - (o.w - main.w) * 0.5f, y - (o.h - main.h) * 0.5f, o.w, o.h}, full, packColor(oc),
-                            d.rotation, pivot, verts);
-        batch(o.id, clip, before);
-      }
-    }
-    const size_t before = verts.size();
-    appendRectTriangles({x, y, main.w, main.h}, full, packColor(d.color), d.rotation, pivot, verts);
-    batch(main.id, clip, before);
+    const UITextImage glyphs = render(0);
+    if (!glyphs.texture) continue;
+    ui.addText(d, glyphs, outline > 0 ? render(outline) : UITextImage{});
   }
+  uiBatches_ = ui.batches();
+  const std::vector<UIVertex>& verts = ui.vertices();
   for (auto& [k, f] : fonts)
     if (f) TTF_CloseFont(f);
 
-  uiProg_ = compileProgram("", kBareUIVS, kBareUIFS);
-  uiScreen_ = glGetUniformLocation(uiProg_, "uScreen");
+  std::string err;
+  uiProg_ = buildShaderProgram("", shaders::kUiVert, shaders::kUiFrag, false, err);
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
   glBindVertexArray(uiVao_);
@@ -509,7 +310,7 @@ void BareLoop::drawList(const std::vector<Draw>& draws) {
   uint32_t variant = ~0u;
   GLuint tex = ~0u, mask = ~0u;
   int cull = -1, mirrored = -1;
-  const Prog* p = nullptr;
+  const ShaderProgram* p = nullptr;
   for (const Draw& d : draws) {
     if (d.variant != variant) {
       p = &programs_[d.variant];
@@ -561,8 +362,7 @@ void BareLoop::frame() {
   glClear(GL_DEPTH_BUFFER_BIT | (clearColorBuffer_ ? GL_COLOR_BUFFER_BIT : 0));
   drawList(opaque_);
   if (sky_) {
-    glUseProgram(skyProg_);
-    glUniformMatrix4fv(skyVP_, 1, GL_FALSE, glm::value_ptr(skyViewProj_));
+    glUseProgram(skyProg_.id);
     if (skyTex_) glBindTexture(GL_TEXTURE_2D, skyTex_);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -585,7 +385,7 @@ void BareLoop::frame() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(particleProg_);
+    glUseProgram(particleProg_.id);
     glBindVertexArray(particleVao_);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, particles_);
     glDepthMask(GL_TRUE);
@@ -598,25 +398,12 @@ void BareLoop::frame() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProg_);
-    glUniform2f(uiScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    glUseProgram(uiProg_.id);
+    glUniform2f(uiProg_.screen, static_cast<float>(width_), static_cast<float>(height_));
     glBindVertexArray(uiVao_);
     glActiveTexture(GL_TEXTURE0);
-    bool scissor = false;
-    for (const UIBatch& b : uiBatches_) {
-      if (b.clip.width > 0) {
-        if (!scissor) glEnable(GL_SCISSOR_TEST);
-        scissor = true;
-        glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
-                  static_cast<GLsizei>(std::ceil(b.clip.width)), static_cast<GLsizei>(std::ceil(b.clip.height)));
-      } else if (scissor) {
-        glDisable(GL_SCISSOR_TEST);
-        scissor = false;
-      }
-      glBindTexture(GL_TEXTURE_2D, b.tex);
-      glDrawArrays(GL_TRIANGLES, b.first, b.count);
-    }
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    view_.forgetBindings();  // the meshes and the sky bound their textures directly
+    UIPass::drawBatches(uiBatches_, view_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

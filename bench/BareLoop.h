@@ -1,10 +1,11 @@
 // A bare loop for rendering benchmarks: the picture of one render list, taken once and then drawn
 // again and again by raw GL calls with nothing around it, to set the engine's frame against. It
-// draws the meshes the renderer would draw (the same frustum test, the same VBOs) with the same
-// per-vertex light and fog, opaque ones grouped by shader and texture, transparent ones sorted
-// back to front once; the sky dome with its gradient baked into the vertices; particles as they
-// stand; the UI in one static buffer with its texts rendered once by SDL_ttf (DejaVu Sans, as the
-// game uses). Nothing is worked out again per frame. Trails are not drawn.
+// draws with the engine's own embedded shaders, built by the same function: the meshes the
+// renderer would draw (the same frustum test, the same VBOs), opaque ones grouped by shader and
+// texture, transparent ones sorted back to front once; the sky dome with its colours loaded once;
+// particles as they stand; the UI in one static buffer with its texts rendered once by SDL_ttf
+// (DejaVu Sans, as the game uses). Uniforms are loaded once, when the picture is taken: nothing
+// is worked out again per frame. Trails and the sun are not drawn.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -14,7 +15,10 @@
 
 #include "engine/Math.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/UIGeometry.h"
 
 namespace gr {
 
@@ -34,10 +38,6 @@ class BareLoop {
 
  private:
   enum : uint32_t { kLit = 1, kTex = 2, kMask = 4 };
-  struct Prog {
-    GLuint id = 0;
-    GLint mvp, normalMat, color, st;
-  };
   struct Draw {
     uint32_t variant;
     GLuint vao, tex, mask;
@@ -52,23 +52,17 @@ class BareLoop {
     Vec3 centre{0};
     float radius = 0;
   };
-  struct UIBatch {
-    GLuint tex;
-    Rect clip;
-    int first, count;
-  };
   Bounds boundsOf(const Renderer::MeshGL& m);
-  Prog& program(uint32_t variant);
+  const ShaderProgram& program(uint32_t variant);
   void drawList(const std::vector<Draw>& draws);
   void buildSky(const RenderMaterial& sky, GLuint panorama);
   void buildUI(const RenderList& list, const Renderer& r);
 
+  RenderState view_;  // the light, fog and camera of the picture, as the renderer has them
   std::string fogDefine_;
-  std::map<uint32_t, Prog> programs_;
+  std::map<uint32_t, ShaderProgram> programs_;
   std::map<GLuint, Bounds> bounds_;
   std::vector<Draw> opaque_, transparent_;
-  Vec3 lightDir_{0, 1, 0}, lightColor_{0}, ambient_{0}, fogColor_{0};
-  Vec4 fogParams_{0};
   int triangles_ = 0;
   Rect viewport_{0, 0, 1, 1};
   int width_ = 1, height_ = 1;  // the target, drawable pixels
@@ -76,18 +70,17 @@ class BareLoop {
   bool clearColorBuffer_ = true;
   // Sky
   bool sky_ = false;
-  GLuint skyProg_ = 0, skyVao_ = 0, skyTex_ = 0, skyBufs_[2] = {0, 0};
-  GLint skyVP_ = -1;
+  ShaderProgram skyProg_;
+  GLuint skyVao_ = 0, skyTex_ = 0, skyBufs_[2] = {0, 0};
   int skyIndices_ = 0;
   Mat4 skyViewProj_{1};
   // Particles
-  GLuint particleProg_ = 0, particleVao_ = 0, particleVbo_ = 0;
+  ShaderProgram particleProg_;
+  GLuint particleVao_ = 0, particleVbo_ = 0;
   int particles_ = 0;
-  Mat4 viewProj_{1};
-  Vec3 camRight_{1, 0, 0}, camUp_{0, 1, 0};
   // UI
-  GLuint uiProg_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
-  GLint uiScreen_ = -1;
+  ShaderProgram uiProg_;
+  GLuint uiVao_ = 0, uiVbo_ = 0, white_ = 0;
   std::vector<UIBatch> uiBatches_;
   std::vector<GLuint> ownedTextures_;
 };

@@ -16,9 +16,13 @@
 #include "GlHarness.h"
 #include "engine/Log.h"
 #include "engine/assets/Primitives.h"
+#include "engine/present/PresenterCache.h"
 #include "engine/render/Projection.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/UIGeometry.h"
+#include "engine/scene/Renderers.h"
 #include "engine/window/Window.h"
 
 namespace gr {
@@ -181,6 +185,36 @@ MeshView cubeMesh(std::vector<RenderVertex>& v, std::vector<uint32_t>& idx, Colo
   }
   return {v, idx};
 }
+
+// ---------------------------------------------------------------------------------------------
+// Scene materials as the renderer gets them (no GL: a renderer that never started makes no
+// textures, and materials convert all the same)
+
+TEST(PresenterCache, MaterialsReachTheRendererWithTheirFlagsAndFollowChanges) {
+  Renderer notStarted;
+  PresenterCache cache(notStarted);
+  Material m("Glass");
+  m.color = {0.2f, 0.4f, 0.6f, 0.5f};
+  m.unlit = true;
+  m.doubleSided = true;
+  m.textureScale = {2, 3};
+  const RenderMaterial* r = cache.material(m);
+  EXPECT_EQ(r->name, "Glass");
+  EXPECT_EQ(r->color, m.color);
+  EXPECT_TRUE(r->transparent);  // its alpha is under 1
+  EXPECT_TRUE(r->unlit);
+  EXPECT_TRUE(r->doubleSided);
+  EXPECT_EQ(r->mainTexST(), Vec4(2, 3, 0, 0));
+
+  m.color.a = 1;
+  m.doubleSided = false;
+  EXPECT_TRUE(cache.material(m)->doubleSided) << "unchanged version: the converted material is kept";
+  m.touch();
+  r = cache.material(m);
+  EXPECT_FALSE(r->transparent);
+  EXPECT_FALSE(r->doubleSided);
+}
+
 
 using grtest::isColor;
 using grtest::nearColor;
@@ -527,6 +561,28 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
   EXPECT_NE(before, after);
   EXPECT_EQ(before[0] > 128, after[2] > 128);
   gl->renderer.destroyTexture(panorama.texture);
+}
+
+TEST_F(RenderTest, EveryShaderVariantBuildsAndABrokenStageReportsTheDriversLog) {
+  // Frames draw only the variants their scenes need; every one of them must build.
+  ShaderLibrary lib;
+  std::string err;
+  for (int fog = 0; fog < ShaderLibrary::kFogModes; ++fog) {
+    SCOPED_TRACE("fog mode " + std::to_string(fog));
+    for (uint32_t variant = 0; variant < 8; ++variant)
+      EXPECT_TRUE(lib.mesh(variant, fog, err)) << "variant " << variant << ": " << err;
+    EXPECT_TRUE(lib.particles(fog));
+    EXPECT_TRUE(lib.trails(fog));
+  }
+  EXPECT_TRUE(lib.sky(false));
+  EXPECT_TRUE(lib.sky(true));
+  EXPECT_TRUE(lib.sun());
+  EXPECT_TRUE(lib.ui(err)) << err;
+  lib.destroyAll();
+
+  const ShaderProgram bad = buildShaderProgram("", "void main() { undeclared = 1.0; }", shaders::kUiFrag, false, err);
+  EXPECT_EQ(bad.id, 0u);
+  EXPECT_NE(err.find("undeclared"), std::string::npos) << err;
 }
 
 // ---------------------------------------------------------------------------------------------

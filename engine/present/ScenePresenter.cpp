@@ -3,10 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/assets/MeshLibrary.h"
-#include "engine/assets/TextureGen.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
@@ -17,69 +14,9 @@
 
 namespace gr {
 
-MeshHandle ScenePresenter::mesh(const std::string& kind, const std::string& paramsJson, const std::string& part) {
-  const std::string key = kind + "|" + paramsJson + "|" + part;
-  auto it = meshes_.find(key);
-  if (it != meshes_.end()) return it->second;
-  MeshHandle h{};
-  std::string err;
-  const nlohmann::json params = paramsJson.empty() || paramsJson == "null" ? nlohmann::json::object() : nlohmann::json::parse(paramsJson);
-  if (part.empty()) {
-    MeshData m = MeshLibrary::build(kind, params, &err);
-    if (!m.empty()) h = renderer_.createMesh(m);
-  } else {
-    Model model = MeshLibrary::buildModel(kind, params, &err);
-    if (const ModelPart* p = model.part(part))
-      h = renderer_.createMesh(p->mesh);
-    else if (err.empty())
-      err = "model '" + kind + "' has no part '" + part + "'";
-  }
-  if (!err.empty()) Log::error("Mesh " + key + ": " + err);
-  meshes_.emplace(key, h);  // a failure is remembered too: one log line, not one a frame
-  return h;
-}
+namespace {
 
-TextureHandle ScenePresenter::texture(const std::string& kind, const std::string& paramsJson, bool ui) {
-  const std::string key = kind + "|" + paramsJson;
-  auto it = textures_.find(key);
-  if (it != textures_.end()) return it->second;
-  TextureHandle h{};
-  std::string err;
-  const nlohmann::json params = paramsJson.empty() || paramsJson == "null" ? nlohmann::json::object() : nlohmann::json::parse(paramsJson);
-  ImageData img = TextureGen::build(kind, params, &err);
-  if (!img.rgba.empty()) {
-    TextureOptions o;
-    if (ui) {
-      o.filter = TextureFilter::Linear;
-      o.wrap = TextureWrap::Clamp;
-    }
-    h = renderer_.createTexture(ImageView{img.width, img.height, img.rgba.data()}, o);
-  } else {
-    Log::error("Texture " + key + ": " + err);
-  }
-  textures_.emplace(key, h);
-  return h;
-}
-
-const RenderMaterial* ScenePresenter::material(const Material& m) {
-  auto& slot = materials_[&m];
-  if (!slot) slot = std::make_unique<CachedMaterial>();
-  if (slot->version == m.version) return &slot->material;
-  RenderMaterial r(m.name);
-  r.color = m.color;
-  if (!m.texture.empty()) r.texture = texture(m.texture, m.textureParams.is_null() ? "" : m.textureParams.dump(), false);
-  r.transparent = m.transparent || m.color.a < 0.999f;
-  r.unlit = m.unlit;
-  if (m.textureScale != Vec2(1, 1)) r.setColor("_MainTex_ST", Color(m.textureScale.x, m.textureScale.y, 0, 0));
-  for (const auto& [k, v] : m.floats) r.setFloat(k, v);
-  for (const auto& [k, v] : m.colors) r.setColor(k, v);
-  for (const auto& [k, v] : m.textures) r.setTexture(k, texture(v, "", false));
-  slot->material = std::move(r);
-  slot->version = m.version;
-  return &slot->material;
-}
-
-static ClearMode clearOf(CameraClear c) {
+ClearMode clearOf(CameraClear c) {
   switch (c) {
     case CameraClear::Skybox: return ClearMode::Sky;
     case CameraClear::SolidColor: return ClearMode::SolidColor;
@@ -88,11 +25,33 @@ static ClearMode clearOf(CameraClear c) {
   }
 }
 
+std::string paramsText(const nlohmann::json& params) { return params.is_null() ? "" : params.dump(); }
+
+}  // namespace
+
 void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
-  RenderList& L = list_;
-  L.clear();
-  L.width = dw;
-  L.height = dh;
+  list_.clear();
+  list_.width = dw;
+  list_.height = dh;
+  // Cameras: the enabled ones on active objects, in depth order.
+  addCameras();
+  // Light: the first active light gives the direction, colour and ambient.
+  addLight(scene);
+  // Look: the render settings' fog and sky.
+  addLook();
+  // Meshes: every active mesh renderer with a mesh and a material.
+  addMeshes(scene);
+  // Particles of the active particle systems, in world space.
+  addParticles(scene);
+  // Trails, head first.
+  addTrails(scene);
+  // UI, in screen pixels of the drawable (pointer coordinates are window pixels).
+  addUI(ww > 0 ? static_cast<float>(dw) / ww : 1.0f, wh > 0 ? static_cast<float>(dh) / wh : 1.0f);
+}
+
+void ScenePresenter::draw() { renderer_.render(list_); }
+
+void ScenePresenter::addCameras() {
   for (Camera* c : Camera::allCameras()) {
     RenderCamera rc;
     rc.position = c->transform().position();
@@ -104,30 +63,39 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     rc.clear = clearOf(c->clearFlags);
     rc.background = c->backgroundColor;
     rc.depth = c->depth;
-    L.cameras.push_back(rc);
+    list_.cameras.push_back(rc);
   }
+}
+
+void ScenePresenter::addLight(Scene& scene) {
   for (Light* l : scene.FindObjectsOfType<Light>()) {
     if (!l->isActiveAndEnabled()) continue;
-    L.light.direction = l->transform().forward();
-    L.light.color = l->color;
-    L.light.intensity = l->intensity;
-    L.ambient = l->ambient;
+    list_.light.direction = l->transform().forward();
+    list_.light.color = l->color;
+    list_.light.intensity = l->intensity;
+    list_.ambient = l->ambient;
     break;
   }
-  if (RenderSettings* rs = RenderSettings::current()) {
-    if (rs->fog) {
-      L.fog.mode = FogMode::Linear;
-      L.fog.color = rs->fogColor;
-      L.fog.start = rs->fogStart;
-      L.fog.end = rs->fogEnd;
-    }
-    sky_.color = rs->skyHorizon;
-    sky_.setColor("_TopColor", rs->skyTop);
-    sky_.setColor("_HorizonColor", rs->skyHorizon);
-    sky_.setColor("_GroundColor", rs->skyBottom);
-    sky_.setFloat("_Rotation", rs->skyRotation);
-    L.sky = &sky_;
+}
+
+void ScenePresenter::addLook() {
+  RenderSettings* rs = RenderSettings::current();
+  if (!rs) return;
+  if (rs->fog) {
+    list_.fog.mode = FogMode::Linear;
+    list_.fog.color = rs->fogColor;
+    list_.fog.start = rs->fogStart;
+    list_.fog.end = rs->fogEnd;
   }
+  sky_.color = rs->skyHorizon;
+  sky_.setColor("_TopColor", rs->skyTop);
+  sky_.setColor("_HorizonColor", rs->skyHorizon);
+  sky_.setColor("_GroundColor", rs->skyBottom);
+  sky_.setFloat("_Rotation", rs->skyRotation);
+  list_.sky = &sky_;
+}
+
+void ScenePresenter::addMeshes(Scene& scene) {
   const auto renderers = scene.FindObjectsOfType<MeshRenderer>();
   if (byRenderer_.size() > 2 * renderers.size() + 256) {
     // Forget renderers that are gone (broken bottles' shards, earlier scenes).
@@ -141,28 +109,32 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     MeshDraw d;
     auto cached = byRenderer_.find(r->instanceId());
     if (cached == byRenderer_.end() || cached->second.version != r->meshVersion) {
-      const MeshHandle h = mesh(r->mesh, r->meshParams.is_null() ? "" : r->meshParams.dump(), r->part);
+      const MeshHandle h = cache_.mesh(r->mesh, paramsText(r->meshParams), r->part);
       cached = byRenderer_.insert_or_assign(r->instanceId(), RendererMesh{r->meshVersion, h}).first;
     }
     d.mesh = cached->second.mesh;
     if (!d.mesh) continue;
     d.world = r->transform().localToWorld();
-    d.material = material(r->drawnMaterial());
+    d.material = cache_.material(r->drawnMaterial());
     d.layer = 1u << (r->gameObject()->layer & 31);
-    L.meshes.push_back(d);
+    list_.meshes.push_back(d);
   }
+}
+
+void ScenePresenter::addParticles(Scene& scene) {
   for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>()) {
     if (!p->gameObject()->activeInHierarchy()) continue;
     for (const Particle& q : p->particles()) {
-      const float t = q.lifetime > 0 ? std::min(1.0f, q.age / q.lifetime) : 1.0f;
       ParticleDraw d;
       d.position = p->worldPosition(q);
       d.size = q.size;
       d.color = q.color;
-      (void)t;
-      L.particles.push_back(d);
+      list_.particles.push_back(d);
     }
   }
+}
+
+void ScenePresenter::addTrails(Scene& scene) {
   size_t ti = 0;
   for (TrailRenderer* t : scene.FindObjectsOfType<TrailRenderer>()) {
     if (!t->isActiveAndEnabled() || t->points().size() < 2) continue;
@@ -178,13 +150,14 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     d.startColor = t->startColor;
     d.endColor = t->endColor;
     d.additive = true;
-    L.trails.push_back(d);
+    list_.trails.push_back(d);
   }
-  // UI, in screen pixels of the drawable (pointer coordinates are window pixels).
-  const float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+}
+
+void ScenePresenter::addUI(float sx, float sy) {
   texts_.clear();
   const auto graphics = EventSystem::graphicsInDrawOrder();
-  texts_.reserve(graphics.size());
+  texts_.reserve(graphics.size());  // the list keeps views of these strings: no reallocation
   for (Graphic* g : graphics) {
     RectTransform* rt = g->rectTransform();
     if (!rt) continue;
@@ -199,7 +172,7 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     d.rotation = g->transform().localEulerAngles().z;
     if (auto* img = dynamic_cast<Image*>(g)) {
       d.kind = UIKind::Image;
-      if (!img->sprite.empty()) d.texture = texture(img->sprite, img->spriteParams.is_null() ? "" : img->spriteParams.dump(), true);
+      if (!img->sprite.empty()) d.texture = cache_.texture(img->sprite, paramsText(img->spriteParams), true);
       if (img->type == ImageType::Filled) {
         d.fill = static_cast<UIFill>(static_cast<int>(img->fillMethod) + 1);
         d.fillAmount = img->fillAmount;
@@ -223,10 +196,8 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
         d.outlineColor = Color(0, 0, 0, 0.85f * alpha);
       }
     }
-    L.ui.push_back(d);
+    list_.ui.push_back(d);
   }
 }
-
-void ScenePresenter::draw() { renderer_.render(list_); }
 
 }  // namespace gr

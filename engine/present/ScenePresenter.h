@@ -1,54 +1,60 @@
 // Draws the running scene: walks its cameras, light, look, mesh renderers, particles, trails
-// and UI graphics into a render list each frame and hands it to the renderer. Meshes and
-// textures made by code are built once per kind and parameters and kept on the GPU for the
-// whole run; materials are converted again only when they change.
+// and UI graphics into a render list each frame and hands it to the renderer. The GPU side of
+// what the scene names (meshes and textures made by code, materials) lives in a PresenterCache:
+// built once per kind and parameters and kept for the whole run; materials are converted again
+// only when they change.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/present/PresenterCache.h"
 #include "engine/render/RenderList.h"
 
 namespace gr {
 
 class Renderer;
 class Scene;
-struct Material;
 
 class ScenePresenter {
  public:
-  explicit ScenePresenter(Renderer& r) : renderer_(r) {}
+  explicit ScenePresenter(Renderer& r) : renderer_(r), cache_(r) {}
   // Fills the list from the scene (drawable size in pixels; window size for UI coordinates).
   void build(Scene& scene, int drawableW, int drawableH, int windowW, int windowH);
-  void draw() ;
+  void draw();
   const RenderList& list() const { return list_; }
-  size_t meshCount() const { return meshes_.size(); }
+  size_t meshCount() const { return cache_.meshCount(); }
 
   // Cached GPU resources by made-by-code kind and parameters.
-  MeshHandle mesh(const std::string& kind, const std::string& paramsJson, const std::string& part);
-  TextureHandle texture(const std::string& kind, const std::string& paramsJson, bool ui);
+  MeshHandle mesh(const std::string& kind, const std::string& paramsJson, const std::string& part) {
+    return cache_.mesh(kind, paramsJson, part);
+  }
+  TextureHandle texture(const std::string& kind, const std::string& paramsJson, bool ui) {
+    return cache_.texture(kind, paramsJson, ui);
+  }
 
  private:
-  const RenderMaterial* material(const Material& m);
+  // The steps of build, in order.
+  void addCameras();
+  void addLight(Scene& scene);
+  void addLook();
+  void addMeshes(Scene& scene);
+  void addParticles(Scene& scene);
+  void addTrails(Scene& scene);
+  void addUI(float scaleX, float scaleY);
+
   Renderer& renderer_;
+  PresenterCache cache_;
   RenderList list_;
-  std::unordered_map<std::string, MeshHandle> meshes_;
   struct RendererMesh {
     uint64_t version;
     MeshHandle mesh;
   };
   std::unordered_map<uint64_t, RendererMesh> byRenderer_;  // by renderer instance, so a frame builds no keys
-  std::unordered_map<std::string, TextureHandle> textures_;
-  struct CachedMaterial {
-    uint64_t version = ~uint64_t(0);
-    RenderMaterial material;
-  };
-  std::unordered_map<const Material*, std::unique_ptr<CachedMaterial>> materials_;
   RenderMaterial sky_;
-  std::vector<std::vector<Vec3>> trailPoints_;
-  std::vector<std::string> texts_;
+  std::vector<std::vector<Vec3>> trailPoints_;  // the trails' points, head first; reused
+  std::vector<std::string> texts_;              // the texts' strings, alive until the list is drawn
 };
 
 }  // namespace gr

@@ -17,6 +17,11 @@
 // the UI streamed into one buffer with one draw per run of the same texture; texts rendered once
 // and cached as textures.
 //
+// Inside, each piece has a file of its own: GpuResources (buffers, textures, mesh upload),
+// ShaderLibrary and ShaderProgram (the programs, built from the GLSL of engine/render/shaders/,
+// embedded at build time), RenderState (the GL state cache and the camera's uniforms), and one
+// class per pass (MeshPass, SkyPass, EffectsPass, UIPass); render() calls the passes in order.
+//
 // Needs a current GL 3.3 core context (Window::open) for init() and every call after it, and must
 // be shut down (or destroyed) before that context goes.
 #pragma once

@@ -159,4 +159,74 @@ void appendImageTriangles(const UIDraw& d, std::vector<UIVertex>& out) {
   emit(out, rot, map, rgba, a, c, e);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Batches
+
+namespace {
+
+Rect clipOf(const UIDraw& d) { return d.clip.width > 0 && d.clip.height > 0 ? d.clip : Rect{0, 0, 0, 0}; }
+
+}  // namespace
+
+void UIBatcher::clear(unsigned whiteTexture) {
+  white_ = whiteTexture;
+  vertices_.clear();
+  batches_.clear();
+}
+
+void UIBatcher::close(unsigned tex, const Rect& clip, size_t before) {
+  const int first = static_cast<int>(before), count = static_cast<int>(vertices_.size() - before);
+  if (count <= 0) return;
+  if (!tex) tex = white_;
+  if (!batches_.empty()) {
+    UIBatch& b = batches_.back();
+    if (b.texture == tex && b.clip.x == clip.x && b.clip.y == clip.y && b.clip.width == clip.width &&
+        b.clip.height == clip.height && b.first + b.count == first) {
+      b.count += count;
+      return;
+    }
+  }
+  batches_.push_back({tex, clip, first, count});
+}
+
+void UIBatcher::addImage(const UIDraw& d, unsigned texture) {
+  const size_t before = vertices_.size();
+  appendImageTriangles(d, vertices_);
+  close(texture, clipOf(d), before);
+}
+
+void UIBatcher::addText(const UIDraw& d, UITextImage glyphs, UITextImage outlined) {
+  const Rect clip = clipOf(d);
+  const float w = glyphs.width, h = glyphs.height;
+  float x = d.rect.x, y = d.rect.y;
+  if (d.align == HAlign::Center) x += (d.rect.width - w) * 0.5f;
+  if (d.align == HAlign::Right) x += d.rect.width - w;
+  if (d.valign == VAlign::Top) y += d.rect.height - h;
+  if (d.valign == VAlign::Middle) y += (d.rect.height - h) * 0.5f;
+  x = std::round(x);
+  y = std::round(y);
+  const Vec2 pivot{d.rect.x + d.pivot.x * d.rect.width, d.rect.y + d.pivot.y * d.rect.height};
+  const Rect full{0, 0, 1, 1};
+  if (d.shadowOffset.x != 0 || d.shadowOffset.y != 0) {
+    Color sc = d.shadowColor;
+    sc.a *= d.color.a;
+    const size_t before = vertices_.size();
+    appendRectTriangles({x + d.shadowOffset.x, y + d.shadowOffset.y, w, h}, full, packColor(sc), d.rotation, pivot,
+                        vertices_);
+    close(glyphs.texture, clip, before);
+  }
+  if (outlined.texture) {
+    Color oc = d.outlineColor;
+    oc.a *= d.color.a;
+    const float ow = outlined.width, oh = outlined.height;
+    const size_t before = vertices_.size();
+    appendRectTriangles({x - (ow - w) * 0.5f, y - (oh - h) * 0.5f, ow, oh}, full, packColor(oc), d.rotation, pivot,
+                        vertices_);
+    close(outlined.texture, clip, before);
+  }
+  const size_t before = vertices_.size();
+  appendRectTriangles({x, y, w, h}, full, packColor(d.color), d.rotation, pivot, vertices_);
+  close(glyphs.texture, clip, before);
+}
+
 }  // namespace gr

@@ -28,4 +28,43 @@ void appendImageTriangles(const UIDraw& draw, std::vector<UIVertex>& out);
 void appendRectTriangles(const Rect& rect, const Rect& uv, uint32_t rgba, float rotation,
                          Vec2 pivotPoint, std::vector<UIVertex>& out);
 
+// A run of UI triangles that one draw call takes: one texture, one scissor clip (width 0: none).
+struct UIBatch {
+  unsigned texture = 0;
+  Rect clip;
+  int first = 0, count = 0;
+};
+
+// A rendered text as a texture, in pixels.
+struct UITextImage {
+  unsigned texture = 0;  // 0: none
+  float width = 0, height = 0;
+};
+
+// The UI of a frame as triangles in draw order, grouped into batches: a draw that follows one
+// with the same texture and clip joins its batch. Textures are GL names, but nothing here calls
+// GL: the renderer and the benchmarks' bare loop upload and draw the result.
+class UIBatcher {
+ public:
+  // `whiteTexture` stands for "no texture" (a plain colour).
+  void clear(unsigned whiteTexture);
+  // An image draw with its sprite (0: plain colour).
+  void addImage(const UIDraw& d, unsigned texture);
+  // A text draw, its glyphs rendered into `glyphs` and, for an outline, into `outlined` (grown
+  // by the outline on every side): shadow, outline and glyphs, placed in the rect by its
+  // alignment on whole pixels.
+  void addText(const UIDraw& d, UITextImage glyphs, UITextImage outlined);
+
+  const std::vector<UIVertex>& vertices() const { return vertices_; }
+  const std::vector<UIBatch>& batches() const { return batches_; }
+
+ private:
+  // Puts the vertices added since `before` into a batch.
+  void close(unsigned texture, const Rect& clip, size_t before);
+
+  unsigned white_ = 0;
+  std::vector<UIVertex> vertices_;
+  std::vector<UIBatch> batches_;
+};
+
 }  // namespace gr

@@ -1,0 +1,37 @@
+// Meshes: light and fog per vertex (the software rasteriser pays per pixel, and these are
+// low-poly, flat-coloured models), so an untextured pixel is one interpolated colour. A textured
+// one is texture x colour + the fog's share. Variants: LIT, TEX, MASK.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uMVP;
+uniform vec3 uDepthFromClip;  // view depth = x * clip.w + y * clip.z + z
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec4 uST;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+#if defined(TEX) || defined(MASK)
+out vec3 vFogAdd;
+out vec2 vUV;
+#endif
+void main() {
+  vec4 p = uMVP * vec4(aPos, 1.0);
+  gl_Position = p;
+  float f = fogFactor(uDepthFromClip.x * p.w + uDepthFromClip.y * p.z + uDepthFromClip.z);
+  vec4 c = aColor * uColor;
+#ifdef LIT
+  vec3 n = normalize(uNormalMat * aNormal);
+  c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+#endif
+#if defined(TEX) || defined(MASK)
+  vColor = vec4(c.rgb * f, c.a);
+  vFogAdd = uFogColor * (1.0 - f);
+  vUV = vec2(aUV.x * uST.x + uST.z, 1.0 - (aUV.y * uST.y + uST.w));
+#else
+  vColor = vec4(mix(uFogColor, c.rgb, f), c.a);
+#endif
+}
