@@ -47,7 +47,7 @@ void AudioDevice::install(std::unique_ptr<AudioDevice> next, bool keepState) {
   AudioDevice*& d = current();
   if (d && keepState) {
     for (const Clip& c : d->clips_) {
-      float length = 0.0f;
+      float length = c.length;  // known already: a headless device need not make the clip again
       const ClipId id = static_cast<ClipId>(next->clips_.size());
       if (!next->loadBackend(id, c.name, length))
         Log::error("audio: clip \"" + c.name + "\" could not be loaded on the " + next->kind() + " device");

@@ -115,6 +115,8 @@ class AudioDevice {
 
   // The backend. Channels are 0..kVoices-1 and volumes already clamped; the master volume and
   // the pause are applied through their own calls, not folded into channel volumes.
+  // `length` comes in as the clip's length when a previous device knew it (else 0), and goes
+  // out as the length the backend found.
   virtual bool loadBackend(ClipId clip, const std::string& name, float& length) = 0;
   virtual bool startChannel(int channel, ClipId clip, float volume, bool loop, bool paused) = 0;
   virtual void haltChannel(int channel) = 0;

@@ -5,8 +5,10 @@
 namespace gr {
 
 // The clip is synthesised (and cached) for its exact length; tests that load the same clips
-// again and again pay for it once.
+// again and again pay for it once. A length handed over by the device before (the window's, at
+// exit) is taken as it is: nothing is made again on the way out.
 bool HeadlessAudioDevice::loadBackend(ClipId, const std::string& name, float& length) {
+  if (length > 0.0f) return true;
   const PcmClip& clip = Synth::get(name);
   if (clip.empty()) return false;
   length = clip.length();
