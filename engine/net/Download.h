@@ -50,6 +50,7 @@ struct DownloadRequest {
   DownloadLimits limits;
   std::string cacheFile;  // empty: no cache
   std::function<bool(const std::string& text, std::string& error)> validate;  // Text only; empty: any text
+  bool cacheOnly = false;  // skip the network: only the kept copy (fails with "not requested" first)
 };
 
 // What the worker fills in; the main thread reads it only after `finished`.

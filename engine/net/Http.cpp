@@ -232,6 +232,7 @@ class Worker {
     std::string why;
     if (s->cancelled) return finish(*s, "cancelled");
     if (!Http::acceptable(s->request.url, &why)) return finish(*s, why);
+    if (s->request.cacheOnly) return finish(*s, "not requested (only the kept copy is read)");
     if (s->offline) return finish(*s, "offline (no network in this run)");
     active_.emplace_back();
     Transfer& t = active_.back();
