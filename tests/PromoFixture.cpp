@@ -2,6 +2,15 @@
 
 #include <unistd.h>
 
+#include "engine/Reflect.h"
+
+int& FakeMainMenuOpened() {
+  static int n = 0;
+  return n;
+}
+void FakeMainMenu::playGunSelection() { ++FakeMainMenuOpened(); }
+GR_REGISTER(FakeMainMenu, [](gr::TypeBuilder<FakeMainMenu>& t) { t.method("playGunSelection", &FakeMainMenu::playGunSelection); })
+
 namespace grtest {
 
 std::string fullEntry(const LocalHttpServer& s) {

@@ -16,6 +16,13 @@
 #include "engine/net/Http.h"
 #include "engine/ui/Graphic.h"
 
+// Stands in for the main menu: what its gun selection opener would do is counted.
+class FakeMainMenu : public gr::Component {
+ public:
+  void playGunSelection();
+};
+int& FakeMainMenuOpened();
+
 namespace grtest {
 
 // A feed for game 7 whose promoted game is `gameid`; `extra` goes inside g7's element, `more`

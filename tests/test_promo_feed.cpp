@@ -14,14 +14,6 @@
 using namespace gr;
 using grtest::promoFeed;
 
-// Stands in for the main menu's gun selection opener.
-class FakeMainMenu : public Component {
- public:
-  static inline int opened = 0;
-  void playGunSelection() { ++opened; }
-};
-GR_REGISTER(FakeMainMenu, [](TypeBuilder<FakeMainMenu>& t) { t.method("playGunSelection", &FakeMainMenu::playGunSelection); })
-
 class PromoFeed : public grtest::PromoTest {};
 
 TEST_F(PromoFeed, TheEntryAndPictureFollowThePromotedGameAndTheScreenShape) {
