@@ -2,6 +2,7 @@
 
 #include "ads/AdBridge.h"
 #include "ads/AdServiceStartup.h"
+#include "ads/ReadXML.h"
 #include "audio/BgMusicHandler.h"
 #include "core/DevKeys.h"
 #include "engine/ads/HouseAds.h"
@@ -27,6 +28,7 @@ void resetGameStatics() {
   ExternalPromoHandling::instance = nullptr;
   ExternalPromoHandling::isGameComplete = false;
   ExternalPromoHandling::clickIndex = 0;
+  ReadXML::resetStaticsForTests();
   gr::Time::timeScale = 1;
   BgMusicHandler::lastTime = 0;
   BgMusicHandler::noBg = false;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -256,6 +261,50 @@ TEST_F(HttpDownloads, LinksThatAreNotHttpAreNeverRequested) {
   auto refused = Http::getText("http://127.0.0.1:" + std::to_string(closedPort()) + "/feed.xml", quick());
   ASSERT_TRUE(finish(refused));
   EXPECT_NE(refused->error().find("onnect"), std::string::npos) << refused->error();
+}
+
+// A TLS server with a certificate nobody vouches for (openssl's own test server): refused.
+TEST_F(HttpDownloads, AnHttpsServerWithAnUntrustedCertificateIsRefused) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command here";
+  const std::string dir = ::testing::TempDir() + "grtls-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string key = dir + "/key.pem", cert = dir + "/cert.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const int port = closedPort();
+  const std::string accept = "127.0.0.1:" + std::to_string(port);
+  std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", accept, "-cert", cert, "-key", key};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+  pid_t tlsServer = -1;
+  ASSERT_EQ(posix_spawnp(&tlsServer, "openssl", &io, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&io);
+  auto listening = [port] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+  };
+  for (int i = 0; i < 200 && !listening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  auto d = Http::getText("https://" + accept + "/", quick());
+  const bool done = finish(d);
+  ::kill(tlsServer, SIGTERM);
+  ::waitpid(tlsServer, nullptr, 0);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(d->ok());
+  EXPECT_NE(d->error().find("certificate"), std::string::npos) << d->error();
 }
 
 TEST_F(HttpDownloads, OfflineFailsAtOnceAndServesTheKeptCopy) {
