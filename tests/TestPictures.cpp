@@ -16,7 +16,8 @@
 
 namespace grtest {
 
-std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+namespace {
+std::vector<uint8_t> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (size_t i = 0; i < px.size(); i += 4) {
     px[i] = r;
@@ -24,9 +25,22 @@ std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     px[i + 2] = b;
     px[i + 3] = 255;
   }
+  return px;
+}
+void append(void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); }
+}  // namespace
+
+std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  const std::vector<uint8_t> px = solid(w, h, r, g, b);
   std::string out;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-                         &out, w, h, 4, px.data(), w * 4);
+  stbi_write_png_to_func(append, &out, w, h, 4, px.data(), w * 4);
+  return out;
+}
+
+std::string solidJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  const std::vector<uint8_t> px = solid(w, h, r, g, b);
+  std::string out;
+  stbi_write_jpg_to_func(append, &out, w, h, 4, px.data(), 80);
   return out;
 }
 

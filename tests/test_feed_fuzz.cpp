@@ -6,7 +6,9 @@
 
 #include <random>
 
+#include "TestPictures.h"
 #include "TestScene.h"
+#include "engine/image/Picture.h"
 #include "ads/ReadXML.h"
 #include "engine/Log.h"
 #include "engine/xml/XmlDocument.h"
@@ -108,4 +110,41 @@ TEST(FeedFuzz, MutatedFeedsParseCleanlyOrAreRefusedAndTheReaderNeverFails) {
   EXPECT_GT(readToTheEnd, 10);
   std::cout << "[ fuzz ] " << kBudget << " feeds: " << parsed << " parsed (" << readToTheEnd << " read to the end), "
             << refused << " refused\n";
+}
+
+TEST(FeedFuzz, MutatedPicturesDecodeWithinTheirLimitsOrAreRefused) {
+  std::mt19937 rng(1223);
+  const std::vector<std::string> seeds = {grtest::solidPng(24, 16, 200, 30, 30), grtest::solidJpeg(24, 16, 30, 200, 30),
+                                          grtest::pngHeaderClaiming(30000, 30000)};
+  auto pick = [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+  int decoded = 0, refused = 0;
+  constexpr int kBudget = 100000;
+  for (int i = 0; i < kBudget; ++i) {
+    std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
+    for (int k = 1 + static_cast<int>(pick(6)); k > 0; --k) {
+      const size_t at = pick(input.size());
+      switch (pick(4)) {
+        case 0: input[at] ^= static_cast<char>(1 << pick(8)); break;
+        case 1: input[at] = static_cast<char>(pick(256)); break;
+        case 2: input.erase(at, pick(16)); break;
+        default: input.insert(at, 1 + pick(4), static_cast<char>(pick(2) ? 0xFF : 0x00)); break;
+      }
+      if (input.empty()) break;
+    }
+    std::string error;
+    PicturePtr p = Pictures::decode(input.data(), input.size(), Pictures::kMaxSide, &error);
+    if (!p) {
+      ++refused;
+      ASSERT_FALSE(error.empty()) << "input " << i;
+      continue;
+    }
+    ++decoded;
+    ASSERT_GT(p->width, 0);
+    ASSERT_LE(p->width, Pictures::kMaxSide);
+    ASSERT_LE(p->height, Pictures::kMaxSide);
+    ASSERT_EQ(p->rgba.size(), static_cast<size_t>(p->width) * p->height * 4);
+  }
+  EXPECT_GT(decoded, kBudget / 20);
+  EXPECT_GT(refused, kBudget / 20);
+  std::cout << "[ fuzz ] " << kBudget << " pictures: " << decoded << " decoded, " << refused << " refused\n";
 }
