@@ -4,6 +4,8 @@
 // refused with an error; nothing crashes, and no text from a feed grows past its limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "TestPictures.h"
@@ -16,6 +18,16 @@
 using namespace gr;
 
 namespace {
+
+// GLASSRANGE_FUZZ_SEED and GLASSRANGE_FUZZ_ROUNDS (a multiplier) widen a run by hand.
+uint32_t fuzzSeed(uint32_t fixed) {
+  const char* e = std::getenv("GLASSRANGE_FUZZ_SEED");
+  return e && *e ? static_cast<uint32_t>(std::strtoul(e, nullptr, 10)) : fixed;
+}
+int fuzzRounds() {
+  const char* e = std::getenv("GLASSRANGE_FUZZ_ROUNDS");
+  return e && *e ? std::max(1, std::atoi(e)) : 1;
+}
 
 const std::vector<std::string> kSeeds = {
     R"(<?xml version="1.0" encoding="utf-8"?>
@@ -71,10 +83,10 @@ std::string mutate(std::string s, std::mt19937& rng) {
 TEST(FeedFuzz, MutatedFeedsParseCleanlyOrAreRefusedAndTheReaderNeverFails) {
   Log::setEcho(false);
   Log::startCapture();
-  std::mt19937 rng(20261223);
+  std::mt19937 rng(fuzzSeed(20261223));
   ReadXML reader;
   int parsed = 0, refused = 0, readToTheEnd = 0;
-  constexpr int kBudget = 200000;
+  const int kBudget = 200000 * fuzzRounds();
   for (int i = 0; i < kBudget; ++i) {
     const std::string& seed = kSeeds[static_cast<size_t>(i) % kSeeds.size()];
     const std::string input = mutate(seed, rng);
@@ -113,12 +125,12 @@ TEST(FeedFuzz, MutatedFeedsParseCleanlyOrAreRefusedAndTheReaderNeverFails) {
 }
 
 TEST(FeedFuzz, MutatedPicturesDecodeWithinTheirLimitsOrAreRefused) {
-  std::mt19937 rng(1223);
+  std::mt19937 rng(fuzzSeed(1223));
   const std::vector<std::string> seeds = {grtest::solidPng(24, 16, 200, 30, 30), grtest::solidJpeg(24, 16, 30, 200, 30),
                                           grtest::pngHeaderClaiming(30000, 30000)};
   auto pick = [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
   int decoded = 0, refused = 0;
-  constexpr int kBudget = 100000;
+  const int kBudget = 100000 * fuzzRounds();
   for (int i = 0; i < kBudget; ++i) {
     std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
     for (int k = 1 + static_cast<int>(pick(6)); k > 0; --k) {

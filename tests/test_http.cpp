@@ -382,6 +382,15 @@ TEST(Pictures, DecodeCutAndNameForTheScreen) {
   const std::string giant = grtest::pngHeaderClaiming(30000, 30000);
   EXPECT_EQ(Pictures::decode(giant.data(), giant.size(), 2048, &err), nullptr);
 
+  // A JPEG whose Huffman table claims more symbols than a table holds.
+  std::string jpeg = grtest::solidJpeg(16, 16, 9, 9, 9);
+  ASSERT_NE(Pictures::decode(jpeg.data(), jpeg.size(), 2048, &err), nullptr) << err;
+  const size_t dht = jpeg.find("\xFF\xC4");
+  ASSERT_NE(dht, std::string::npos);
+  for (size_t k = 0; k < 16; ++k) jpeg[dht + 5 + k] = static_cast<char>(0xFF);
+  EXPECT_EQ(Pictures::decode(jpeg.data(), jpeg.size(), 2048, &err), nullptr);
+  EXPECT_EQ(err, "the JPEG picture has a damaged Huffman table");
+
   const std::string name = Pictures::spriteOf(p);
   EXPECT_EQ(name.rfind("picture:", 0), 0u);
   EXPECT_EQ(Pictures::find(name), p);
