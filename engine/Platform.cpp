@@ -1,5 +1,6 @@
 #include "engine/Platform.h"
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include "engine/Engine.h"
@@ -23,6 +24,12 @@ void Platform::Vibrate(int64_t ms) {
 void Platform::CancelVibration() {
   ++cancels;
   if (backend().cancelVibration) backend().cancelVibration();
+}
+
+void Platform::SetClipboardText(const std::string& text) {
+  clipboard = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
+    Log::warning(std::string("Clipboard: ") + SDL_GetError());
 }
 
 void Platform::Quit() {

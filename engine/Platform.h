@@ -15,6 +15,8 @@ struct Platform {
   // Opens an allowed http(s) or store link (see UrlOpener); false when refused.
   static bool OpenURL(const std::string& url);
   static void Vibrate(int64_t milliseconds);
+  // Puts text on the system clipboard (when a window is open; headless runs only keep the record).
+  static void SetClipboardText(const std::string& text);
   static void CancelVibration();
   // Asks the program to end after this frame.
   static void Quit();
@@ -32,9 +34,11 @@ struct Platform {
   // What happened, for tests and the headless log.
   static inline std::vector<int64_t> vibrations;
   static inline int cancels = 0;
+  static inline std::string clipboard;
   static void resetRecord() {
     vibrations.clear();
     cancels = 0;
+    clipboard.clear();
   }
   GR_STATIC_RESET([] {
     resetRecord();

@@ -22,7 +22,7 @@ const std::vector<SettingInfo>& table() {
       {"PrivacyPolicyUrl", "https://glassrange.example/privacy", "the privacy-policy page"},
       {"VideoChannelUrl", "https://www.youtube.com/@GlassRangeStudio",
        "the studio's video channel (gun selection reward link)"},
-      {"FeedUrl", "https://glassrange.example/feed.xml", "the promotion feed (XML)"},
+      {"FeedUrl", "https://glassrange.example/quorvel/quorvel.xml", "the promotion feed (XML)"},
       {"AdAppKey", "grdemo-4f7c2a91e65b3d08", "the advertising service's app key", true},
   };
   return t;

@@ -186,7 +186,7 @@ TEST_F(SettingsUrlTest, SettingsDefaultsEnvironmentAndSet) {
     EXPECT_EQ(Settings::get("DeveloperPageUrl"), "https://example.com/dev");
   }
   Settings::reload();
-  EXPECT_EQ(Settings::get("FeedUrl"), "https://glassrange.example/feed.xml");
+  EXPECT_EQ(Settings::get("FeedUrl"), "https://glassrange.example/quorvel/quorvel.xml");
   EXPECT_EQ(Settings::get("DeveloperPageUrl"),
             "https://play.google.com/store/apps/developer?id=GlassRangeStudio");
 

@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libbullet-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
-  xdg-utils xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils
+  openssl xdg-utils xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils
   python3
 )
 missing=()

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/assets/TextureGen.h"
+#include "engine/image/Picture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Renderers.h"
 
@@ -46,8 +47,15 @@ TextureHandle PresenterCache::texture(const std::string& kind, const std::string
   if (it != textures_.end()) return it->second;
   TextureHandle h{};
   std::string err;
-  ImageData img = TextureGen::build(kind, paramsOf(paramsJson), &err);
-  if (!img.rgba.empty()) {
+  // A picture from outside (a download) under its sprite name, else a texture made by code.
+  const PicturePtr picture = Pictures::find(kind);
+  ImageData img = picture ? ImageData{} : TextureGen::build(kind, paramsOf(paramsJson), &err);
+  if (picture) {
+    TextureOptions o;
+    o.filter = TextureFilter::Linear;
+    o.wrap = TextureWrap::Clamp;
+    h = renderer_.createTexture(ImageView{picture->width, picture->height, picture->rgba.data()}, o);
+  } else if (!img.rgba.empty()) {
     TextureOptions o;
     if (ui) {
       o.filter = TextureFilter::Linear;

@@ -1,0 +1,194 @@
+#include "ads/ReadXML.h"
+
+#include "engine/DataDir.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Settings.h"
+#include "engine/net/Http.h"
+#include "engine/ui/Graphic.h"
+#include "engine/xml/XmlDocument.h"
+
+namespace {
+
+// A feed text cut to `max` bytes without splitting a UTF-8 character.
+std::string capped(std::string s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+  return s;
+}
+
+bool parsesAsXml(const std::string& text, std::string& error) { return gr::XmlDocument::parse(text, &error) != nullptr; }
+
+}  // namespace
+
+void ReadXML::resetStaticsForTests() {
+  xmlDoc.reset();
+  crossPromoLink.clear();
+  rateme_text.clear();
+  rateme_id.clear();
+  promocode.clear();
+  instance = nullptr;
+  downloadNow_gotolink.clear();
+}
+
+void ReadXML::Start() {
+  instance = this;
+  StartCoroutine(LoadXMLData());
+}
+
+void ReadXML::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+gr::Routine ReadXML::LoadXMLData() {
+  co_await gr::NextFrame();
+  gr::DownloadRequest request;
+  request.url = gr::Settings::get("FeedUrl");
+  request.kind = gr::DownloadKind::Text;
+  request.limits = gr::DownloadLimits::text();
+  request.cacheFile = gr::DataDir::file(kFeedCopy);
+  request.validate = parsesAsXml;  // only a feed that parses is kept, or read back
+  auto download = gr::Http::get(request);
+  co_await gr::WaitFor(download);
+  if (download->error().empty()) {
+    std::string why;
+    auto doc = gr::XmlDocument::parse(download->text(), &why);
+    if (!doc) {
+      gr::Log::warning("Internet Status : the promotion feed does not parse: " + why);
+      co_return;
+    }
+    xmlDoc = doc;
+    gr::Log::info("Loading Successful from server");
+    if (!download->note().empty()) gr::Log::warning("Promotion feed: " + download->note());
+    startPictures(false);
+  } else {
+    gr::Log::warning("Internet Status : " + download->error());
+    if (download->ok() && !xmlDoc) {
+      // No network: the feed kept from the last good download stands in, with its pictures.
+      if (auto doc = gr::XmlDocument::parse(download->text(), nullptr)) {
+        xmlDoc = doc;
+        gr::Log::info("Promotion feed: showing the copy kept from the last good download");
+        startPictures(true);
+      }
+    }
+  }
+  if (const std::string why = readDataToVariables(); !why.empty()) gr::Log::warning("Internet Status : " + why);
+}
+
+void ReadXML::startPictures(bool fromCopiesOnly) {
+  picturesFromCopies_ = fromCopiesOnly;
+  StartCoroutine(loadImg());
+  StartCoroutine(loadImgDownloadNow());
+}
+
+std::string ReadXML::readDataToVariables() {
+  if (!xmlDoc) return "no promotion feed has been loaded";
+  // Each step reads one attribute; the first one missing stops the rest.
+  auto read = [](const gr::XmlElement& e, const std::string& path, const char* name, std::string& out) -> std::string {
+    if (!e) return "the feed has no element '" + path + "'";
+    std::optional<std::string> v = e.attribute(name);
+    if (!v) return "the element '" + path + "' of the feed has no attribute '" + name + "'";
+    out = std::move(*v);
+    return "";
+  };
+  const gr::XmlElement root = xmlDoc->select("quorvel");
+  const std::string mine = "quorvel/g" + std::to_string(game_id);
+  const gr::XmlElement entry = xmlDoc->select(mine);
+  std::string why;
+  if (!(why = read(root, "quorvel", "gameid", promogameID)).empty()) return why;
+  if (promogameID == std::to_string(game_id)) {
+    const gr::XmlElement promo = xmlDoc->select("quorvel/promo");
+    if (!(why = read(promo, "quorvel/promo", isPortrait ? "crossimagep" : "crossimagel", crossPromoImage)).empty()) return why;
+    if (!(why = read(promo, "quorvel/promo", "crosslinkto", crossPromoLink)).empty()) return why;
+  } else {
+    if (!(why = read(entry, mine, isPortrait ? "imagep" : "imagel", crossPromoImage)).empty()) return why;
+    if (!(why = read(entry, mine, "linkto", crossPromoLink)).empty()) return why;
+  }
+  if (!(why = read(root, "quorvel", "promo", promocode)).empty()) return why;
+  gr::Log::info("Crosspromo link: " + gr::Http::shown(crossPromoImage));
+  std::string rate;
+  if (!(why = read(entry, mine, "ratetext", rate)).empty()) return why;
+  rateme_text = capped(std::move(rate), kMaxRateText);
+  if (!(why = read(entry, mine, "unlockmode", rateme_id)).empty()) return why;
+  if (!(why = read(entry, mine, "downloadnow", downloadnow_link)).empty()) return why;
+  if (!(why = read(entry, mine, "downloadnow_goto", downloadNow_gotolink)).empty()) return why;
+  return "";
+}
+
+std::shared_ptr<gr::Download> ReadXML::requestPicture(const std::string& url, const char* copy) const {
+  return gr::Http::get({url, gr::DownloadKind::Picture, gr::DownloadLimits::picture(), gr::DataDir::file(copy), nullptr,
+                        picturesFromCopies_});
+}
+
+gr::PicturePtr ReadXML::pictureOf(const gr::Download& d, const char* what) {
+  if (!d.ok()) {
+    gr::Log::warning(std::string(what) + ": " + d.error() + "; the placeholder stays");
+    return nullptr;
+  }
+  if (!d.error().empty()) gr::Log::info(std::string(what) + ": showing the copy kept from the last good download");
+  return d.picture();
+}
+
+gr::Routine ReadXML::loadImg() {
+  co_await gr::NextFrame();  // the feed's fields are read by then
+  auto download = requestPicture(crossPromoImage, kCrossPromoCopy);
+  co_await gr::WaitFor(download);
+  img = pictureOf(*download, "Cross-promotion picture");
+  if (!img) co_return;
+  if (CrossPopUp)
+    CrossPopUp->SetActive(true);
+  else
+    gr::Log::error("ReadXML on '" + gameObject()->name + "': CrossPopUp is not set; the cross-promotion popup is not shown");
+}
+
+gr::Routine ReadXML::loadImgDownloadNow() {
+  co_await gr::NextFrame();
+  auto download = requestPicture(downloadnow_link, kDownloadNowCopy);
+  co_await gr::WaitFor(download);
+  imgdownloadnow = pictureOf(*download, "Download-now picture");
+}
+
+void ReadXML::Update() {
+  if (img && !onlyonce) {
+    onlyonce = true;
+    if (!crossImageSprite) {
+      gr::Log::error("ReadXML on '" + gameObject()->name + "': crossImageSprite is not set; the cross-promotion picture is not shown");
+    } else {
+      // A sprite here always covers its whole texture, so the old sprite's rectangle starts at
+      // 0, 0 and the new one is the whole picture.
+      myRect = gr::Rect{0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
+      crossImageSprite->sprite = gr::Pictures::spriteOf(img);
+      crossImageSprite->spriteParams = nullptr;
+    }
+  }
+  if (imgdownloadnow && !onlyonceagain) {
+    onlyonceagain = true;
+    if (gr::Image* target = donwloadNowImageSprite.get()) {
+      // Cut to the placeholder's rectangle: a smaller picture does not fit and is not shown.
+      const gr::Vec2 size = gr::Pictures::spriteSize(target->sprite, target->spriteParams);
+      std::string why;
+      if (gr::PicturePtr part = gr::Pictures::cut(*imgdownloadnow, gr::Rect{0, 0, size.x, size.y}, &why)) {
+        imgdownloadnow = part;
+        target->sprite = gr::Pictures::spriteOf(part);
+        target->spriteParams = nullptr;
+      } else {
+        gr::Log::error("Download-now picture: " + why + " of its placeholder; the placeholder stays");
+      }
+    }
+  }
+}
+
+void ReadXML::showCrossPromo() { gr::Platform::OpenURL(crossPromoLink); }
+void ReadXML::downloadOtherGames() { gr::Platform::OpenURL(downloadNow_gotolink); }
+
+GR_REGISTER(ReadXML, [](gr::TypeBuilder<ReadXML>& t) {
+  t.field("isPortrait", &ReadXML::isPortrait);
+  t.field("crossImageSprite", &ReadXML::crossImageSprite);
+  t.field("donwloadNowImageSprite", &ReadXML::donwloadNowImageSprite);
+  t.field("CrossPopUp", &ReadXML::CrossPopUp);
+  t.field("game_id", &ReadXML::game_id);
+  t.method("showCrossPromo", &ReadXML::showCrossPromo);
+  t.method("downloadOtherGames", &ReadXML::downloadOtherGames);
+})

@@ -1,0 +1,108 @@
+// One download from outside the game: a text (a feed) or a picture, fetched on the network
+// worker and handed to the main thread when it is over.
+//
+// Every limit is the request's: only http and https, for the first request and for each of at
+// most `maxRedirects` redirects; certificates always verified; `connectTimeoutMs` to connect and
+// `totalTimeoutMs` for everything; at most `maxBytes` of body, counted while it arrives (a server
+// that sends no length, or lies about it, is cut off at the limit, and a length above it is
+// refused before any body is read); a picture must be a PNG or JPEG of at most `maxSide` pixels
+// a side, decoded on the worker.
+//
+// With a cache file, a good result is also written there (to a temporary file, then renamed) and,
+// when the network fails, the copy kept there is read back and checked like a fresh one (see
+// DownloadCache). `validate` decides whether a text is good (a feed that parses); it runs on the
+// worker, so it must touch nothing but its argument.
+//
+// A Download is awaited by a timed routine (co_await WaitFor(download)) or polled with poll();
+// its results are read on the main thread once isDone. Dropping the last reference cancels it.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Routine.h"
+#include "engine/image/Picture.h"
+
+namespace gr {
+
+enum class DownloadKind { Text, Picture };
+
+struct DownloadLimits {
+  size_t maxBytes = 256 * 1024;
+  int maxRedirects = 3;
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 15000;
+  int maxSide = Pictures::kMaxSide;
+
+  static DownloadLimits text() { return {}; }
+  static DownloadLimits picture() {
+    DownloadLimits l;
+    l.maxBytes = 4 * 1024 * 1024;
+    return l;
+  }
+};
+
+struct DownloadRequest {
+  std::string url;
+  DownloadKind kind = DownloadKind::Text;
+  DownloadLimits limits;
+  std::string cacheFile;  // empty: no cache
+  std::function<bool(const std::string& text, std::string& error)> validate;  // Text only; empty: any text
+  bool cacheOnly = false;  // skip the network: only the kept copy (fails with "not requested" first)
+};
+
+// What the worker fills in; the main thread reads it only after `finished`.
+struct DownloadState {
+  DownloadRequest request;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> cancelled{false};
+  std::atomic<size_t> received{0};  // body bytes kept so far
+  std::string error;
+  std::string text;
+  PicturePtr picture;
+  bool fromCache = false;
+  long status = 0;
+  std::string note;  // a good download whose copy could not be kept says why here
+  bool offline = false;  // set when queued: fail at once, then read the cache
+};
+
+class Download : public AsyncOperation {
+ public:
+  explicit Download(std::shared_ptr<DownloadState> s) : state_(std::move(s)) {}
+  ~Download() { state_->cancelled = true; }
+  Download(const Download&) = delete;
+  Download& operator=(const Download&) = delete;
+
+  // Main thread: takes the result over once the worker is done; true from then on.
+  bool poll();
+
+  const std::string& url() const { return state_->request.url; }
+  // Valid once isDone.
+  // What went wrong on the network, empty when the download succeeded. A result read back from
+  // the cache keeps the network's error here and sets fromCache().
+  const std::string& error() const { return error_; }
+  bool ok() const { return isDone && (kind() == DownloadKind::Text ? hasText_ : picture_ != nullptr); }
+  bool fromCache() const { return fromCache_; }
+  const std::string& text() const { return text_; }
+  const PicturePtr& picture() const { return picture_; }
+  long status() const { return status_; }
+  // A remark on a good download (its copy could not be kept); empty mostly.
+  const std::string& note() const { return note_; }
+  DownloadKind kind() const { return state_->request.kind; }
+  // Body bytes held so far (any thread's view; for tests and progress).
+  size_t bytesReceived() const { return state_->received.load(); }
+
+ private:
+  std::shared_ptr<DownloadState> state_;
+  std::string error_, text_, note_;
+  PicturePtr picture_;
+  bool hasText_ = false, fromCache_ = false;
+  long status_ = 0;
+};
+
+// Resumes the routine when the download is over.
+RoutineWait WaitFor(std::shared_ptr<Download> download);
+
+}  // namespace gr

@@ -1,0 +1,372 @@
+#include "engine/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/net/DownloadCache.h"
+
+namespace gr {
+
+bool Download::poll() {
+  if (isDone) return true;
+  if (!state_->finished.load(std::memory_order_acquire)) return false;
+  DownloadState& s = *state_;
+  error_ = std::move(s.error);
+  hasText_ = s.request.kind == DownloadKind::Text && (error_.empty() || s.fromCache);
+  text_ = std::move(s.text);
+  picture_ = std::move(s.picture);
+  fromCache_ = s.fromCache;
+  note_ = std::move(s.note);
+  status_ = s.status;
+  progress = 1.0f;
+  isDone = true;
+  return true;
+}
+
+RoutineWait WaitFor(std::shared_ptr<Download> download) {
+  return {[download] { return !download || download->poll(); }};
+}
+
+namespace {
+
+std::atomic<Http::Mode> gMode{Http::Mode::Auto};
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+// One transfer on the worker.
+struct Transfer {
+  std::shared_ptr<DownloadState> state;
+  CURL* easy = nullptr;
+  std::string body;
+  std::string contentType;
+  bool tooLarge = false;
+  char errbuf[CURL_ERROR_SIZE] = {};
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->state->cancelled.load(std::memory_order_relaxed)) return 0;
+  if (t->body.size() + n > t->state->request.limits.maxBytes) {
+    t->tooLarge = true;
+    return 0;  // curl stops with a write error: the body is never held past the limit
+  }
+  t->body.append(data, n);
+  t->state->received.store(t->body.size(), std::memory_order_relaxed);
+  return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string line(data, n);
+  if (startsWithNoCase(line, "http/")) {
+    t->contentType.clear();  // a new response (after a redirect)
+  } else if (startsWithNoCase(line, "content-type:")) {
+    std::string v = line.substr(13);
+    v.erase(0, v.find_first_not_of(" \t"));
+    while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ')) v.pop_back();
+    t->contentType = v.substr(0, 200);
+  }
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->state->cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Turns the body into the result; empty on success, else why not.
+std::string judge(DownloadState& s, const std::string& body, const std::string& contentType) {
+  std::string why;
+  if (s.request.kind == DownloadKind::Picture) {
+    const std::string type = lowered(contentType.substr(0, contentType.find(';')));
+    if (!type.empty() && type.rfind("image/", 0) != 0 && type != "application/octet-stream")
+      return "the server sent " + Http::shown(type) + ", not a picture";
+    s.picture = Pictures::decode(body.data(), body.size(), s.request.limits.maxSide, &why);
+    return s.picture ? "" : why;
+  }
+  if (s.request.validate && !s.request.validate(body, why)) return why.empty() ? "the text was refused" : why;
+  s.text = body;
+  return "";
+}
+
+// After a failed download: the copy kept from the last good one, when it is for the same link.
+void fallBackToCache(DownloadState& s) {
+  const DownloadRequest& r = s.request;
+  if (r.cacheFile.empty()) return;
+  std::string url, body, why;
+  if (!DownloadCache::load(r.cacheFile, r.limits.maxBytes, &url, &body, &why)) {
+    if (why != "no copy") s.error += "; " + why;
+    return;
+  }
+  if (url != r.url) return;  // a copy of something else
+  DownloadState copy;
+  copy.request = r;
+  if (const std::string bad = judge(copy, body, ""); !bad.empty()) {
+    s.error += "; the copy " + r.cacheFile + " is damaged: " + bad;
+    return;
+  }
+  s.text = std::move(copy.text);
+  s.picture = std::move(copy.picture);
+  s.fromCache = true;
+}
+
+std::string describe(CURLcode rc, const Transfer& t, long status) {
+  const DownloadLimits& l = t.state->request.limits;
+  switch (rc) {
+    case CURLE_WRITE_ERROR:
+      if (t.tooLarge) return "the body is larger than " + std::to_string(l.maxBytes) + " bytes";
+      break;
+    case CURLE_FILESIZE_EXCEEDED:
+      return "the server announced a body larger than " + std::to_string(l.maxBytes) + " bytes";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "more than " + std::to_string(l.maxRedirects) + " redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return std::string("refused a link that is not http or https (") + (t.errbuf[0] ? t.errbuf : curl_easy_strerror(rc)) + ")";
+    case CURLE_HTTP_RETURNED_ERROR:
+      return "the server answered " + std::to_string(status);
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "cancelled";
+    default:
+      break;
+  }
+  return t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
+}
+
+class Worker {
+ public:
+  Worker() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+  }
+  ~Worker() {
+    stop();
+    curl_multi_cleanup(multi_);
+    curl_global_cleanup();
+  }
+
+  void submit(std::shared_ptr<DownloadState> s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(s));
+    ++inFlight_;
+    if (!thread_.joinable()) {
+      stopping_ = false;
+      thread_ = std::thread([this] { run(); });
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!thread_.joinable()) return;
+      stopping_ = true;
+      curl_multi_wakeup(multi_);
+    }
+    thread_.join();
+    thread_ = {};
+  }
+
+  size_t inFlight() const { return inFlight_.load(); }
+
+ private:
+  void run() {
+    for (;;) {
+      std::vector<std::shared_ptr<DownloadState>> fresh;
+      bool stopping;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fresh.swap(queue_);
+        stopping = stopping_;
+      }
+      if (stopping) {
+        for (auto& s : fresh) finish(*s, "cancelled");
+        while (!active_.empty()) end(active_.begin(), "cancelled");
+        return;
+      }
+      for (auto& s : fresh) begin(std::move(s));
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        auto it = std::find_if(active_.begin(), active_.end(), [m](const Transfer& t) { return t.easy == m->easy_handle; });
+        if (it != active_.end()) complete(it, m->data.result);
+      }
+      for (auto it = active_.begin(); it != active_.end();)
+        it = it->state->cancelled.load() ? end(it, "cancelled") : std::next(it);
+      curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+    }
+  }
+
+  void finish(DownloadState& s, const std::string& error) {
+    s.error = error;
+    if (!error.empty()) {
+      s.error = Http::shown(s.request.url) + ": " + error;
+      fallBackToCache(s);
+    }
+    s.finished.store(true, std::memory_order_release);
+    --inFlight_;
+  }
+
+  void begin(std::shared_ptr<DownloadState> s) {
+    std::string why;
+    if (s->cancelled) return finish(*s, "cancelled");
+    if (!Http::acceptable(s->request.url, &why)) return finish(*s, why);
+    if (s->request.cacheOnly) return finish(*s, "not requested (only the kept copy is read)");
+    if (s->offline) return finish(*s, "offline (no network in this run)");
+    active_.emplace_back();
+    Transfer& t = active_.back();
+    t.state = std::move(s);
+    const DownloadLimits& l = t.state->request.limits;
+    CURL* e = t.easy = curl_easy_init();
+    curl_easy_setopt(e, CURLOPT_URL, t.state->request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // No connection is kept for another transfer: a server that sent more than it announced
+    // would otherwise answer the next request with the rest.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "GlassRange/0.1");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+    curl_multi_add_handle(multi_, e);
+  }
+
+  std::list<Transfer>::iterator end(std::list<Transfer>::iterator it, const std::string& error) {
+    curl_multi_remove_handle(multi_, it->easy);
+    curl_easy_cleanup(it->easy);
+    finish(*it->state, error);
+    return active_.erase(it);
+  }
+
+  void complete(std::list<Transfer>::iterator it, CURLcode rc) {
+    Transfer& t = *it;
+    DownloadState& s = *t.state;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &s.status);
+    std::string error = rc == CURLE_OK ? judge(s, t.body, t.contentType) : describe(rc, t, s.status);
+    if (error.empty() && !s.request.cacheFile.empty()) {
+      std::string why;
+      // A copy that cannot be written costs the next offline run its promotion, nothing more.
+      if (!DownloadCache::store(s.request.cacheFile, s.request.url, t.body, &why)) s.note = why;
+    }
+    curl_multi_remove_handle(multi_, t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    std::shared_ptr<DownloadState> keep = t.state;
+    active_.erase(it);
+    finish(*keep, error);
+  }
+
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<DownloadState>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+  std::list<Transfer> active_;  // worker thread only; a list, so curl's pointers into it stay put
+  std::atomic<size_t> inFlight_{0};
+};
+
+Worker& worker() {
+  static Worker w;
+  return w;
+}
+
+}  // namespace
+
+void Http::setMode(Mode m) { gMode = m; }
+Http::Mode Http::mode() { return gMode.load(); }
+bool Http::online() {
+  switch (gMode.load()) {
+    case Mode::Network: return true;
+    case Mode::Offline: return false;
+    default: return !Engine::get().config().headless;
+  }
+}
+
+std::shared_ptr<Download> Http::get(DownloadRequest request) {
+  auto s = std::make_shared<DownloadState>();
+  s->request = std::move(request);
+  s->offline = !online();  // resolved here, on the main thread
+  auto d = std::make_shared<Download>(s);
+  worker().submit(std::move(s));
+  return d;
+}
+
+std::shared_ptr<Download> Http::getText(const std::string& url, DownloadLimits limits) {
+  return get({url, DownloadKind::Text, limits, "", nullptr});
+}
+std::shared_ptr<Download> Http::getPicture(const std::string& url, DownloadLimits limits) {
+  return get({url, DownloadKind::Picture, limits, "", nullptr});
+}
+
+size_t Http::inFlight() { return worker().inFlight(); }
+void Http::shutdown() { worker().stop(); }
+
+bool Http::acceptable(const std::string& url, std::string* whyNot) {
+  auto no = [whyNot](const std::string& why) {
+    if (whyNot) *whyNot = why;
+    return false;
+  };
+  if (url.empty()) return no("no link");
+  if (url.size() > 2048) return no("the link is longer than 2048 bytes");
+  for (unsigned char c : url)
+    if (c <= 0x20 || c >= 0x7F) return no("the link has a character that is not printable ASCII");
+  size_t hostAt = 0;
+  if (startsWithNoCase(url, "https://"))
+    hostAt = 8;
+  else if (startsWithNoCase(url, "http://"))
+    hostAt = 7;
+  else
+    return no("only http and https links are downloaded");
+  if (hostAt >= url.size() || url[hostAt] == '/' || url[hostAt] == '?' || url[hostAt] == '#') return no("the link has no host");
+  return true;
+}
+
+std::string Http::shown(const std::string& url) {
+  std::string out;
+  for (unsigned char c : url) {
+    if (out.size() >= 160) {
+      out += "...";
+      break;
+    }
+    out.push_back(c > 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  }
+  return out;
+}
+
+}  // namespace gr
