@@ -345,6 +345,43 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   std::filesystem::remove(png);
 }
 
+// A full-screen overlay that all but hides the world (an ad) keeps a still copy of it: the
+// world is drawn once, the frames after show the copy, and it is drawn again once the overlay
+// goes or lets more through.
+TEST_F(RenderTest, UnderANearlyOpaqueFullScreenOverlayTheWorldIsDrawnOnceAndItsCopyShown) {
+  RenderList l = baseList();
+  RenderMaterial red;
+  red.color = {1, 0, 0, 1};
+  l.meshes.push_back(box({0, 0, 0}, 1.5f, &red));
+  UIDraw veil;
+  veil.rect = {0, 0, float(kW), float(kH)};
+  veil.color = {0.02f, 0.02f, 0.03f, 0.97f};
+  l.ui.push_back(veil);
+  draw(l);
+  EXPECT_FALSE(gl->renderer.stats().sceneReused);
+  EXPECT_GT(gl->renderer.stats().meshesDrawn, 0);
+  const grtest::Pixels first = frame;
+  draw(l);
+  EXPECT_TRUE(gl->renderer.stats().sceneReused);
+  EXPECT_EQ(gl->renderer.stats().meshesDrawn, 0);
+  EXPECT_EQ(frame.rgba, first.rgba) << "the copy shows the very same picture";
+  const auto through = pixel(kW / 2, kH / 2);
+  EXPECT_GE(through[0], through[1]) << "the red box shows faintly through the veil";
+
+  for (const float alpha : {0.6f, 0.97f}) {  // a dim panel lets the world through: it is drawn
+    l.ui[0].color.a = alpha;
+    draw(l);
+    EXPECT_EQ(gl->renderer.stats().sceneReused, false) << alpha;
+  }
+  l.ui[0].rect.width = kW / 2.0f;  // not the whole screen
+  draw(l);
+  EXPECT_FALSE(gl->renderer.stats().sceneReused);
+  l.ui.clear();
+  draw(l);
+  EXPECT_FALSE(gl->renderer.stats().sceneReused);
+  EXPECT_GT(pixel(kW / 2, kH / 2)[0], 150) << "the world is back in full";
+}
+
 TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
   // The camera stands inside a big box: it sees only back faces. A mirrored box (negative scale)
   // keeps its outside as its front.

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/CoveredScene.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -72,6 +74,7 @@ struct Renderer::Impl {
   SkyPass sky;
   EffectsPass effects;
   UIPass ui;
+  CoveredScene covered;
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
 
   // Cameras in depth order; ties keep the list's order.
@@ -81,6 +84,34 @@ struct Renderer::Impl {
     std::stable_sort(cameraOrder.begin(), cameraOrder.end(),
                      [&](uint32_t a, uint32_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
     return cameraOrder;
+  }
+
+  // Every camera, in depth order: clear, opaque, sky, transparent, particles and trails.
+  void drawCameras(const RenderList& list, int tw, int th) {
+    // A frame without cameras is black under its UI.
+    glViewport(0, 0, tw, th);
+    if (list.cameras.empty()) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    for (uint32_t ci : camerasInDepthOrder(list)) {
+      const RenderCamera& cam = list.cameras[ci];
+      const Viewport vp = viewportOf(cam, tw, th);
+      if (vp.empty()) continue;
+      // Clear: the camera's viewport only, to its background or the sky's horizon, and its depth.
+      clearViewport(list, cam, vp, tw, th);
+      ctx.state.setCamera(cam, vp.w, vp.h);
+      // Opaque meshes in the camera's view and layers, sorted by program, texture and mesh.
+      meshes.collect(ctx, list, cam);
+      meshes.drawOpaque(ctx, list);
+      // Sky: the dome behind the opaque surfaces, only where they left the far plane; the sun.
+      if (drawsSky(list, cam)) sky.draw(ctx, list);
+      // Transparent meshes, back to front.
+      meshes.drawTransparent(ctx, list);
+      // Particles and trails, blended over everything the camera drew.
+      effects.draw(ctx, list, cam);
+    }
   }
 
   bool fail(const std::string& why) {
@@ -130,6 +161,7 @@ void Renderer::shutdown() {
   r.sky.destroy();
   r.effects.destroy();
   r.ui.destroy();
+  r.covered.destroy();
   ctx.state.forgetBindings();
 }
 
@@ -233,29 +265,20 @@ void Renderer::render(const RenderList& list) {
   ctx.state.setEnvironment(list);
   r.effects.uploadParticles(list);
 
-  // A frame without cameras is black under its UI.
-  glViewport(0, 0, tw, th);
-  if (list.cameras.empty()) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-
-  for (uint32_t ci : r.camerasInDepthOrder(list)) {
-    const RenderCamera& cam = list.cameras[ci];
-    const Viewport vp = viewportOf(cam, tw, th);
-    if (vp.empty()) continue;
-    // Clear: the camera's viewport only, to its background or the sky's horizon, and its depth.
-    clearViewport(list, cam, vp, tw, th);
-    ctx.state.setCamera(cam, vp.w, vp.h);
-    // Opaque meshes in the camera's view and layers, sorted by program, texture and mesh.
-    r.meshes.collect(ctx, list, cam);
-    r.meshes.drawOpaque(ctx, list);
-    // Sky: the dome behind the opaque surfaces, only where they left the far plane; the sun.
-    if (drawsSky(list, cam)) r.sky.draw(ctx, list);
-    // Transparent meshes, back to front.
-    r.meshes.drawTransparent(ctx, list);
-    // Particles and trails, blended over everything the camera drew.
-    r.effects.draw(ctx, list, cam);
+  // Under a full-screen overlay that all but hides it, the world is drawn once into a copy and
+  // the copy is shown while the overlay stays.
+  const bool covered = CoveredScene::covered(list, tw, th);
+  if (!covered) r.covered.invalidate();
+  if (covered && r.covered.valid(tw, th)) {
+    r.covered.show();
+    ctx.state.stats.sceneReused = true;
+  } else {
+    const bool keep = covered && r.covered.begin(tw, th);
+    r.drawCameras(list, tw, th);
+    if (keep) {
+      r.covered.end();
+      r.covered.show();
+    }
   }
 
   // UI and overlays: over the whole target, after every camera, in the list's order (full-screen

@@ -116,6 +116,7 @@ class Renderer {
     int uiBatches = 0;
     size_t textEntries = 0;  // strings in the text cache
     uint64_t textRendered = 0;  // strings rendered since init (cache misses)
+    bool sceneReused = false;   // the world under a full-screen overlay was the kept copy
   };
   // Figures of the last render().
   const Stats& stats() const;
