@@ -35,6 +35,11 @@ struct InputScript {
   std::optional<uint64_t> seed;
   std::optional<std::string> scene;
   std::optional<float> dt;
+  int sceneLine = 0;  // the line that named the scene
+
+  // Values follow the same rules as the command line's (see RunValues.h): finite numbers in the
+  // same ranges, times that never go backwards. A byte-order mark before the first line is
+  // skipped; a file larger than RunValues::kMaxInputFileBytes, or a folder, is refused.
 
   // Parses a file; false with `error` naming the file and line.
   static bool load(const std::string& path, InputScript& out, std::string& error);

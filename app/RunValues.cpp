@@ -1,0 +1,73 @@
+#include "app/RunValues.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace RunValues {
+namespace {
+
+// A decimal number, the whole text (no sign prefix "+", no spaces); nan and inf are refused by
+// the range checks below, since no comparison holds for them.
+bool number(const std::string& text, double& v) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, v);
+  return !text.empty() && ec == std::errc() && p == e && std::isfinite(v);
+}
+
+bool within(const std::string& text, double lo, double hi, double& v) { return number(text, v) && v >= lo && v <= hi; }
+
+}  // namespace
+
+bool step(const std::string& text, float& out, std::string& why) {
+  double v = 0;
+  if (!within(text, kMinStep, kMaxStep, v)) {
+    why = "seconds from 0.0001 to 1";
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool seconds(const std::string& text, double& out, std::string& why) {
+  if (!within(text, 0, kMaxSeconds, out)) {
+    why = "seconds from 0 to 1000000";
+    return false;
+  }
+  return true;
+}
+
+bool seed(const std::string& text, uint64_t& out, std::string& why) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  if (text.empty() || ec != std::errc() || p != e) {
+    why = "a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max());
+    return false;
+  }
+  return true;
+}
+
+bool frames(const std::string& text, int64_t& out, std::string& why) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  if (text.empty() || ec != std::errc() || p != e || out < 0) {
+    why = "a whole number of frames";
+    return false;
+  }
+  return true;
+}
+
+bool fraction(const std::string& text, float& out, std::string& why) {
+  double v = 0;
+  if (!within(text, kMinFraction, kMaxFraction, v)) {
+    why = "a screen fraction from -1 to 2";
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+}  // namespace RunValues
