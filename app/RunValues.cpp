@@ -18,6 +18,15 @@ bool number(const std::string& text, double& v) {
 
 bool within(const std::string& text, double lo, double hi, double& v) { return number(text, v) && v >= lo && v <= hi; }
 
+// Decimal digits only, the whole text, within the range of T.
+template <class T>
+bool whole(const std::string& text, T& v) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, v);
+  return !text.empty() && text[0] != '-' && ec == std::errc() && p == e;
+}
+
 }  // namespace
 
 bool step(const std::string& text, float& out, std::string& why) {
@@ -39,10 +48,7 @@ bool seconds(const std::string& text, double& out, std::string& why) {
 }
 
 bool seed(const std::string& text, uint64_t& out, std::string& why) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  if (text.empty() || ec != std::errc() || p != e) {
+  if (!whole(text, out)) {
     why = "a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max());
     return false;
   }
@@ -50,10 +56,7 @@ bool seed(const std::string& text, uint64_t& out, std::string& why) {
 }
 
 bool frames(const std::string& text, int64_t& out, std::string& why) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  if (text.empty() || ec != std::errc() || p != e || out < 0) {
+  if (!whole(text, out)) {
     why = "a whole number of frames";
     return false;
   }
