@@ -68,11 +68,12 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
   cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
   mkdir -p build-fuzz/artifacts
   fuzz() {  # target seconds seed-folders...
-    local t=$1 secs=$2; shift 2
+    local t=$1 secs=$2 seeds=() d; shift 2
+    for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done
     mkdir -p "build-fuzz/corpus/$t"
     ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=4096 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
-      "build-fuzz/corpus/$t" "$@" > "build-fuzz/fuzz_$t.log" 2>&1 \
+      "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 \
       || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
     echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" | awk '{print $2}') inputs in ${secs} s, clean"
   }
