@@ -1,19 +1,24 @@
 #include "app/RunValues.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace RunValues {
 namespace {
 
-// A decimal number, the whole text (no sign prefix "+", no spaces); nan and inf are refused by
-// the range checks below, since no comparison holds for them.
+// A decimal number, the whole text (no leading space or "+"); nan and inf are refused, as are
+// numbers beyond a double. (strtod rather than from_chars: the web build's library has no
+// floating-point from_chars.)
 bool number(const std::string& text, double& v) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  auto [p, ec] = std::from_chars(b, e, v);
-  return !text.empty() && ec == std::errc() && p == e && std::isfinite(v);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(v);
 }
 
 bool within(const std::string& text, double lo, double hi, double& v) { return number(text, v) && v >= lo && v <= hi; }
