@@ -73,14 +73,14 @@ class LimitedSax {
   bool binary(json::binary_t& v) { return value() && dom_.binary(v); }
   bool start_object(std::size_t n) { return value() && open(false) && dom_.start_object(n); }
   bool key(json::string_t& k) {
-    Level& l = levels_.back();
+    Level& l = levels_[depth_ - 1];
     l.key = k;
     if (++l.count > kMaxEntries) return fail("more than " + std::to_string(kMaxEntries) + " members in one object");
     return dom_.key(k);
   }
-  bool end_object() { return levels_.pop_back(), dom_.end_object(); }
+  bool end_object() { return --depth_, dom_.end_object(); }
   bool start_array(std::size_t n) { return value() && open(true) && dom_.start_array(n); }
-  bool end_array() { return levels_.pop_back(), dom_.end_array(); }
+  bool end_array() { return --depth_, dom_.end_array(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
     if (error.empty()) error = std::string(e.what()) + " (byte " + std::to_string(position) + ", " + where() + ")";
     return false;
@@ -96,14 +96,17 @@ class LimitedSax {
   };
   // Every value, container or not, counts as one entry of the array it is in.
   bool value() {
-    if (levels_.empty() || !levels_.back().array) return true;
-    if (++levels_.back().count > kMaxEntries) return fail("more than " + std::to_string(kMaxEntries) + " elements in one array");
+    if (depth_ == 0 || !levels_[depth_ - 1].array) return true;
+    if (++levels_[depth_ - 1].count > kMaxEntries) return fail("more than " + std::to_string(kMaxEntries) + " elements in one array");
     return true;
   }
   bool open(bool array) {
-    if (static_cast<int>(levels_.size()) >= kMaxNesting)
+    if (static_cast<int>(depth_) >= kMaxNesting)
       return fail("nested deeper than " + std::to_string(kMaxNesting) + " arrays and objects");
-    levels_.push_back({array, 0, {}});
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    Level& l = levels_[depth_++];  // reused, so a key's text keeps its buffer
+    l.array = array;
+    l.count = 0;
     return true;
   }
   static bool inRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxMagnitude; }
@@ -114,7 +117,8 @@ class LimitedSax {
   }
   std::string where() const {
     std::vector<PathPart> parts;
-    for (const Level& l : levels_) {
+    for (size_t d = 0; d < depth_; ++d) {
+      const Level& l = levels_[d];
       if (l.array && l.count > 0)
         parts.emplace_back(l.count - 1);
       else if (!l.array && l.count > 0)
@@ -124,7 +128,8 @@ class LimitedSax {
   }
 
   nlohmann::detail::json_sax_dom_parser<json> dom_;
-  std::vector<Level> levels_;
+  std::vector<Level> levels_;  // the first depth_ are open
+  size_t depth_ = 0;
 };
 
 // Counts what a file's entries build, following templates; holds the template limits.
