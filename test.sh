@@ -3,14 +3,20 @@
 #   ./test.sh              the normal build in build/
 #   ./test.sh --sanitize   also a build with AddressSanitizer and UBSan in build-asan/, tests run there too
 #   ./test.sh --bench      also runs the benchmarks and prints their medians
+#   ./test.sh --fuzz       fuzzes for ten times the usual budget
+# With clang, every run also fuzzes the scene loader, the recorded-input reader and the command
+# line from their seed corpus (build-fuzz/, about a minute on two cores); without clang the
+# corpus runs as plain tests only (it always does, in the suite).
 set -euo pipefail
 cd "$(dirname "$0")"
 SANITIZE=0
 BENCH=0
+FUZZ_SCALE=1
 for a in "$@"; do
   case "$a" in
     --sanitize) SANITIZE=1 ;;
     --bench) BENCH=1 ;;
+    --fuzz) FUZZ_SCALE=10 ;;
     *) echo "unknown option: $a" >&2; exit 2 ;;
   esac
 done
@@ -52,6 +58,33 @@ if [ "$SANITIZE" = 1 ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
   (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -E "$GL_TESTS")
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -R "$GL_TESTS")
+fi
+# Fuzzing: the scene target on one core, the two small ones one after the other on another.
+# A crash, a hang (over 10 s on one input) or a sanitizer report fails the run; libFuzzer
+# writes the input to build-fuzz/artifacts/, to be copied into fuzz/regressions/<target>/.
+if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null | head -1)" ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
+    -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DGLASSRANGE_FUZZ=ON -DGLASSRANGE_BENCHMARKS=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
+  mkdir -p build-fuzz/artifacts
+  fuzz() {  # target seconds seed-folders...
+    local t=$1 secs=$2 seeds=() d; shift 2
+    for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done
+    mkdir -p "build-fuzz/corpus/$t"
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=4096 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
+      "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 \
+      || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
+    echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" | awk '{print $2}') inputs in ${secs} s, clean"
+  }
+  fuzz scene $((60 * FUZZ_SCALE)) fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
+  FUZZ_OK=1
+  fuzz replay $((30 * FUZZ_SCALE)) fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0
+  fuzz command_line $((30 * FUZZ_SCALE)) fuzz/corpus/command_line fuzz/regressions/command_line || FUZZ_OK=0
+  wait "$SCENE_PID" || FUZZ_OK=0
+  [ "$FUZZ_OK" = 1 ] || exit 1
+else
+  echo "clang with libFuzzer is missing: the fuzz corpus ran as plain tests only"
 fi
 if [ "$BENCH" = 1 ] && [ -x build/gr_bench ]; then
   build/gr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -1,9 +1,15 @@
 #include "app/InputScript.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
+
+#include "app/RunValues.h"
+#include "engine/TextFile.h"
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -11,14 +17,12 @@
 #include "ui/AceButton.h"
 
 bool InputScript::load(const std::string& path, InputScript& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read input file '" + path + "'";
+  std::string text;
+  if (!gr::readTextFile(path, RunValues::kMaxInputFileBytes, text, error)) {
+    error = "cannot read input file: " + error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, out, error);
+  return parse(text, path, out, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& where, InputScript& out, std::string& error) {
@@ -28,6 +32,7 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
   double last = 0;
   while (std::getline(lines, line)) {
     ++n;
+    if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark from an editor
     const auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     std::istringstream ls(line);
@@ -35,39 +40,38 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       error = where + ":" + std::to_string(n) + ": " + why + " in \"" + line + "\"";
       return false;
     };
-    std::string word;
+    // One value checked by its rule; the message names it and what it should be.
+    std::string why;
+    auto refused = [&](const std::string& what, const std::string& value) {
+      return bad(what + " expects " + why + ", got \"" + value + "\"");
+    };
+    std::string word, value;
     ls >> word;
-    if (word == "seed") {
-      uint64_t s;
-      if (!(ls >> s)) return bad("seed expects a whole number");
-      out.seed = s;
-      continue;
-    }
-    if (word == "scene") {
-      std::string s;
-      if (!(ls >> s)) return bad("scene expects a name");
-      out.scene = s;
-      continue;
-    }
-    if (word == "frame") {
-      float d;
-      if (!(ls >> d) || !(d > 0) || d > 1) return bad("frame expects the frame's step in seconds (0 to 1)");
-      out.steps.push_back(d);
-      continue;
-    }
-    if (word == "dt") {
-      float d;
-      if (!(ls >> d) || d <= 0) return bad("dt expects seconds");
-      out.dt = d;
+    if (word == "seed" || word == "scene" || word == "dt" || word == "frame") {
+      std::string extra;
+      if (!(ls >> value)) return bad(word + " needs a value");
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      if (word == "seed") {
+        uint64_t s = 0;
+        if (!RunValues::seed(value, s, why)) return refused("seed", value);
+        out.seed = s;
+      } else if (word == "scene") {
+        out.scene = value;
+        out.sceneLine = n;
+      } else {
+        float d = 0;
+        if (!RunValues::step(value, d, why)) return refused(word, value);
+        if (word == "dt")
+          out.dt = d;
+        else
+          out.steps.push_back(d);  // a window's frame, in order
+      }
       continue;
     }
     ScriptEvent e;
-    try {
-      size_t used = 0;
-      e.time = std::stod(word, &used);
-      if (used != word.size()) return bad("expected a time");
-    } catch (...) {
-      return bad("expected a time or seed/scene/dt");
+    if (!RunValues::seconds(word, e.time, why)) {
+      const bool number = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-' || word[0] == '.');
+      return number || word == "nan" || word == "inf" ? refused("the time", word) : bad("expected a time or seed/scene/dt");
     }
     if (e.time < last) return bad("times must not go backwards");
     last = e.time;
@@ -75,18 +79,23 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
     ls >> kind;
     if (kind == "down" || kind == "move" || kind == "up") {
       e.kind = kind == "down" ? ScriptEvent::Down : kind == "move" ? ScriptEvent::Move : ScriptEvent::Up;
-      if (!(ls >> e.fraction.x >> e.fraction.y)) return bad("pointer events need two screen fractions");
-      if (e.fraction.x < -1 || e.fraction.x > 2 || e.fraction.y < -1 || e.fraction.y > 2) return bad("fraction out of range");
-      std::string finger;
+      std::string x, y;
+      if (!(ls >> x >> y)) return bad("pointer events need two screen fractions");
+      if (!RunValues::fraction(x, e.fraction.x, why)) return refused("the pointer's x", x);
+      if (!RunValues::fraction(y, e.fraction.y, why)) return refused("the pointer's y", y);
+      std::string finger, id;
       if (ls >> finger) {
-        if (finger != "finger" || !(ls >> e.pointer) || e.pointer < 1 || e.pointer > 99)
-          return bad("expected finger N (1 to 99) after the position");
+        int64_t n = 0;
+        if (finger != "finger" || !(ls >> id)) return bad("expected finger N after the position");
+        if (!RunValues::finger(id, n, why)) return refused("finger", id);
+        e.pointer = static_cast<int>(n);
       }
     } else if (kind == "stick") {
       e.kind = ScriptEvent::Stick;
-      if (!(ls >> e.name >> e.fraction.x >> e.fraction.y) || (e.name != "left" && e.name != "right"))
-        return bad("expected stick left|right X Y");
-      if (e.fraction.x < -1 || e.fraction.x > 1 || e.fraction.y < -1 || e.fraction.y > 1) return bad("stick values are -1 to 1");
+      std::string x, y;
+      if (!(ls >> e.name >> x >> y) || (e.name != "left" && e.name != "right")) return bad("expected stick left|right X Y");
+      if (!RunValues::stick(x, e.fraction.x, why)) return refused("the stick's x", x);
+      if (!RunValues::stick(y, e.fraction.y, why)) return refused("the stick's y", y);
     } else if (kind == "focus") {
       e.kind = ScriptEvent::Focus;
       ls >> e.name;
@@ -98,6 +107,7 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       e.kind = dir == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
     } else if (kind == "press") {
       std::getline(ls >> std::ws, e.name);
+      while (!e.name.empty() && (e.name.back() == '\r' || e.name.back() == ' ' || e.name.back() == '\t')) e.name.pop_back();
       if (e.name.empty()) return bad("press needs a button object name");
       e.kind = ScriptEvent::Press;
     } else {
@@ -145,7 +155,7 @@ std::string InputScript::format(const ScriptEvent& e) {
 bool InputRecorder::open(const std::string& path, uint64_t seed, const std::string& scene, float dt) {
   out_.open(path, std::ios::trunc);
   if (!out_) {
-    gr::Log::error("cannot write input file '" + path + "'");
+    gr::Log::error("cannot write input file '" + path + "': " + std::strerror(errno));
     return false;
   }
   out_ << "# glassrange input v2\nseed " << seed << "\nscene " << scene << "\ndt " << std::setprecision(9) << dt << "\n";

@@ -44,6 +44,12 @@ struct InputScript {
   std::optional<std::string> scene;
   std::optional<float> dt;
   std::vector<float> steps;  // each frame's step, when the recording lists them
+  int sceneLine = 0;  // the line that named the scene
+
+  // Values follow the same rules as the command line's (see RunValues.h): finite numbers in the
+  // same ranges, times that never go backwards. A byte-order mark before the first line is
+  // skipped; a file larger than RunValues::kMaxInputFileBytes, or a folder, is refused.
+
   // Parses a file; false with `error` naming the file and line.
   static bool load(const std::string& path, InputScript& out, std::string& error);
   static bool parse(const std::string& text, const std::string& where, InputScript& out, std::string& error);

@@ -1,9 +1,9 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <sstream>
 
+#include "app/RunValues.h"
 #include "engine/Settings.h"
 #include "engine/window/Gamepad.h"
 
@@ -11,12 +11,6 @@ namespace {
 bool toInt(const std::string& s, int64_t& v) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && p == s.data() + s.size();
-}
-bool toDouble(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
 }
 }  // namespace
 
@@ -54,42 +48,29 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       o.fullscreen = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--dt") {
+    } else if (a == "--dt" || a == "--frames" || a == "--seconds" || a == "--at" || a == "--seed") {
+      if (!value(v)) return false;
+      // The same rules as the values of a recorded input file.
+      std::string why;
       double d = 0;
-      if (!value(v)) return false;
-      if (!toDouble(v, d) || d <= 0 || d > 1) {
-        error = "--dt expects seconds between 0 and 1, got \"" + v + "\"";
-        return false;
-      }
-      o.dt = static_cast<float>(d);
-    } else if (a == "--frames") {
       int64_t n = 0;
-      if (!value(v)) return false;
-      if (!toInt(v, n) || n < 0) {
-        error = "--frames expects a whole number, got \"" + v + "\"";
+      bool ok = false;
+      if (a == "--dt") {
+        ok = RunValues::step(v, o.dt, why);
+      } else if (a == "--frames") {
+        if ((ok = RunValues::frames(v, n, why))) o.frames = n;
+      } else if (a == "--seed") {
+        if ((ok = RunValues::seed(v, o.seed, why))) o.seedSet = true;
+      } else if ((ok = RunValues::seconds(v, d, why))) {
+        if (a == "--seconds")
+          o.seconds = d;
+        else
+          o.screenshotAt = d;
+      }
+      if (!ok) {
+        error = a + " expects " + why + ", got \"" + v + "\"";
         return false;
       }
-      o.frames = n;
-    } else if (a == "--seconds" || a == "--at") {
-      double d = 0;
-      if (!value(v)) return false;
-      if (!toDouble(v, d) || d < 0) {
-        error = a + " expects seconds, got \"" + v + "\"";
-        return false;
-      }
-      if (a == "--seconds")
-        o.seconds = d;
-      else
-        o.screenshotAt = d;
-    } else if (a == "--seed") {
-      int64_t n = 0;
-      if (!value(v)) return false;
-      if (!toInt(v, n) || n < 0) {
-        error = "--seed expects a whole number, got \"" + v + "\"";
-        return false;
-      }
-      o.seed = static_cast<uint64_t>(n);
-      o.seedSet = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--autoplay") {

@@ -37,8 +37,14 @@ Runner::~Runner() = default;
 
 int Runner::run() {
   if (!opt_.dataDir.empty()) gr::DataDir::setOverride(opt_.dataDir);
+  std::string lockError;
+  if (!gr::DataDir::lock(lockError)) {
+    std::cerr << "glassrange: " << lockError << "\n";
+    return 3;
+  }
   gr::Log::setFile(gr::DataDir::file("glassrange.log"));
   // A replay brings its own seed, scene and step unless the command line sets them.
+  int sceneFromReplay = 0;
   if (!opt_.replay.empty()) {
     InputScript script;
     std::string err;
@@ -47,7 +53,7 @@ int Runner::run() {
       return 2;
     }
     if (!opt_.seedSet && script.seed) opt_.seed = *script.seed, opt_.seedSet = true;
-    if (opt_.scene.empty() && script.scene) opt_.scene = *script.scene;
+    if (opt_.scene.empty() && script.scene) opt_.scene = *script.scene, sceneFromReplay = script.sceneLine;
     if (script.dt && opt_.headless) opt_.dt = *script.dt;
     replayer_ = std::make_unique<InputReplayer>(std::move(script));
   }
@@ -67,7 +73,9 @@ int Runner::run() {
     opt_.scene = list.front();
   }
   if (gr::Engine::get().buildIndexOf(opt_.scene) < 0) {
-    std::cerr << "glassrange: unknown scene \"" << opt_.scene << "\"; scenes:";
+    std::cerr << "glassrange: unknown scene \"" << opt_.scene << "\"";
+    if (replayer_ && sceneFromReplay) std::cerr << " (named by " << opt_.replay << ":" << sceneFromReplay << ")";
+    std::cerr << "; scenes:";
     for (const auto& s : list) std::cerr << ' ' << s;
     std::cerr << "\n";
     return 2;
@@ -76,7 +84,7 @@ int Runner::run() {
   configureDevKeys(opt_.dev);
   if (!opt_.record.empty()) {
     recorder_ = std::make_unique<InputRecorder>();
-    if (!recorder_->open(opt_.record, opt_.seed, opt_.scene, opt_.dt)) return 1;
+    if (!recorder_->open(opt_.record, opt_.seed, opt_.scene, opt_.dt)) return 2;  // a bad --record path
   }
   if (opt_.autoplay) bot_ = std::make_unique<Autoplay>([this](const ScriptEvent& e) { inject(e); }, std::cout);
   AceEvents::OnGameEnd.add(this, 0, [this](const gr::Variant&, const gr::EventArgs*) {

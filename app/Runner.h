@@ -14,7 +14,8 @@ class Runner {
  public:
   explicit Runner(Options o);
   ~Runner();
-  // The exit code: 0 done, 1 failure at run time, 2 a bad command line or scene.
+  // The exit code: 0 done, 1 failure at run time, 2 a bad command line, replay file or scene,
+  // 3 the save folder is in use by another copy of the game.
   int run();
 
   // The frame's input sources, run in the engine's events phase: the window's events (when a

@@ -2,7 +2,12 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include "engine/Engine.h"
 
 namespace gr {
 
@@ -15,6 +20,18 @@ inline double median(std::vector<double> v) {
 
 inline double nowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The level of the scene list with the largest scene file, or empty when the list has none.
+inline std::string heaviestLevel() {
+  std::string best;
+  std::uintmax_t bestSize = 0;
+  for (const std::string& name : Engine::get().sceneList()) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(Engine::get().assetPath("scenes/" + name + ".json"), ec);
+    if (!ec && name.find("Level") != std::string::npos && size > bestSize) best = name, bestSize = size;
+  }
+  return best;
 }
 
 }  // namespace gr

@@ -286,7 +286,7 @@ void BM_LevelRenderedAutoplay(benchmark::State& state) {
 BENCHMARK(BM_LevelRenderedAutoplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 // ---------------------------------------------------------------------------------------------
-// Loading a level scene through the engine (no window: what loadSceneNow costs; meshes are made
+// Loading the heaviest level (the largest scene file) through the engine (no window: what loadSceneNow costs; meshes are made
 // later, by the presenter's first frame). Cold: the parsed scene and template files are dropped
 // before each load, so every file is read and parsed again. Warm: they stay cached, as for a
 // restart or the next level. Between loads the engine holds the empty scene.
@@ -294,7 +294,9 @@ BENCHMARK(BM_LevelRenderedAutoplay)->Unit(benchmark::kMillisecond)->UseRealTime(
 void levelLoads(benchmark::State& state, bool cold) {
   Log::setEcho(false);
   std::string err;
-  if (!startLevel(kLevel, err)) {
+  Engine::reset(EngineConfig{});
+  const std::string level = heaviestLevel();
+  if (!startLevel(level, err)) {
     state.SkipWithError(err.c_str());
     return;
   }
@@ -305,13 +307,14 @@ void levelLoads(benchmark::State& state, bool cold) {
     if (cold) SceneLoader::clearCache();
     state.ResumeTiming();
     const double t0 = nowMs();
-    const bool ok = Engine::get().loadSceneNow(kLevel);
+    const bool ok = Engine::get().loadSceneNow(level);
     ms.push_back(nowMs() - t0);
     if (!ok) {
       state.SkipWithError("the level stopped loading");
       return;
     }
   }
+  state.SetLabel(level);
   state.counters["median_ms"] = median(ms);
   state.counters["components"] = Engine::get().scene() ? static_cast<double>(Engine::get().scene()->components().size()) : 0;
 }

@@ -1,6 +1,8 @@
 #include "engine/DataDir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_override;
+int g_lockFd = -1;
 
 std::string envOrEmpty(const char* name) {
   const char* v = std::getenv(name);
@@ -90,6 +93,46 @@ std::string DataDir::path() {
 }
 
 std::string DataDir::file(const std::string& name) { return path() + "/" + name; }
+
+bool DataDir::lock(std::string& error) {
+  const std::string dir = path();
+  const std::string file = dir + "/glassrange.lock";
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_lockFd >= 0) return true;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot lock the save folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    char pid[32] = {};
+    const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+      std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : "";
+      while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+      error = "the save folder " + dir + " is in use by another copy of the game" +
+              (holder.empty() ? "" : " (process " + holder + ")") + "; close it first, or give this one another folder with --data-dir";
+    } else {
+      error = "cannot lock the save folder " + dir + ": " + std::strerror(err);
+    }
+    return false;
+  }
+  // Who holds it, for the message of the next copy that tries.
+  const std::string me = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, me.data(), me.size(), 0) != static_cast<ssize_t>(me.size()))
+    Log::warning("Could not write the process id into " + file);
+  g_lockFd = fd;
+  return true;
+}
+
+void DataDir::unlock() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_lockFd < 0) return;
+  ::close(g_lockFd);  // closing lets go of the lock
+  g_lockFd = -1;
+}
 
 void DataDir::setOverride(const std::string& dir) {
   std::lock_guard<std::mutex> lock(g_mutex);

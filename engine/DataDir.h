@@ -23,6 +23,13 @@ class DataDir {
   // Pins the folder (the --data-dir flag); an empty string removes the pin.
   static void setOverride(const std::string& dir);
 
+  // Takes the save folder for this process: an exclusive lock on the file "glassrange.lock" in
+  // it, held until exit (a killed process lets go at once) or unlock(). Two copies of the game on
+  // one save folder would each overwrite the other's progress, so the second is refused: false,
+  // with `error` naming the folder and the process holding it, or why no lock could be taken.
+  static bool lock(std::string& error);
+  static void unlock();
+
   // Creates dir and its missing parents with mode 0700. False (and an error line naming the
   // folder) when it cannot, or when something that is not a folder is in the way.
   static bool ensure(const std::string& dir);

@@ -424,18 +424,18 @@ bool Engine::buildScene(const std::string& name, const std::string& file, const 
   const nlohmann::json* data = nullptr;
   std::string err;
   if (jsonText) {
-    try {
-      parsed = nlohmann::json::parse(*jsonText);
-      data = &parsed;
-    } catch (const nlohmann::json::parse_error& e) {
-      err = "scene '" + name + "' is not valid JSON: " + e.what();
-    }
+    if (SceneLoader::parse(*jsonText, file, parsed, err)) data = &parsed;
   } else {
     data = SceneLoader::loadFile(file, err);
   }
   if (!data || !data->is_object() || !data->contains("objects") || !(*data)["objects"].is_array()) {
     Log::error("Scene '" + name + "' couldn't be loaded: " +
                (err.empty() ? "file '" + file + "' needs {\"objects\": [...]}" : err));
+    return false;
+  }
+  // So is one that would build beyond the loader's limits (template cycles, too many objects).
+  if (!SceneLoader::checkScene((*data)["objects"], file, err)) {
+    Log::error("Scene '" + name + "' couldn't be loaded: " + err);
     return false;
   }
   if (scene_) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -114,8 +116,56 @@ Outcome pragmaText(sqlite3* db, const char* sql, std::string* answer, std::strin
   return classify(rc);
 }
 
+// The table as this game makes it, as SQLite keeps its text.
+const char* const kStoredSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+
+// Unusable when the file holds a prefs table of another shape (another column, constraint,
+// index or trigger that would make the game's writes fail or change what they do); Ok for ours
+// or for none yet.
+Outcome checkShape(sqlite3* db, std::string* why) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'prefs'", -1, &st, nullptr);
+  Outcome o = classify(rc);
+  while (o == Outcome::Ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    auto text = [&](int col) {
+      const unsigned char* t = sqlite3_column_text(st, col);
+      return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    const std::string type = text(0), name = text(1), sql = text(2);
+    const bool ours = (type == "table" && name == "prefs" && sql == kStoredSchema) ||
+                      (type == "index" && name == "sqlite_autoindex_prefs_1");
+    if (!ours) {
+      *why = "the prefs table is not the game's: " + type + " " + name + (sql.empty() ? "" : " (" + sql + ")");
+      o = Outcome::Unusable;
+    }
+  }
+  if (o == Outcome::Ok && rc != SQLITE_DONE) o = classify(rc);
+  if (o != Outcome::Ok && why->empty()) *why = std::string("reading the schema: ") + sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  return o;
+}
+
+// A file that is not empty yet too short for a database, or without SQLite's header, is damage:
+// SQLite itself would take a short one for an empty database and write over it.
+bool looksLikeDatabase(const std::string& path, std::string* why) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  char head[16] = {};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  const size_t n = f ? std::fread(head, 1, sizeof head, f) : 0;
+  if (f) std::fclose(f);
+  if (!f) return true;  // left to SQLite, which says why it cannot open it
+  if (st.st_size < 512 || n != sizeof head || std::memcmp(head, kHeader, sizeof head) != 0) {
+    *why = "not a SQLite database (" + std::to_string(st.st_size) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
 Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
   const bool memory = path.empty();
+  if (!memory && !looksLikeDatabase(path, why)) return Outcome::Unusable;
   int rc = sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &s.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -145,6 +195,7 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
       o = Outcome::Unusable;
     }
   }
+  if (o == Outcome::Ok) o = checkShape(s.db, why);
   if (o == Outcome::Ok) o = exec(s.db, kSchema, why);
   for (int i = 0; i < kStmtCount && o == Outcome::Ok; ++i) {
     rc = sqlite3_prepare_v3(s.db, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &s.stmt[i], nullptr);
@@ -290,7 +341,61 @@ void set(const std::string& key, const PrefValue& value) {
   });
 }
 
+// The stored integer of a key in the open transaction; the default when missing or a string.
+int readIntLocked(Store& s, const std::string& key, int defaultValue, bool* present) {
+  sqlite3_stmt* st = s.stmt[kGet];
+  Use use(st);
+  bindKey(st, key);
+  *present = false;
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    bool ok = false;
+    PrefValue v = columnValue(st, 0, &ok);
+    if (const int32_t* i = std::get_if<int32_t>(&v); ok && i) return *present = true, *i;
+  } else if (rc != SQLITE_DONE) {
+    logFailure(s, "read", key);
+  }
+  return defaultValue;
+}
+
 }  // namespace
+
+int PlayerPrefs::UpdateInt(const std::string& key, int defaultValue, const std::function<int(int)>& change) {
+  Store& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!ensureLocked(s)) return change(defaultValue);
+  // IMMEDIATE takes the write lock before the read, so no other writer can slip in between.
+  std::string why;
+  if (exec(s.db, "BEGIN IMMEDIATE", &why) != Outcome::Ok) {
+    Log::error("Could not update preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
+    return defaultValue;
+  }
+  bool present = false;
+  const int old = readIntLocked(s, key, defaultValue, &present);
+  const int now = change(old);
+  bool ok = true;
+  if (!present || now != old) {
+    sqlite3_stmt* st = s.stmt[kSet];
+    Use use(st);
+    bindKey(st, key);
+    sqlite3_bind_int(st, 2, now);
+    ok = stepWrite(s, st, key, "save");
+  }
+  if (!ok || exec(s.db, "COMMIT", &why) != Outcome::Ok) {
+    if (ok) Log::error("Could not save preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
+    exec(s.db, "ROLLBACK", &why);
+    return old;
+  }
+  return now;
+}
+
+int PlayerPrefs::AddInt(const std::string& key, int64_t delta) {
+  const int64_t d = std::clamp<int64_t>(delta, -(int64_t{1} << 40), int64_t{1} << 40);  // no overflow below
+  return UpdateInt(key, 0, [d](int v) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{v} + d, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max()));
+  });
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   PrefValue v;

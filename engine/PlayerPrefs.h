@@ -5,11 +5,14 @@
 //   - every Set/Delete is committed on its own, so it is on disk when the call returns and a
 //     kill -9 at any moment loses no write that has returned and never corrupts the file; Save()
 //     therefore has nothing left to do;
-//   - two running copies of the game share the file safely (writers wait for each other through a
-//     busy timeout instead of failing);
+//   - one copy of the game uses a save folder at a time (the runner holds the folder's lock, see
+//     DataDir::lock); a second connection to the file still waits for the first through a busy
+//     timeout, and every read-modify-write (UpdateInt, AddInt) is one transaction that reads the
+//     stored value, so no update is lost even then;
 //   - keys and values only ever travel as bound parameters of prepared statements;
-//   - a file that cannot be read as a preference store (garbage, truncated, another kind of
-//     database, failing its quick check) is moved aside together with its -wal and -shm files, to
+//   - a file that cannot be read as a preference store (garbage, too short to be a database,
+//     truncated, failing its quick check, another kind of database or a table of another shape)
+//     is moved aside together with its -wal and -shm files, to
 //     prefs.sqlite.corrupt-<UTC timestamp>, with an error line naming both files, and a fresh
 //     store is started in its place.
 // A key holds one type at a time: writing the other type replaces it, and reading a key through
@@ -19,6 +22,7 @@
 // All calls are safe from any thread; the game makes them from the main thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -39,6 +43,14 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();  // every write is already durable
+
+  // Read-modify-write in one transaction: `change` gets the stored integer (or defaultValue when
+  // the key is missing or holds a string) and returns the new one, which is stored unless it is
+  // the same. Returns the value stored afterwards.
+  static int UpdateInt(const std::string& key, int defaultValue, const std::function<int(int)>& change);
+  // Adds delta to a stored integer (missing: 0) in one transaction; the sum saturates at the
+  // limits of a 32-bit integer instead of wrapping. Returns the new value.
+  static int AddInt(const std::string& key, int64_t delta);
 
   // The engine's calls.
   // Opens (creating if needed) the store in this file, closing any open one. True when the file is

@@ -18,7 +18,7 @@ void Tutorial::Start() {
     GameRestart = true;
   }
   // Every level start is counted, shown or not.
-  gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, gr::PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount, 0) + 1);
+  gr::PlayerPrefs::AddInt(PrefKeys::AlreadyShownCount, 1);  // saturates: a counter never wraps
 }
 
 void Tutorial::Update() {

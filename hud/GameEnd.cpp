@@ -93,10 +93,11 @@ void GameEnd::calculateEarnedCurrency() {
 
 void GameEnd::BestScore() {
   const std::string key = PrefKeys::LevelScore(activeSceneName());
-  if (GameScore > gr::PlayerPrefs::GetInt(key, 0)) {
-    gr::PlayerPrefs::SetInt(key, GameScore);
+  gr::PlayerPrefs::UpdateInt(key, 0, [&](int best) {
+    if (GameScore <= best) return best;
     isAchivedNewBest = true;
-  }
+    return GameScore;
+  });
 }
 
 void GameEnd::Update() {

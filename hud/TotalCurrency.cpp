@@ -1,8 +1,5 @@
 #include "hud/TotalCurrency.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "core/DevKeys.h"
 #include "core/PrefKeys.h"
 #include "engine/Input.h"
@@ -12,11 +9,8 @@
 #include "engine/ui/Graphic.h"
 
 int32_t TotalCurrency::addToStoredBalance(int64_t delta) {
-  const int64_t sum = int64_t{gr::PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0)} + delta;
-  const auto balance = static_cast<int32_t>(
-      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-  gr::PlayerPrefs::SetInt(PrefKeys::TotalCurrency, balance);
-  return balance;
+  // One transaction on the stored balance, saturating at the limits of its 32 bits.
+  return gr::PlayerPrefs::AddInt(PrefKeys::TotalCurrency, delta);
 }
 
 void TotalCurrency::Start() {

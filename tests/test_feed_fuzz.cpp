@@ -126,8 +126,9 @@ TEST(FeedFuzz, MutatedFeedsParseCleanlyOrAreRefusedAndTheReaderNeverFails) {
 
 TEST(FeedFuzz, MutatedPicturesDecodeWithinTheirLimitsOrAreRefused) {
   std::mt19937 rng(fuzzSeed(1223));
-  const std::vector<std::string> seeds = {grtest::solidPng(24, 16, 200, 30, 30), grtest::solidJpeg(24, 16, 30, 200, 30),
-                                          grtest::pngHeaderClaiming(30000, 30000)};
+  // JPEGs are refused whole; they stay among the seeds so that mutated ones are refused too.
+  const std::vector<std::string> seeds = {grtest::solidPng(24, 16, 200, 30, 30), grtest::solidPng(7, 9, 10, 30, 200),
+                                          grtest::solidJpeg(24, 16, 30, 200, 30), grtest::pngHeaderClaiming(30000, 30000)};
   auto pick = [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
   int decoded = 0, refused = 0;
   const int kBudget = 100000 * fuzzRounds();
@@ -156,7 +157,7 @@ TEST(FeedFuzz, MutatedPicturesDecodeWithinTheirLimitsOrAreRefused) {
     ASSERT_LE(p->height, Pictures::kMaxSide);
     ASSERT_EQ(p->rgba.size(), static_cast<size_t>(p->width) * p->height * 4);
   }
-  EXPECT_GT(decoded, kBudget / 20);
+  EXPECT_GT(decoded, kBudget / 100);
   EXPECT_GT(refused, kBudget / 20);
   std::cout << "[ fuzz ] " << kBudget << " pictures: " << decoded << " decoded, " << refused << " refused\n";
 }

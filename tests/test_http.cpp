@@ -200,7 +200,7 @@ TEST_F(HttpDownloads, HostileServersEndInAClearErrorWithTheBodyBounded) {
        DownloadKind::Picture, "the server sent text/html, not a picture"},
       {"sends text labelled as a picture", "/fake.png",
        [](LocalHttpServer& s) { s.serve("/fake.png", "<html>hi</html>", "image/png"); }, DownloadKind::Picture,
-       "not a PNG or JPEG picture"},
+       "not a PNG picture"},
       {"sends a 30000 x 30000 PNG header", "/giant.png",
        [](LocalHttpServer& s) { s.serve("/giant.png", grtest::pngHeaderClaiming(30000, 30000), "image/png"); },
        DownloadKind::Picture, "30000 x 30000 pixels, more than 2048 x 2048"},
@@ -382,14 +382,10 @@ TEST(Pictures, DecodeCutAndNameForTheScreen) {
   const std::string giant = grtest::pngHeaderClaiming(30000, 30000);
   EXPECT_EQ(Pictures::decode(giant.data(), giant.size(), 2048, &err), nullptr);
 
-  // A JPEG whose Huffman table claims more symbols than a table holds.
-  std::string jpeg = grtest::solidJpeg(16, 16, 9, 9, 9);
-  ASSERT_NE(Pictures::decode(jpeg.data(), jpeg.size(), 2048, &err), nullptr) << err;
-  const size_t dht = jpeg.find("\xFF\xC4");
-  ASSERT_NE(dht, std::string::npos);
-  for (size_t k = 0; k < 16; ++k) jpeg[dht + 5 + k] = static_cast<char>(0xFF);
+  // A JPEG, sound or not, is refused: only PNG pictures are decoded.
+  const std::string jpeg = grtest::solidJpeg(16, 16, 9, 9, 9);
   EXPECT_EQ(Pictures::decode(jpeg.data(), jpeg.size(), 2048, &err), nullptr);
-  EXPECT_EQ(err, "the JPEG picture has a damaged Huffman table");
+  EXPECT_EQ(err, "a JPEG picture: only PNG pictures are shown");
 
   const std::string name = Pictures::spriteOf(p);
   EXPECT_EQ(name.rfind("picture:", 0), 0u);

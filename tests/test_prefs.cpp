@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -181,12 +182,48 @@ TEST_F(PrefsTest, WithoutAnOpenStoreCallsUseMemoryAndWarnOnce) {
   EXPECT_FALSE(PlayerPrefs::HasKey("b"));
 }
 
+// Runs `body(who)` in `copies` child processes started at the same moment; each child's exit code
+// is what body returns, and every one must be 0.
+void runTogether(int copies, const std::function<int(int who)>& body) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int who = 0; who < copies; ++who) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 1) _exit(4);
+      _exit(body(who));
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ASSERT_EQ(write(go[1], "go", 2), 2);
+  ::close(go[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+}
+
 // A store written by the game, for the corruption fixtures below.
 std::string makeBigStore(const std::string& path) {
   EXPECT_TRUE(PlayerPrefs::open(path));
   for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
   PlayerPrefs::close();  // the last close checkpoints the WAL into the file
   EXPECT_FALSE(fs::exists(path + "-wal"));
+  return readFile(path);
+}
+
+// A database made by other code than the game's, holding what `sql` makes.
+std::string databaseWith(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(db);
   return readFile(path);
 }
 
@@ -259,13 +296,22 @@ INSTANTIATE_TEST_SUITE_P(
                },
                false},
         Damage{"OtherDatabase",
+               [](const std::string& p) { return databaseWith(p, "CREATE TABLE prefs(x INTEGER); INSERT INTO prefs VALUES(1);"); },
+               false},
+        // Our table with one more NOT NULL column: every save would fail.
+        Damage{"ExtraNotNullColumn",
+               [](const std::string& p) { return databaseWith(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL, extra NOT NULL);"
+                              "INSERT INTO prefs VALUES('TotalCurrency', 5, 1);"); },
+               false},
+        Damage{"TriggerOnTheTable",
+               [](const std::string& p) { return databaseWith(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                              "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"); },
+               false},
+        // SQLite takes a file this short for an empty database and would write over it.
+        Damage{"OneByte",
                [](const std::string& p) {
-                 sqlite3* db = nullptr;
-                 sqlite3_open(p.c_str(), &db);
-                 sqlite3_exec(db, "CREATE TABLE prefs(x INTEGER); INSERT INTO prefs VALUES(1);", nullptr,
-                              nullptr, nullptr);
-                 sqlite3_close(db);
-                 return readFile(p);
+                 writeFile(p, "x");
+                 return std::string("x");
                },
                false}),
     grtest::ByName());
@@ -326,37 +372,19 @@ TEST_F(PrefsTest, KillNineLosesNoAcknowledgedWrite) {
 // Two copies of the game start on the same fresh file at the same moment and write at once.
 TEST_F(PrefsTest, TwoProcessesWritingAtOnceKeepAllTheirWrites) {
   const int kWrites = 150;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (const char* who : {"a", "b"}) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(go[1]);
-      char c;
-      if (read(go[0], &c, 1) != 1) _exit(4);
-      Log::startCapture();
-      if (!PlayerPrefs::open(path_)) _exit(2);
-      for (int i = 0; i < kWrites; ++i) {
-        PlayerPrefs::SetInt(std::string(who) + std::to_string(i), i);
-        PlayerPrefs::SetString("last", who);  // both write this one
-      }
-      for (int i = 0; i < kWrites; ++i)
-        if (PlayerPrefs::GetInt(std::string(who) + std::to_string(i), -1) != i) _exit(5);
-      PlayerPrefs::close();
-      _exit(Log::contains("", LogLevel::Error) || Log::contains("", LogLevel::Warning) ? 6 : 0);
+  runTogether(2, [&](int n) {
+    const char* who = n ? "b" : "a";
+    Log::startCapture();
+    if (!PlayerPrefs::open(path_)) return 2;
+    for (int i = 0; i < kWrites; ++i) {
+      PlayerPrefs::SetInt(std::string(who) + std::to_string(i), i);
+      PlayerPrefs::SetString("last", who);  // both write this one
     }
-    children.push_back(pid);
-  }
-  ::close(go[0]);
-  ASSERT_EQ(write(go[1], "go", 2), 2);
-  ::close(go[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  }
+    for (int i = 0; i < kWrites; ++i)
+      if (PlayerPrefs::GetInt(std::string(who) + std::to_string(i), -1) != i) return 5;
+    PlayerPrefs::close();
+    return Log::contains("", LogLevel::Error) || Log::contains("", LogLevel::Warning) ? 6 : 0;
+  });
   EXPECT_EQ(integrityCheck(path_), "ok");
   ASSERT_TRUE(PlayerPrefs::open(path_));
   for (const char* who : {"a", "b"})
@@ -364,6 +392,68 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceKeepAllTheirWrites) {
   std::string last = PlayerPrefs::GetString("last");
   EXPECT_TRUE(last == "a" || last == "b");
   EXPECT_EQ(PlayerPrefs::dumpAll().size(), 2u * kWrites + 1);
+}
+
+TEST_F(PrefsTest, CountersAndCoinsSaturateInsteadOfWrapping) {
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  struct Case {
+    int stored;
+    int64_t delta;
+    int expected;
+  };
+  const Case cases[] = {{2147483647, 1, 2147483647}, {2147483600, 1000, 2147483647}, {-2147483647 - 1, -1, -2147483647 - 1},
+                        {5, -7, -2}, {0, INT64_MAX, 2147483647}, {0, INT64_MIN, -2147483647 - 1}};
+  for (const Case& c : cases) {
+    PlayerPrefs::SetInt("n", c.stored);
+    EXPECT_EQ(PlayerPrefs::AddInt("n", c.delta), c.expected) << c.stored << " + " << c.delta;
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), c.expected);
+  }
+  EXPECT_EQ(PlayerPrefs::AddInt("missing", 3), 3);
+  PlayerPrefs::SetString("text", "abc");  // a string reads as missing, as for GetInt
+  EXPECT_EQ(PlayerPrefs::UpdateInt("text", 10, [](int v) { return v * 2; }), 20);
+  EXPECT_EQ(PlayerPrefs::GetInt("text"), 20);
+  EXPECT_FALSE(Log::contains("", LogLevel::Error));
+}
+
+// Two connections adding to one stored value at once: each addition reads what the other wrote,
+// so none is lost and the value never goes down.
+TEST_F(PrefsTest, AdditionsFromTwoProcessesAreNeverLost) {
+  const int kAdds = 200;
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  PlayerPrefs::SetInt("TotalCurrency", 1000);
+  PlayerPrefs::close();
+  runTogether(2, [&](int who) {
+    Log::startCapture();
+    if (!PlayerPrefs::open(path_)) return 2;
+    int seen = 0;
+    for (int i = 0; i < kAdds; ++i) {
+      const int now = who ? PlayerPrefs::AddInt("TotalCurrency", 3) : PlayerPrefs::UpdateInt("TotalCurrency", 0, [](int v) { return v + 3; });
+      if (now <= seen || PlayerPrefs::GetInt("TotalCurrency") < now) return 5;  // the wallet went down
+      seen = now;
+    }
+    PlayerPrefs::close();
+    return Log::contains("", LogLevel::Error) ? 6 : 0;
+  });
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCurrency"), 1000 + 2 * 3 * kAdds);
+}
+
+TEST_F(PrefsTest, ASecondCopyOfTheGameOnASaveFolderInUseIsRefused) {
+  ScopedEnv env("GLASSRANGE_DATA_DIR", dir_);
+  std::string err;
+  ASSERT_TRUE(gr::DataDir::lock(err)) << err;
+  EXPECT_TRUE(gr::DataDir::lock(err));  // this process has it already
+  // Another process: the game itself.
+  const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless --frames 1 --data-dir " + dir_ + " 2>" + dir_ + "/err";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  const std::string said = readFile(dir_ + "/err");
+  EXPECT_NE(said.find("the save folder " + dir_ + " is in use by another copy of the game (process " + std::to_string(getpid()) + ")"),
+            std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(dir_ + "/prefs.sqlite"));
+  gr::DataDir::unlock();
+  const int again = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0) << readFile(dir_ + "/err");
 }
 
 TEST_F(PrefsTest, DataDirFollowsFlagThenEnvironmentThenXdg) {

@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <sys/wait.h>
 #include <string>
 
 #include "app/InputScript.h"
@@ -29,6 +34,18 @@ TEST(CommandLine, FlagsAndTheirErrors) {
       {{"--dt", "0"}, false, "--dt expects seconds"},
       {{"--scene"}, false, "--scene needs a value"},
       {{"--record", "a", "--replay", "b"}, false, "cannot be used together"},
+      // Only finite values, and no step so small that a run would never end.
+      {{"--dt", "nan"}, false, "--dt expects seconds from 0.0001 to 1, got \"nan\""},
+      {{"--dt", "1e-300"}, false, "--dt expects seconds from 0.0001 to 1"},
+      {{"--dt", "1e-12"}, false, "--dt expects seconds from 0.0001 to 1"},
+      {{"--dt", "0.0001"}, true, ""},
+      {{"--seconds", "nan"}, false, "--seconds expects seconds from 0 to 1000000, got \"nan\""},
+      {{"--seconds", "inf"}, false, "--seconds expects seconds"},
+      {{"--seconds", "1e300"}, false, "--seconds expects seconds"},
+      {{"--at", "nan"}, false, "--at expects seconds"},
+      {{"--seed", "-1"}, false, "--seed expects a whole number from 0 to"},
+      {{"--seed", "18446744073709551615"}, true, ""},
+      {{"--frames", "1e3"}, false, "--frames expects a whole number of frames"},
   };
   for (const auto& c : cases) {
     Options o;
@@ -65,22 +82,81 @@ TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
            {"0.5 jump\n", "t.txt:1: unknown event \"jump\""},
            {"1.0 key down space\n0.5 key up space\n", "t.txt:2: times must not go backwards"},
            {"soon down 0.5 0.5\n", "t.txt:1: expected a time"},
-           {"0.5 press\n", "t.txt:1: press needs a button object name"}}) {
+           {"0.5 press\n", "t.txt:1: press needs a button object name"},
+           // The same rules as the command line's, line by line.
+           {"seed 1\ndt 1e-30\n", "t.txt:2: dt expects seconds from 0.0001 to 1, got \"1e-30\""},
+           {"dt 1e30\n", "t.txt:1: dt expects seconds from 0.0001 to 1, got \"1e30\""},
+           {"dt nan\n", "t.txt:1: dt expects seconds"},
+           {"seed -1\n", "t.txt:1: seed expects a whole number from 0 to"},
+           {"seed 99999999999999999999\n", "t.txt:1: seed expects a whole number"},
+           {"nan key down space\n", "t.txt:1: the time expects seconds from 0 to 1000000, got \"nan\""},
+           {"0.5 key down space\ninf key up space\n", "t.txt:2: the time expects seconds"},
+           {"-0.5 key down space\n", "t.txt:1: the time expects seconds"},
+           {"0.5 down nan 0.5\n", "t.txt:1: the pointer's x expects a screen fraction from -1 to 2, got \"nan\""},
+           {"0.5 down 0.5 7\n", "t.txt:1: the pointer's y expects a screen fraction"},
+           {"dt 0.02 0.03\n", "t.txt:1: unexpected \"0.03\""}}) {
     InputScript b;
     EXPECT_FALSE(InputScript::parse(bad, "t.txt", b, err)) << bad;
     EXPECT_NE(err.find(why), std::string::npos) << err;
   }
 }
 
-TEST(CommandLine, TheProgramRefusesUnknownFlagsAndScenesWithExitCode2) {
-  auto run = [](const std::string& args) {
-    const std::string cmd = std::string(GLASSRANGE_BINARY) + " " + args + " --data-dir /tmp/glassrange-test-cli >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+TEST(RecordedInput, AByteOrderMarkIsSkippedAndFoldersAndEndlessFilesAreRefused) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(InputScript::parse("\xEF\xBB\xBFseed 5\r\n0.5 press Shoot\r\n", "t.txt", s, err)) << err;
+  EXPECT_EQ(*s.seed, 5u);
+  ASSERT_EQ(s.events.size(), 1u);
+  EXPECT_EQ(s.events[0].name, "Shoot");
+  EXPECT_FALSE(InputScript::load("/tmp", s, err));
+  EXPECT_NE(err.find("'/tmp' is a folder"), std::string::npos) << err;
+  EXPECT_FALSE(InputScript::load("/dev/zero", s, err));
+  EXPECT_NE(err.find("larger than"), std::string::npos) << err;
+}
+
+// Runs the game with `args` in a folder of its own (also its save folder), where input.txt holds
+// `input`; the exit code and what it wrote to stderr.
+struct Ran {
+  int code;
+  std::string err;
+};
+Ran runGame(const std::string& args, const std::string& input = "") {
+  namespace fs = std::filesystem;
+  std::string dir = (fs::temp_directory_path() / "gr-cli-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return {-1, "no temporary folder"};
+  std::ofstream(dir + "/input.txt") << input;
+  const std::string cmd = "cd " + dir + " && " + GLASSRANGE_BINARY + " " + args + " --data-dir " + dir + "/save >/dev/null 2>" + dir + "/err";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(dir + "/err");
+  std::stringstream text;
+  text << in.rdbuf();
+  fs::remove_all(dir);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST(CommandLine, TheProgramRefusesBadFlagsReplaysAndScenesWithExitCode2NamingWhatAndWhere) {
+  EXPECT_EQ(runGame("--help").code, 0);
+  struct Case {
+    std::string args, input, errorPart;
   };
-  EXPECT_EQ(run("--bogus"), 2);
-  EXPECT_EQ(run("--headless --scene NoSuchScene"), 2);
-  EXPECT_EQ(run("--help"), 0);
+  const std::vector<Case> cases = {
+      {"--bogus", "", "unknown flag \"--bogus\""},
+      {"--headless --scene NoSuchScene", "", "unknown scene \"NoSuchScene\""},
+      {"--headless --dt nan", "", "--dt expects seconds from 0.0001 to 1, got \"nan\""},
+      {"--headless --seconds inf", "", "--seconds expects seconds"},
+      {"--headless --replay /dev/zero", "", "cannot read input file: file '/dev/zero' is larger than"},
+      {"--headless --replay .", "", "'.' is a folder"},
+      {"--headless --replay missing.txt", "", "cannot read input file: cannot open file 'missing.txt'"},
+      {"--headless --replay input.txt", "seed 1\ndt 1e-30\n", "input.txt:2: dt expects seconds from 0.0001 to 1, got \"1e-30\""},
+      {"--headless --replay input.txt", "0.5 key down space\nnan key up space\n", "input.txt:2: the time expects seconds"},
+      {"--headless --replay input.txt", "scene Nope\n", "unknown scene \"Nope\" (named by input.txt:1)"},
+      {"--headless --frames 1 --record no/such/folder/input.txt", "", "cannot write input file 'no/such/folder/input.txt'"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = runGame(c.args, c.input);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.args << "\n" << r.err;
+  }
 }
 
 namespace {

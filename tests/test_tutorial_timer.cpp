@@ -1,6 +1,9 @@
 // The tutorial gate of a level start, the countdown display and the two camera helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
 #include "core/PrefKeys.h"
@@ -37,7 +40,8 @@ TEST_F(TutorialGate, ShowsOnlyOnTheFirstStartOfARunWhileFewerThanFiveStartsAreRe
     bool restart;
     bool shows;
   };
-  const Case cases[] = {{0, false, true}, {4, false, true}, {5, false, false}, {9, false, false}, {0, true, false}, {4, true, false}};
+  const Case cases[] = {{0, false, true}, {4, false, true}, {5, false, false}, {9, false, false}, {0, true, false}, {4, true, false},
+                        {2147483647, false, false}};  // the count saturates, never wraps
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stored) + (c.restart ? " restart" : ""));
     PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, c.stored);
@@ -45,7 +49,7 @@ TEST_F(TutorialGate, ShowsOnlyOnTheFirstStartOfARunWhileFewerThanFiveStartsAreRe
     GameController::StartTime = false;
     starts.senders.clear();
     EXPECT_EQ(levelStartShowsInstructions(), c.shows);
-    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount), c.stored + 1);  // every start counts
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount), std::min<int64_t>(int64_t{c.stored} + 1, 2147483647));  // every start counts
     EXPECT_EQ(Ace::GameRestart, c.restart || c.shows);  // set by the tutorial only when it shows
     EXPECT_EQ(GameController::StartTime, !c.shows);
     EXPECT_EQ(starts.senders.size(), c.shows ? 0u : 1u);

@@ -8,7 +8,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   openssl xdg-utils xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils
-  python3
+  python3 clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

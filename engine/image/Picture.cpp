@@ -10,7 +10,6 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
@@ -33,47 +32,6 @@ bool isPng(const unsigned char* p, size_t n) {
   return n >= 8 && std::memcmp(p, sig, 8) == 0;
 }
 bool isJpeg(const unsigned char* p, size_t n) { return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF; }
-
-// The decoder of this library version trusts the symbol counts of a JPEG's Huffman tables and
-// writes past its tables when they add up to more than 256: every table is checked first, at
-// each marker the decoder will meet (segments are walked by their lengths, scan data byte by
-// byte up to the next marker).
-bool jpegHuffmanTablesFit(const unsigned char* p, size_t n) {
-  size_t i = 2;  // after the start-of-image marker
-  while (i + 1 < n) {
-    if (p[i] != 0xFF) {  // scan data
-      ++i;
-      continue;
-    }
-    const unsigned char m = p[i + 1];
-    if (m == 0xFF) {  // fill byte
-      ++i;
-      continue;
-    }
-    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {  // stuffed zero, markers with no length
-      i += 2;
-      continue;
-    }
-    if (m == 0xD9) return true;  // end of image
-    if (i + 4 > n) return true;  // the decoder fails on its own here
-    const size_t length = size_t{p[i + 2]} << 8 | p[i + 3];
-    if (length < 2) return false;
-    if (m == 0xC4) {
-      size_t at = i + 4;
-      const size_t end = std::min(n, i + 2 + length);
-      while (at < end) {
-        if (at + 17 > end) return false;
-        size_t symbols = 0;
-        for (size_t k = 1; k <= 16; ++k) symbols += p[at + k];
-        if (symbols > 256) return false;
-        at += 17 + symbols;
-      }
-      if (at != i + 2 + length) return false;
-    }
-    i += 2 + length;
-  }
-  return true;
-}
 
 uint64_t fnv1a(const ImageData& img) {
   uint64_t h = 1469598103934665603ull;
@@ -107,9 +65,11 @@ PicturePtr Pictures::decode(const void* data, size_t size, int maxSide, std::str
   };
   const auto* p = static_cast<const unsigned char*>(data);
   if (!p || size == 0) return fail("the picture is empty");
-  if (!isPng(p, size) && !isJpeg(p, size)) return fail("not a PNG or JPEG picture");
+  // PNG only: this library version's JPEG decoder reads past its tables on a hostile file (the
+  // suite's fuzzing found it), and a picture from the network must never stop the game.
+  if (isJpeg(p, size)) return fail("a JPEG picture: only PNG pictures are shown");
+  if (!isPng(p, size)) return fail("not a PNG picture");
   if (size > static_cast<size_t>(INT32_MAX)) return fail("the picture is too large");
-  if (isJpeg(p, size) && !jpegHuffmanTablesFit(p, size)) return fail("the JPEG picture has a damaged Huffman table");
   int w = 0, h = 0, comp = 0;
   maxSide = std::min(maxSide, kMaxSide);
   auto tooLarge = [&](uint64_t pw, uint64_t ph) {

@@ -1,7 +1,8 @@
-// Pictures from outside the game (a downloaded PNG or JPEG) and how a UI Image shows one.
+// Pictures from outside the game (a downloaded PNG) and how a UI Image shows one.
 //
 // decode() takes the compressed bytes and gives RGBA pixels, top row first, or an error line. It
-// reads PNG and JPEG only (by their signatures), and only up to maxSide pixels on each side: the
+// reads PNG only (by its signature; a JPEG is refused: the packaged decoder is not safe against
+// a hostile one), and only up to maxSide pixels on each side: the
 // size is read from the header before any pixel is decoded, so a header that claims 30000 x 30000
 // costs nothing. Safe to call on any thread.
 //
@@ -27,7 +28,7 @@ using PicturePtr = std::shared_ptr<const ImageData>;
 class Pictures {
  public:
   static constexpr int kMaxSide = 2048;
-  // Null and *error set ("not a PNG or JPEG picture", "the picture is 30000 x 30000 pixels, more
+  // Null and *error set ("not a PNG picture", "the picture is 30000 x 30000 pixels, more
   // than 2048 x 2048") when the bytes are not a picture we show.
   static PicturePtr decode(const void* data, size_t size, int maxSide, std::string* error);
 

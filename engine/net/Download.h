@@ -5,7 +5,7 @@
 // most `maxRedirects` redirects; certificates always verified; `connectTimeoutMs` to connect and
 // `totalTimeoutMs` for everything; at most `maxBytes` of body, counted while it arrives (a server
 // that sends no length, or lies about it, is cut off at the limit, and a length above it is
-// refused before any body is read); a picture must be a PNG or JPEG of at most `maxSide` pixels
+// refused before any body is read); a picture must be a PNG of at most `maxSide` pixels
 // a side, decoded on the worker.
 //
 // With a cache file, a good result is also written there (to a temporary file, then renamed) and,
