@@ -4,10 +4,10 @@
 // "muzzle", "eject", "sight"), so the rest of the file can refer to "Gun/muzzle" and animations
 // can move "leftForearm". Parts hang from their parent parts.
 #pragma once
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
@@ -15,7 +15,7 @@ namespace gr {
 class ModelRenderer : public Component {
  public:
   std::string kind;            // a mesh kind of the mesh library ("gun", "spectator", ...)
-  nlohmann::json params;       // its parameters
+  JsonValue params;       // its parameters
   Color color = Color::white();  // multiplies the vertex colours of every part
   bool textured = true;        // use each part's suggested texture
   std::string sharedMaterialName;
