@@ -83,18 +83,19 @@ bool refPath(const nlohmann::json& j, std::string& path, std::string& component,
 
 Component* findComponentByKind(GameObject* g, const std::string& kind) { return g->GetComponent(kind); }
 
-
 bool FieldCodec<TemplateRef>::read(TemplateRef& v, const nlohmann::json& j, BindContext&, std::string& err) {
   if (j.is_null()) return v.name.clear(), true;
   if (j.is_string()) return v.name = j.get<std::string>(), true;
-  if (j.is_object() && j.contains("template") && j["template"].is_string()) return v.name = j["template"].get<std::string>(), true;
+  if (j.is_object() && j.contains("template") && j["template"].is_string())
+    return v.name = j["template"].get<std::string>(), true;
   err = std::string("expected a template name, got ") + jsonKindName(j);
   return false;
 }
 
 namespace {
 void logMissingComponent(const std::string& where, const std::string& path, const std::string& comp) {
-  Log::error(where + ": object '" + path + "' has no " + (comp.empty() ? std::string("component of the needed kind") : "component '" + comp + "'"));
+  Log::error(where + ": object '" + path + "' has no " +
+             (comp.empty() ? std::string("component of the needed kind") : "component '" + comp + "'"));
 }
 }  // namespace
 
@@ -182,7 +183,8 @@ namespace {
 template <int N>
 bool readFloats(float* out, const nlohmann::json& j, std::string& err) {
   if (!j.is_array() || j.size() != N) {
-    err = "expected an array of " + std::to_string(N) + " numbers, got " + (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(jsonKindName(j)));
+    err = "expected an array of " + std::to_string(N) + " numbers, got " +
+          (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(jsonKindName(j)));
     return false;
   }
   for (int i = 0; i < N; ++i) {
@@ -219,7 +221,9 @@ bool FieldCodec<std::string>::read(std::string& v, const nlohmann::json& j, Bind
   return false;
 }
 
-bool FieldCodec<nlohmann::json>::read(nlohmann::json& v, const nlohmann::json& j, BindContext&, std::string&) { return v = j, true; }
+bool FieldCodec<nlohmann::json>::read(nlohmann::json& v, const nlohmann::json& j, BindContext&, std::string&) {
+  return v = j, true;
+}
 void FieldCodec<nlohmann::json>::copy(nlohmann::json& d, const nlohmann::json& s, const CloneMap&) { d = s; }
 std::string FieldCodec<nlohmann::json>::show(const nlohmann::json& v) { return v.dump(); }
 
@@ -227,9 +231,15 @@ bool FieldCodec<JsonValue>::read(JsonValue& v, const nlohmann::json& j, BindCont
 void FieldCodec<JsonValue>::copy(JsonValue& d, const JsonValue& s, const CloneMap&) { d = s; }
 std::string FieldCodec<JsonValue>::show(const JsonValue& v) { return v.dump(); }
 
-bool FieldCodec<Vec2>::read(Vec2& v, const nlohmann::json& j, BindContext&, std::string& err) { return readFloats<2>(&v.x, j, err); }
-bool FieldCodec<Vec3>::read(Vec3& v, const nlohmann::json& j, BindContext&, std::string& err) { return readFloats<3>(&v.x, j, err); }
-bool FieldCodec<Vec4>::read(Vec4& v, const nlohmann::json& j, BindContext&, std::string& err) { return readFloats<4>(&v.x, j, err); }
+bool FieldCodec<Vec2>::read(Vec2& v, const nlohmann::json& j, BindContext&, std::string& err) {
+  return readFloats<2>(&v.x, j, err);
+}
+bool FieldCodec<Vec3>::read(Vec3& v, const nlohmann::json& j, BindContext&, std::string& err) {
+  return readFloats<3>(&v.x, j, err);
+}
+bool FieldCodec<Vec4>::read(Vec4& v, const nlohmann::json& j, BindContext&, std::string& err) {
+  return readFloats<4>(&v.x, j, err);
+}
 bool FieldCodec<Quat>::read(Quat& v, const nlohmann::json& j, BindContext&, std::string& err) {
   Vec3 e;
   if (!readFloats<3>(&e.x, j, err)) return false;

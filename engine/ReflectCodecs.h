@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/BindContext.h"
-#include "engine/Reflect.h"  // declares FieldCodec; includes this file back at the right point
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Reflect.h"  // declares FieldCodec; includes this file back at the right point
 
 namespace gr {
 
@@ -135,7 +135,9 @@ template <>
 struct FieldCodec<Vec4> {
   static bool read(Vec4& v, const nlohmann::json& j, BindContext&, std::string& err);
   static void copy(Vec4& d, const Vec4& s, const CloneMap&) { d = s; }
-  static std::string show(Vec4 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ", " + std::to_string(v.w) + ")"; }
+  static std::string show(Vec4 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ", " + std::to_string(v.w) + ")";
+  }
 };
 template <>
 struct FieldCodec<Quat> {  // written as Euler degrees
@@ -147,7 +149,9 @@ template <>
 struct FieldCodec<Color> {
   static bool read(Color& v, const nlohmann::json& j, BindContext&, std::string& err);
   static void copy(Color& d, const Color& s, const CloneMap&) { d = s; }
-  static std::string show(Color c) { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")"; }
+  static std::string show(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
+  }
 };
 
 template <class E>

@@ -105,6 +105,7 @@ TEST_P(SceneFields, AValueReadsAsWrittenOrIsRejectedWithItsPlace) {
     EXPECT_FALSE(Log::contains("field '", LogLevel::Error)) << "an unexpected error line";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SceneFields,
     ::testing::Values(
@@ -151,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"params", "{\"height\": 0.75}", "{\"height\":0.75}", ""},
         FieldCase{"data", "[1, \"a\"]", "[1,\"a\"]", ""}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.field) + "_" + std::to_string(info.index); });
+// clang-format on
 
 class SceneFieldCopies : public grtest::EngineTest {};
 
@@ -167,13 +169,14 @@ TEST_F(SceneFieldCopies, ListsOfReferencesResolveInPlaceAndCopiesKeepParameters)
 
   GameObject* copy = scene()->Instantiate(find("Subject"));
   auto* c = copy->GetComponent<FieldKinds>();
-  EXPECT_EQ(c->params.json(), nlohmann::json({{"seed", 3}, {"parts", {"a", "b"}}}));
-  EXPECT_EQ(c->data, nlohmann::json({{"k", true}}));
+  EXPECT_EQ(c->params.dump(), R"({"parts":["a","b"],"seed":3})");
+  EXPECT_EQ(c->data.dump(), R"({"k":true})");
   EXPECT_EQ(c->peers[0].get(), get<FieldKinds>("Peer"));
   EXPECT_EQ(c->peers[1].get(), c);  // inside the copied tree: follows the copy
   // The copy owns its parameters.
   subject->params = {{"seed", 4}};
-  EXPECT_EQ(c->params.json()["seed"], 3);
+  EXPECT_EQ(c->params.dump(), R"({"parts":["a","b"],"seed":3})");
+  EXPECT_EQ(subject->params.dump(), R"({"seed":4})");
   EXPECT_TRUE(JsonValue().is_null());
 }
 
