@@ -88,8 +88,8 @@ class AnimationBindings {
 
 class Animation : public Component {
  public:
-  JsonValue clips;  // {"idle": {...clip...}, ...}
-  std::string clip;      // the default clip
+  JsonValue clips;   // {"idle": {...clip...}, ...}
+  std::string clip;  // the default clip
   bool playAutomatically = true;
   WrapMode wrapMode = WrapMode::Loop;  // for clips without their own
 

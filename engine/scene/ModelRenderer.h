@@ -14,10 +14,10 @@ namespace gr {
 
 class ModelRenderer : public Component {
  public:
-  std::string kind;            // a mesh kind of the mesh library ("gun", "spectator", ...)
-  JsonValue params;       // its parameters
+  std::string kind;              // a mesh kind of the mesh library ("gun", "spectator", ...)
+  JsonValue params;              // its parameters
   Color color = Color::white();  // multiplies the vertex colours of every part
-  bool textured = true;        // use each part's suggested texture
+  bool textured = true;          // use each part's suggested texture
   std::string sharedMaterialName;
 
   // Adds the part and point children (once; a copy of the object already has them).

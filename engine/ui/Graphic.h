@@ -33,7 +33,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
  public:
-  std::string sprite;        // a made-by-code texture name ("white", "circle", "crosshair", ...)
+  std::string sprite;      // a made-by-code texture name ("white", "circle", "crosshair", ...)
   JsonValue spriteParams;  // its parameters
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
