@@ -2,6 +2,7 @@
 // of the rewarded video and the banner strip, drawn with the engine's UI in canvas units.
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -39,7 +40,7 @@ Image* image(GameObject* g, const std::string& sprite, Color c, bool takesTouche
     // Made at half the element's size, so the corners stay round when it is stretched.
     const Vec2 size = g->GetComponent<RectTransform>()->sizeDelta;
     const int w = std::clamp(static_cast<int>(size.x / 2), 8, 1024), h = std::clamp(static_cast<int>(size.y / 2), 8, 1024);
-    i->spriteParams = {{"width", w}, {"height", h}, {"radius", std::min(12, std::min(w, h) / 2)}};
+    i->spriteParams = nlohmann::json{{"width", w}, {"height", h}, {"radius", std::min(12, std::min(w, h) / 2)}};
   }
   i->color = c;
   i->raycastTarget = takesTouches;

@@ -14,6 +14,7 @@
 // TransformRef: a path "Root/Child" from the top of the file, or {"object": path}), to components
 // (Ref<T>: {"object": path, "component": "Kind"}, or just the path for the first T on it), to
 // templates (TemplateRef: the template's name), and std::vector of any of these.
+// Scene data kept as written (JsonValue: mesh or texture parameters, clips) is read as it stands.
 #pragma once
 #include <functional>
 #include <map>
@@ -122,7 +123,7 @@ const std::vector<std::string>* enumNames() {
     return &names;                                              \
   }
 
-// Codec of one field kind; specialised in Reflect.cpp / ReflectCodecs.h.
+// Codec of one field kind; specialised in ReflectCodecs.h (their readers in ReflectCodecs.cpp).
 template <class T, class Enable = void>
 struct FieldCodec;
 

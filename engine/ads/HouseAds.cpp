@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>  // sprite parameters
 
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -27,12 +27,12 @@
 #pragma once
 #include <array>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
@@ -92,8 +92,8 @@ class AnimationBindings {
 
 class Animation : public Component {
  public:
-  nlohmann::json clips;  // {"idle": {...clip...}, ...}
-  std::string clip;      // the default clip
+  JsonValue clips;   // {"idle": {...clip...}, ...}
+  std::string clip;  // the default clip
   bool playAutomatically = true;
   WrapMode wrapMode = WrapMode::Loop;  // for clips without their own
 
@@ -123,7 +123,7 @@ class Animation : public Component {
 
 class Animator : public Component {
  public:
-  nlohmann::json clips;  // like Animation's; each clip is a state
+  JsonValue clips;  // like Animation's; each clip is a state
   std::string defaultState = "Idle";
   float speed = 1;
 

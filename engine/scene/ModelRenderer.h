@@ -4,20 +4,20 @@
 // "muzzle", "eject", "sight"), so the rest of the file can refer to "Gun/muzzle" and animations
 // can move "leftForearm". Parts hang from their parent parts.
 #pragma once
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
 
 class ModelRenderer : public Component {
  public:
-  std::string kind;            // a mesh kind of the mesh library ("gun", "spectator", ...)
-  nlohmann::json params;       // its parameters
+  std::string kind;              // a mesh kind of the mesh library ("gun", "spectator", ...)
+  JsonValue params;              // its parameters
   Color color = Color::white();  // multiplies the vertex colours of every part
-  bool textured = true;        // use each part's suggested texture
+  bool textured = true;          // use each part's suggested texture
   std::string sharedMaterialName;
 
   // Adds the part and point children (once; a copy of the object already has them).

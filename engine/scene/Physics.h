@@ -23,12 +23,12 @@
 //   replaces the old one.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
@@ -141,7 +141,7 @@ class CapsuleCollider : public Collider {
 class MeshCollider : public Collider {
  public:
   std::string mesh;
-  nlohmann::json meshParams;
+  JsonValue meshParams;
   bool convex = false;
   // The triangles are built once per kind and parameters, and shared by every MeshCollider.
   bool describe(ColliderDesc& d, std::string& error) const override;

@@ -4,11 +4,11 @@
 #pragma once
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
@@ -25,7 +25,7 @@ struct Material {
   std::string name;
   Color color = Color::white();
   std::string texture;  // a made-by-code texture kind ("bark", "asphalt", ...), empty for none
-  nlohmann::json textureParams;
+  JsonValue textureParams;
   Vec2 textureScale{1, 1};
   bool transparent = false;
   bool unlit = false;
@@ -57,13 +57,13 @@ struct Material {
 class MeshRenderer : public Component {
  public:
   std::string mesh;
-  nlohmann::json meshParams;
+  JsonValue meshParams;
   std::string part;
   bool castShadows = true;
   // Material values from the scene file.
   Color color = Color::white();
   std::string texture;
-  nlohmann::json textureParams;
+  JsonValue textureParams;
   Vec2 textureScale{1, 1};
   bool transparent = false;
   bool unlit = false;

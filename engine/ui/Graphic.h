@@ -1,10 +1,10 @@
 // Drawable UI elements: images and texts. A Graphic has a colour and a displayed opacity that
 // cross-fades in real time (CrossFadeAlpha), and takes touches when raycastTarget is on.
 #pragma once
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/JsonValue.h"
 #include "engine/Math.h"
 
 namespace gr {
@@ -33,8 +33,8 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
  public:
-  std::string sprite;        // a made-by-code texture name ("white", "circle", "crosshair", ...)
-  nlohmann::json spriteParams;  // its parameters
+  std::string sprite;      // a made-by-code texture name ("white", "circle", "crosshair", ...)
+  JsonValue spriteParams;  // its parameters
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   float fillAmount = 1.0f;   // 0..1, for Filled images

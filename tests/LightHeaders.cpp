@@ -1,0 +1,42 @@
+// Not a test: a build check. The engine headers that components include must not pull in the
+// JSON library, which would cost every component seconds of compile time; they may use its
+// forward declarations (<nlohmann/json_fwd.hpp>). Code that looks inside scene data includes
+// <nlohmann/json.hpp> in its own source file.
+#include "engine/BindContext.h"
+#include "engine/Component.h"
+#include "engine/DataDir.h"
+#include "engine/Engine.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Hooks.h"
+#include "engine/Input.h"
+#include "engine/JsonValue.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Platform.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Reflect.h"
+#include "engine/ReflectCodecs.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/UrlOpener.h"
+#include "engine/Variant.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/ModelRenderer.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ads/AdService.h"
+
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "an engine header that components include pulls in <nlohmann/json.hpp>; include it in the source file instead"
+#endif
