@@ -25,6 +25,11 @@ void Platform::CancelVibration() {
   if (backend().cancelVibration) backend().cancelVibration();
 }
 
+void Platform::setKeepScreenAwake(bool on) {
+  keepScreenAwake = on;
+  if (backend().keepScreenAwake) backend().keepScreenAwake(on);
+}
+
 void Platform::Quit() {
   Log::info("Quit requested");
   Engine::get().requestQuit();
