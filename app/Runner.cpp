@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/MenuIdle.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
 #include "engine/DataDir.h"
@@ -69,6 +70,7 @@ int Runner::run() {
     std::cerr << "\n";
     return 2;
   }
+  startedAtSplash_ = gr::Engine::get().buildIndexOf(opt_.scene) == 0;
   gr::PlayerPrefs::openDefault();
   configureDevKeys(opt_.dev);
   if (!opt_.record.empty()) {
@@ -132,6 +134,7 @@ bool Runner::shouldStop(double now, int64_t framesRun) {
   // Headless: stop once the level has ended and its panel has been on screen for a moment.
   if (levelEndedAt_ < 0 && (Ace::GameWon || lossSeen_)) levelEndedAt_ = now;
   if (levelEndedAt_ >= 0 && now - levelEndedAt_ >= 2.5) return true;
+  if (startedAtSplash_ && menuIdleAfterReplay(replayer_.get(), now)) return true;
   if (replayer_ && replayer_->finished() && now > replayer_->lastTime() + 30) return true;
   return now >= kHeadlessLimit;
 }

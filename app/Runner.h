@@ -37,6 +37,7 @@ class Runner {
   std::unique_ptr<Autoplay> bot_;
   double levelEndedAt_ = -1;
   bool lossSeen_ = false;
+  bool startedAtSplash_ = false;  // build index 0: the run may end idle in the main menu
 };
 
 // The window loop lives with the renderer glue; it returns the exit code.

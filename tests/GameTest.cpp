@@ -14,6 +14,7 @@
 #include "gameplay/JoystickController.h"
 #include "gameplay/playerBullet.h"
 #include "hud/TotalCurrency.h"
+#include "menus/MainMenu.h"
 
 namespace grtest {
 
@@ -48,6 +49,7 @@ void resetGameStatics() {
   AdServiceStartup::appKey.clear();
   TotalCurrency::Static.reset();
   DevKeys::enabled = DevKeys::buildDefault;
+  MainMenu::instance = nullptr;
 }
 
 }  // namespace grtest

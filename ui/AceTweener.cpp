@@ -111,7 +111,7 @@ void AceTweener::Update() {
 }
 
 std::string AceTweener::phase() const {
-  if (!PlayTweenOnStart) return "idle";
+  if (!PlayTweenOnStart) return "start";
   const double now = Time::time;
   if (now > startTime + delayTime + timetoFinishTween || timetoFinishTween == 0) return "end";
   if (now > startTime + delayTime) return "running";

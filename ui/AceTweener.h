@@ -62,7 +62,7 @@ class AceTweener : public gr::Component {
   // Step 4 of the set-up: where a UI or scale tween begins and ends (also run by editors).
   void computeEndpoints();
 
-  // Where the tween stands, for dumps and tests: "idle" (never begun), "start" (in its delay),
+  // Where the tween stands, for dumps and tests: "start" (not begun, or in its delay),
   // "running" or "end".
   std::string phase() const;
   int32_t enabledCount() const { return enabledCount_; }
