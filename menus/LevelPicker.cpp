@@ -42,6 +42,14 @@ void LevelPicker::OnButtonClick(const Variant& sender, const EventArgs*) {
     show(LoadingScene, "LoadingScene", "ControllerSelection");
     raise("LevelSelection");
     PlayerPrefs::SetString(PrefKeys::LevelToload, name);
+    // The back action leaves this state alone; the panel's own back button is handled here.
+    Menus::currentMenu = MenuStates::ControllerSelection;
+  } else if (name == "ControlSelectionBack" && Menus::currentMenu == MenuStates::ControllerSelection) {
+    // The back buttons' handler has already seen this press (it comes first in the scene) and
+    // did nothing in this state: back to the level list.
+    raise("ControllerSelection");
+    raise("LevelSelection");
+    Menus::currentMenu = MenuStates::LevelSelection;
   }
 }
 

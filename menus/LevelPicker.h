@@ -1,7 +1,7 @@
 // The gun and level choice in their simplest form: "Select" on the gun panel opens the level
 // panel, and a level button (named after its scene, "ForestLevel3") stores the level under
-// "LevelToload" and opens the control-mode panel, which leads on to loading. The gun shop and
-// the level list with locks replace it.
+// "LevelToload" and opens the control-mode panel, which leads on to loading; that panel's back
+// button returns to the level list. The gun shop and the level list with locks replace it.
 #pragma once
 #include "core/Ace.h"
 

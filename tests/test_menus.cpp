@@ -93,6 +93,9 @@ TEST_F(MenuFlow, TheBackActionUndoesEachPanelByTheMenuState) {
        MenuStates::PlaySelections,
        {"MainMenu", "PlayerSelection", "TotalCurrency", "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection"},
        true},
+      {"the control panel's back button returns to the levels; the back key does nothing there",
+       {"Play", "Select", "ForestLevel2", "escape", "ControlSelectionBack"}, MenuStates::LevelSelection,
+       {"MainMenu", "PlayerSelection", "LevelSelection", "ControllerSelection", "LevelSelection"}, false},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -198,7 +198,7 @@ def panels():
         lv.append(label(f"{place}Label", place.upper(), (-300, y), (160, 40), 26, "#9fb4d4", align="MiddleLeft"))
         for i, n in enumerate(names):
             lv.append(button(n, str(i + 1), (-150 + 100 * i, y), size=(84, 84), color=GREEN, font=36))
-    credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 180 - 36 * i), (740, 34), 22, "#e8eef8", bold=False)
+    credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 145 - 35 * i), (740, 34), 22, "#e8eef8", bold=False)
                    for i, (lib, lic) in enumerate(CREDITS)]
     return [
         # The gun selection: a frame around the gun stage, which shows through the middle.
@@ -216,7 +216,7 @@ def panels():
                 button("TiltMode", "TILT TO AIM", (0, -20), size=(420, 84), color=BLUE, font=34),
                 button("ControlSelectionBack", "BACK", (0, -160), size=(240, 72), color=GREY)])]),
         panel("CreditPanel", "CreditMenu", extra=[{"type": "CreditScene"}], kids=[box_panel("CREDITS", (820, 600), [
-            label("Made", "Made by the Glass Range studio with these libraries:", (0, 220), (760, 34), 24, "#9fb4d4", bold=False),
+            label("Made", "Made by the Glass Range studio with these libraries:", (0, 190), (760, 34), 24, "#9fb4d4", bold=False),
             *credit_rows,
             button("CreditsBack", "BACK", (0, -240), size=(240, 72), color=GREY)])]),
         panel("ExitPanel", "ExitMenu", out_x=0, out_y=30, dim=True, extra=[{"type": "ExitScript", "TotalCoin": "Canvas/TopBar/Coins"}], kids=[
