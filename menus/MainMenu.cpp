@@ -55,6 +55,8 @@ void MainMenu::OnEnable() {
   Ace::OnEnable();
 }
 
+void MainMenu::Start() { Log::info("Main menu ready"); }
+
 void MainMenu::ShowBanner() { AdService::get().displayBanner(); }
 
 void MainMenu::OnButtonClick(const Variant& sender, const EventArgs*) {

@@ -18,6 +18,8 @@ class MainMenu : public Ace {
 
   void Awake() override;
   void OnEnable() override;
+  // The menu takes input from its first frame on; the line tells tools and benchmarks so.
+  void Start() override;
   void OnDestroy() override;
   void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
 

@@ -3,6 +3,7 @@
 #include "core/Extensions.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/ui/Graphic.h"
 
 using namespace gr;
@@ -10,6 +11,7 @@ using namespace gr;
 void SplashScreen::Start() {
   if (Image* bar = LoadingBar.get()) bar->fillAmount = 0;
   Platform::setKeepScreenAwake(true);
+  for (const std::string& clip : prepareClips) AudioDevice::get().prepareClip(clip);
   callMethod("loadMenuLevel");
 }
 
@@ -28,5 +30,6 @@ void SplashScreen::Update() {
 GR_REGISTER(SplashScreen, [](TypeBuilder<SplashScreen>& t) {
   t.field("LoadingBar", &SplashScreen::LoadingBar);
   t.field("isLoaded", &SplashScreen::isLoaded);
+  t.field("prepareClips", &SplashScreen::prepareClips);
   t.method("loadMenuLevel", &SplashScreen::loadMenuLevel);
 })

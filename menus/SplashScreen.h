@@ -3,6 +3,8 @@
 // point at which a background load is ready to replace the scene.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -16,6 +18,8 @@ class SplashScreen : public gr::Component {
   gr::Ref<gr::Image> LoadingBar;  // may be missing: the splash still loads
   std::shared_ptr<gr::AsyncOperation> async;
   bool isLoaded = false;
+  // Sounds of the scenes ahead (the menu's music) made in the background while the splash shows.
+  std::vector<std::string> prepareClips;
 
   void Start() override;
   void Update() override;

@@ -89,7 +89,7 @@ def backdrop():
 def splash():
     return [
         obj("Main Camera", tag="MainCamera", comps=[{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#0b1424"}]),
-        obj("Splash", comps=[{"type": "SplashScreen", "LoadingBar": "Canvas/Bar/Fill"}]),
+        obj("Splash", comps=[{"type": "SplashScreen", "LoadingBar": "Canvas/Bar/Fill", "prepareClips": ["MainMenuMusic"]}]),
         canvas([
             obj("Background", comps=[full(), image("white", INK, raycast=False)]),
             label("Title", TITLE, (0, 60), (820, 110), 84),
@@ -106,8 +106,20 @@ def startup():
         "The game shows ads from our own studio; no ad network receives your data.",
         "Tap PRIVACY POLICY to read the whole policy in your browser.",
     ]
-    return [
-        obj("Main Camera", tag="MainCamera", comps=[{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#0b1424"}]),
+    # Behind the screen's plates, a small corner of the range: drawing its kinds of surface here
+    # (sky, lit, textured, see-through) gets the graphics driver ready for the menu that follows.
+    warm = [
+        settings(fog=True, fogColor="#e6b890", fogStart=20, fogEnd=80, skyTop="#30407a", skyHorizon="#f0b070", skyBottom="#5a5040"),
+        light(rot=(30, -50, 0), color="#ffe2c0", intensity=1.1, ambient="#5a5668"),
+        obj("Main Camera", pos=(0, 1.2, -2.5), rot=(10, 0, 0), tag="MainCamera", comps=[{"type": "Camera", "fieldOfView": 55}]),
+        obj("Ground", comps=[model("ground", size=20, color="#7a9a4a", texture="grass", tile=3, cells=4, seed=7)]),
+        obj("Crate", pos=(0.6, 0, 0.5), comps=[model("crate", size=0.6)]),
+        obj("Table", pos=(-0.6, 0, 0.5), comps=[model("table", width=0.8, depth=0.5)]),
+        obj("Bottle", pos=(-0.6, 0.75, 0.5), comps=[mesh("bottle", {"shape": "wine", "color": "#3c8a4cd0"}, transparent=True)]),
+        obj("Gun", pos=(0.6, 0.75, 0.5), scale=1.5, comps=[model("gun", index=0)]),
+        obj("Tree", pos=(2.5, 0, 5), comps=[model("tree", height=5, seed=5, style="pine")]),
+    ]
+    return warm + [
         obj("StartUp", comps=[{"type": "LoadingScript", "loading": "Canvas/Loading/BarFrame/Bar", "Privacy": "Canvas/Privacy",
                                "loadingScreen": "Canvas/Overlay"}]),
         canvas([
