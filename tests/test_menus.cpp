@@ -3,6 +3,7 @@
 // the exit prompt, the loading step, the banner and the developer restart key.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,9 @@ TEST_F(MenuFlow, ALevelChosenInTheMenuLoadsThroughTheLoadingPanel) {
   step("TouchMode");
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Controller, -1), 1);
   EXPECT_EQ(Menus::currentMenu, MenuStates::loading);
+  // The spinner turns clockwise at 100 degrees a second (0.6 s so far).
+  const float z = find("Canvas/LoadingPanel/Box/Spinner")->transform().localEulerAngles().z;
+  EXPECT_NEAR(std::remainder(z, 360.0f), -60.0f, 3.0f);
   seconds(1);
   ASSERT_EQ(scene()->name(), "ForestLevel2") << "the spinner's run ended and the level loaded";
   EXPECT_EQ(get<Loading>("MenuSystem"), nullptr);
@@ -318,4 +322,23 @@ TEST_F(MenuFlow, RReloadsTheSceneOnlyInADevelopersGame) {
     EXPECT_EQ(find("Canvas/CreditPanel")->activeSelf(), !dev) << "a fresh copy of the menu has the credits closed";
     AceEvents::PlayMenuTween.remove(&groups, &GroupLog::on);
   }
+}
+
+TEST_F(MenuFlow, EachOfTheTenBackButtonsRunsTheBackActionAndNoOtherNameDoes) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Back", "components": [{"type": "MenuBackButton"}]}]})"));
+  AceEvents::PlayMenuTween.add(&groups, &GroupLog::on);
+  for (const char* name : {"StoreBack", "CreditsBack", "ForestBack", "LevelSelectionBack", "StreetBack", "WatchVideoBack",
+                           "NoAvailable", "AirportBack", "PlayerSelectionBack", "ControlSelectionBack"}) {
+    groups.raised.clear();
+    AceButton::buttonDown.raise(name);
+    EXPECT_EQ(groups.raised, std::vector<std::string>{"MainMenu"}) << name;
+  }
+  for (const char* other : {"Back", "StoreBack2", "creditsback", ""}) {
+    groups.raised.clear();
+    AceButton::buttonDown.raise(other);
+    EXPECT_TRUE(groups.raised.empty()) << other;
+  }
+  groups.raised.clear();
+  AceEvents::OnBackButtonPress.raise();
+  EXPECT_EQ(groups.raised, std::vector<std::string>{"MainMenu"}) << "the event from the exit prompt's No";
 }
