@@ -2,7 +2,8 @@
 //  - from process start to an interactive main menu on a later run (the privacy notice already
 //    accepted), the game in a 1280x720 window: the splash, the start-up scene and its 0.2 s wait,
 //    up to the menu's first frame ("Main menu ready" in the log); target under 600 ms;
-//  - loading the "MainMenu" scene through the engine, headless; target under 30 ms;
+//  - loading the "MainMenu" scene through the engine, headless, with its files read afresh
+//    (cold) or cached (warm); target under 30 ms;
 //  - 500 running tweens, the frame of a scene holding them against the same scene with the
 //    tweens at rest; target under 50 µs a frame on one core.
 #include <benchmark/benchmark.h>
@@ -121,7 +122,8 @@ void BM_StartToInteractiveMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToInteractiveMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-void BM_LoadMainMenuScene(benchmark::State& state) {
+// Cold: the parsed scene and template files are dropped before each load; warm: they stay.
+void menuLoads(benchmark::State& state, bool cold) {
   Log::setEcho(false);
   EngineConfig cfg;
   cfg.headless = true;
@@ -132,6 +134,7 @@ void BM_LoadMainMenuScene(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Engine::get().loadSceneNow("Empty");
+    if (cold) SceneLoader::clearCache();
     state.ResumeTiming();
     const double t0 = nowMs();
     const bool ok = Engine::get().loadSceneNow("MainMenu");
@@ -139,11 +142,14 @@ void BM_LoadMainMenuScene(benchmark::State& state) {
     if (!ok) return state.SkipWithError("the menu did not load");
   }
   state.counters["median_ms"] = median(ms);
-  state.counters["objects"] = static_cast<double>(Engine::get().scene()->components().size());
+  state.counters["components"] = static_cast<double>(Engine::get().scene()->components().size());
   state.counters["target_ms"] = 30;
   Engine::reset();
 }
-BENCHMARK(BM_LoadMainMenuScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+void BM_LoadMainMenuSceneCold(benchmark::State& state) { menuLoads(state, true); }
+BENCHMARK(BM_LoadMainMenuSceneCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+void BM_LoadMainMenuSceneWarm(benchmark::State& state) { menuLoads(state, false); }
+BENCHMARK(BM_LoadMainMenuSceneWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 // A canvas of 500 UI tiles, each with a tweener that bounces it in over 1000 s (running for the
 // whole benchmark) or, for the baseline, the same tiles with their tweeners at rest.
