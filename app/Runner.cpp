@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/MenuIdle.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
 #include "engine/DataDir.h"
@@ -80,6 +81,7 @@ int Runner::run() {
     std::cerr << "\n";
     return 2;
   }
+  startedAtSplash_ = gr::Engine::get().buildIndexOf(opt_.scene) == 0;
   gr::PlayerPrefs::openDefault();
   configureDevKeys(opt_.dev);
   if (!opt_.record.empty()) {
@@ -188,12 +190,14 @@ bool Runner::shouldStop(double now, int64_t framesRun) {
   if (!replayer_) {
     // Stop once the level has ended and its panel has been on screen for a moment.
     if (firstEndAt_ >= 0 && now - firstEndAt_ >= kAfterLevelEnd) return true;
+    if (startedAtSplash_ && menuIdleAfterReplay(nullptr, now)) return true;
     return now >= kHeadlessLimit;
   }
   // A replay runs at least to its last event (a recorded continue or restart plays out); then
   // it stops a moment after the next end of a level, or a while after the last event when no
   // level is in play and the scene only waits for input.
   if (!replayer_->finished()) return now >= kHeadlessLimit;
+  if (startedAtSplash_ && menuIdleAfterReplay(replayer_.get(), now)) return true;
   const double last = replayer_->lastTime();
   if (lastEndAt_ >= last && now - lastEndAt_ >= kAfterLevelEnd) return true;
   const bool levelInPlay = lastStartAt_ >= 0 && lastStartAt_ > lastEndAt_;

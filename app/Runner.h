@@ -53,6 +53,7 @@ class Runner {
   bool wonSeen_ = false;
   bool autoPaused_ = false;
   float savedScale_ = 1;
+  bool startedAtSplash_ = false;  // build index 0: the run may end idle in the main menu
 };
 
 // The window loop lives with the renderer glue; it returns the exit code.

@@ -7,6 +7,9 @@
 #include "engine/Time.h"
 #include "gameplay/GameController.h"
 #include "hud/INGameUI.h"
+#include "ads/ExternalPromoHandling.h"
+#include "menus/Menus.h"
+#include "ui/MenusTweenHolder.h"
 
 nlohmann::json stateDump() {
   nlohmann::json j;
@@ -40,6 +43,19 @@ nlohmann::json stateDump() {
       for (const gr::Ref<gr::GameObject>* p : {&hud->HUDMenu, &hud->ResumeMenu, &hud->GameEndMenu, &hud->GameFailMenu})
         if (*p && (*p)->activeInHierarchy()) panels.push_back((*p)->name);
   j["activePanels"] = panels;
+  j["Menus"] = {{"currentMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::currentMenu))},
+                {"previousMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::previousMenu))},
+                {"clickIndex", ExternalPromoHandling::clickIndex},
+                {"isGameComplete", ExternalPromoHandling::isGameComplete}};
+  // The menu panels that are active, by tween group, and where their tweens stand.
+  nlohmann::json menuPanels = nlohmann::json::array();
+  if (s)
+    for (MenusTweenHolder* h : s->FindObjectsOfType<MenusTweenHolder>())
+      for (const MenuTween& m : h->MenuTweens)
+        for (const gr::Ref<AceTweener>& t : m.tweens)
+          if (t && t->gameObject()->activeInHierarchy())
+            menuPanels.push_back({{"group", m.MenuName}, {"panel", t->gameObject()->name}, {"tween", t->phase()}});
+  j["menuPanels"] = menuPanels;
   j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
   return j;
 }

@@ -36,6 +36,7 @@ int windowLoop(Runner& runner) {
     return 1;
   }
   gr::Window::setKeepScreenOn(gr::Platform::keepScreenAwake);
+  gr::Platform::backend().keepScreenAwake = [](bool on) { gr::Window::setKeepScreenOn(on); };
   window.setTargetFrameRate(fixedStep ? 0 : gr::Platform::targetFrameRate);
   gr::Renderer renderer;
   if (!renderer.init()) {

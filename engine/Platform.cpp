@@ -32,6 +32,11 @@ void Platform::SetClipboardText(const std::string& text) {
     Log::warning(std::string("Clipboard: ") + SDL_GetError());
 }
 
+void Platform::setKeepScreenAwake(bool on) {
+  keepScreenAwake = on;
+  if (backend().keepScreenAwake) backend().keepScreenAwake(on);
+}
+
 void Platform::Quit() {
   Log::info("Quit requested");
   Engine::get().requestQuit();

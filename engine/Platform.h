@@ -24,11 +24,14 @@ struct Platform {
   static inline int qualityLevel = 2;  // 0 low, 1 medium, 2 high
   static inline int targetFrameRate = 60;
   static inline bool keepScreenAwake = true;
+  // Whether the screen may dim or sleep while the game runs (the window applies it).
+  static void setKeepScreenAwake(bool on);
 
   struct Backend {
     std::function<void(int64_t)> vibrate;
     std::function<void()> cancelVibration;
     std::function<int()> systemMemoryMB;
+    std::function<void(bool)> keepScreenAwake;
   };
   static Backend& backend();
   // What happened, for tests and the headless log.

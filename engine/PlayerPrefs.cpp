@@ -206,7 +206,14 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
     }
   }
   if (!memory && o == Outcome::Ok) {
-    o = pragmaText(s.db, "PRAGMA journal_mode=WAL", &answer, why);
+    // Switching to WAL takes the file for itself, and SQLite answers "locked" at once, without
+    // waiting, while another copy of the game is opening the same file: try again for a while.
+    for (int tries = 0;; ++tries) {
+      o = pragmaText(s.db, "PRAGMA journal_mode=WAL", &answer, why);
+      const int code = sqlite3_errcode(s.db) & 0xff;
+      if (o == Outcome::Ok || (code != SQLITE_BUSY && code != SQLITE_LOCKED) || tries >= 250) break;
+      usleep(20000);
+    }
     if (o == Outcome::Ok && answer != "wal")
       Log::warning("Preference store " + path + " runs in journal mode '" + answer +
                    "' instead of WAL");

@@ -329,6 +329,12 @@ TEST(RealAudio, PlaysOnTheMixerAndFallsBackToHeadlessWhenClosed) {
   EXPECT_STREQ(audio.kind(), "sdl-mixer");
   EXPECT_EQ(Mix_MasterVolume(-1), 64);
   EXPECT_EQ(audio.loadClip("Click"), click);
+  // A clip made ahead on a worker is the same clip when it is loaded.
+  audio.prepareClip("Shoot");
+  audio.prepareClip("Shoot");
+  audio.prepareClip("Kazoo");  // nothing to make: nothing happens
+  const ClipId shoot = audio.loadClip("Shoot");
+  EXPECT_NEAR(audio.clipLength(shoot), Synth::make("Shoot").length(), 1e-4);
 
   const VoiceId shot = audio.play(click, 0.5f);
   const VoiceId loop = audio.play("ForestAmbient", 0.5f, true);

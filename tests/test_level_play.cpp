@@ -269,3 +269,44 @@ TEST(LevelReplay, ARecordedRunReplaysToTheSameEnd) {
     EXPECT_EQ(again.state, rep.state) << "a second replay differs from the first";
   }
 }
+
+// A player's whole first session by replayed input, from build index 0: the splash, the privacy
+// notice accepted, the main menu, a gun and a level chosen, the level started, paused and left
+// for the menu, where the run ends once the menu is at rest. The next run, with the notice
+// already accepted, passes the start-up scene by itself and also ends idle in the menu.
+TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
+  TempDir dir;
+  const std::string file = dir.file("session.txt");
+  {
+    std::ofstream out(file);
+    out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
+           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel2\n7.000 press TouchMode\n"
+           "10.000 down 0.50 0.50\n10.050 up 0.50 0.50\n11.000 press Pause\n11.500 press MainMenu\n"
+           "13.000 press Credit\n14.000 press CreditsBack\n";
+  }
+  const GameRun first = play("--replay " + file, dir);
+  ASSERT_EQ(first.exitCode, 0) << first.log;
+  ASSERT_TRUE(first.state.is_object()) << first.out;
+  EXPECT_EQ(first.state["scene"], "MainMenu");
+  EXPECT_EQ(first.state["prefs"]["PrivacyPolicy"], 1);
+  EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel2");
+  EXPECT_EQ(first.state["prefs"]["AlreadyShownCount"], 1) << "the level was started";
+  EXPECT_EQ(first.state["Menus"]["currentMenu"], "CreditMenu");
+  EXPECT_EQ(first.state["Menus"]["clickIndex"], 1);
+  EXPECT_EQ(first.state["Menus"]["isGameComplete"], false);
+  EXPECT_EQ(first.log.find("[error]"), std::string::npos) << first.log;
+  bool menuAtRest = false;
+  for (const json& p : first.state["menuPanels"]) {
+    EXPECT_EQ(p["tween"], "end") << p.dump();
+    menuAtRest |= p["panel"] == "MainMenuPanel";
+  }
+  EXPECT_TRUE(menuAtRest) << first.state["menuPanels"].dump();
+
+  TempDir again;
+  EXPECT_EQ(play("--replay " + file, again).state, first.state) << "the same input gives the same session";
+
+  const GameRun later = play("--seed 3", dir);
+  ASSERT_EQ(later.exitCode, 0) << later.log;
+  EXPECT_EQ(later.state["scene"], "MainMenu");
+  EXPECT_EQ(later.state["Menus"]["currentMenu"], "mainMenu");
+}

@@ -104,7 +104,12 @@ class SceneDataTest : public grtest::GameTest {
 
 TEST_F(SceneDataTest, EverySceneOfTheListLoadsAndRunsWithoutAnError) {
   ASSERT_FALSE(engine().sceneList().empty());
-  EXPECT_TRUE(isLevel(engine().sceneList().front())) << "build index 0 should be a playable level for now";
+  const auto& list = engine().sceneList();
+  ASSERT_GE(list.size(), 4u);
+  EXPECT_EQ(list[0], "Splash") << "a run starts at the splash";
+  EXPECT_EQ(list[1], "Startup") << "the splash loads build index 1";
+  EXPECT_EQ(list[2], "MainMenu");
+  EXPECT_TRUE(isLevel(list[3]));
   for (const std::string& name : engine().sceneList()) {
     SCOPED_TRACE(name);
     Log::clear();

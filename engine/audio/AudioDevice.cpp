@@ -103,6 +103,10 @@ ClipId AudioDevice::loadClip(const std::string& name) {
   return id;
 }
 
+void AudioDevice::prepareClip(const std::string& name) {
+  if (clipIds_.count(name) == 0) prepareBackend(name);
+}
+
 const std::string& AudioDevice::clipName(ClipId clip) const {
   static const std::string none;
   return clip >= 0 && clip < clipCount() ? clips_[static_cast<size_t>(clip)].name : none;

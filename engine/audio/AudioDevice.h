@@ -68,6 +68,10 @@ class AudioDevice {
   // Clips. loadClip synthesises the clip on first use and gives the same id for the same name
   // afterwards; kNoClip for a name nothing can make (an error in the log, once per name).
   ClipId loadClip(const std::string& name);
+  // Starts making a clip on a worker thread, so that a later loadClip of that name finds it
+  // (or waits for the rest of it) instead of making it then: a scene that shows for a moment
+  // (a splash) asks for the next scene's music. A device whose clips are cheap does nothing.
+  void prepareClip(const std::string& name);
   int clipCount() const { return static_cast<int>(clips_.size()); }
   // Empty for an unknown id.
   const std::string& clipName(ClipId clip) const;
@@ -118,6 +122,7 @@ class AudioDevice {
   // `length` comes in as the clip's length when a previous device knew it (else 0), and goes
   // out as the length the backend found.
   virtual bool loadBackend(ClipId clip, const std::string& name, float& length) = 0;
+  virtual void prepareBackend(const std::string& /*name*/) {}
   virtual bool startChannel(int channel, ClipId clip, float volume, bool loop, bool paused) = 0;
   virtual void haltChannel(int channel) = 0;
   virtual void setChannelVolume(int channel, float volume) = 0;

@@ -60,10 +60,30 @@ MixerAudioDevice::~MixerAudioDevice() {
 
 // The clip is synthesised afresh rather than taken from the cache: the mixer keeps its own
 // converted copy, and keeping both would double the memory of every music track.
-bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& length) {
+MixerAudioDevice::Made MixerAudioDevice::make(const std::string& name) {
   const PcmClip pcm = Synth::make(name);
-  if (pcm.empty()) return false;
-  const std::vector<uint8_t> wav = Synth::toWav(pcm);
+  Made m;
+  if (pcm.empty()) return m;
+  m.wav = Synth::toWav(pcm);
+  m.length = pcm.length();
+  return m;
+}
+
+void MixerAudioDevice::prepareBackend(const std::string& name) {
+  if (!Synth::has(name) || preparing_.count(name)) return;
+  preparing_[name] = std::async(std::launch::async, [name] { return make(name); });
+}
+
+bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& length) {
+  Made made;
+  if (auto it = preparing_.find(name); it != preparing_.end()) {
+    made = it->second.get();  // waits for the rest of it, if any
+    preparing_.erase(it);
+  } else {
+    made = make(name);
+  }
+  if (made.wav.empty()) return false;
+  const std::vector<uint8_t>& wav = made.wav;
   // The mixer converts the WAV to the output format and copies it: the buffer may go.
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
@@ -72,7 +92,7 @@ bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& 
   }
   if (chunks_.size() <= static_cast<size_t>(clip)) chunks_.resize(static_cast<size_t>(clip) + 1, nullptr);
   chunks_[static_cast<size_t>(clip)] = chunk;
-  length = pcm.length();
+  length = made.length;
   return true;
 }
 

@@ -2,7 +2,11 @@
 // its synthesised WAV. Loops are chunks looping on their own channel (the mixer has a single
 // music stream, too few for music and ambience together).
 #pragma once
+#include <future>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -24,6 +28,7 @@ class MixerAudioDevice : public AudioDevice {
 
  protected:
   bool loadBackend(ClipId clip, const std::string& name, float& length) override;
+  void prepareBackend(const std::string& name) override;
   bool startChannel(int channel, ClipId clip, float volume, bool loop, bool paused) override;
   void haltChannel(int channel) override;
   void setChannelVolume(int channel, float volume) override;
@@ -33,7 +38,13 @@ class MixerAudioDevice : public AudioDevice {
 
  private:
   MixerAudioDevice() = default;
+  struct Made {
+    std::vector<uint8_t> wav;
+    float length = 0.0f;
+  };
+  static Made make(const std::string& name);
   std::vector<Mix_Chunk*> chunks_;  // by clip id
+  std::map<std::string, std::future<Made>> preparing_;
 };
 
 }  // namespace gr

@@ -16,6 +16,7 @@ namespace gr {
 float Canvas::scaleFactor() const {
   const float sw = static_cast<float>(Screen::width) / std::max(1.0f, referenceResolution.x);
   const float sh = static_cast<float>(Screen::height) / std::max(1.0f, referenceResolution.y);
+  if (expand) return std::min(sw, sh);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::pow(2.0f, std::log2(sw) * (1 - m) + std::log2(sh) * m);
 }
@@ -243,6 +244,7 @@ GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {
 GR_REGISTER(Canvas, [](TypeBuilder<Canvas>& t) {
   t.field("referenceResolution", &Canvas::referenceResolution);
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("expand", &Canvas::expand);
   t.field("sortingOrder", &Canvas::sortingOrder);
 })
 GR_REGISTER_ABSTRACT(Graphic, [](TypeBuilder<Graphic>& t) {

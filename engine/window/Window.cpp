@@ -385,6 +385,13 @@ const std::vector<WindowEvent>& Window::pumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (ev.button.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) break;
+        if (ev.button.button == SDL_BUTTON_X1) {  // a mouse's back button is the back key
+          WindowEvent e;
+          e.type = ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+          e.key = "escape";
+          events_.push_back(std::move(e));
+          break;
+        }
         const int b = mouseButton(ev.button.button);
         if (b == 0) mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
         pushPointer(ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::PointerDown : WindowEventType::PointerUp,

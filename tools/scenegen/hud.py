@@ -38,6 +38,7 @@ def dim():
 H = "HUD"
 hud = obj("HUD", comps=[
     {"type": "AdServiceStartup"},
+    {"type": "RestartLevel"},  # R reloads the level in a developer's game
     {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
     {"type": "INGameUI", "HUDMenu": f"{H}/HUDPanel", "ResumeMenu": f"{H}/PausePanel", "GameEndMenu": f"{H}/ResultsPanel",
      "GameFailMenu": f"{H}/FailPanel", "CrossHair": f"{H}/CrossHair",

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the level scenes, the Showroom, the gun templates (one for each gun that
-assets/guns.json lists), the HUD and the tutorial under assets/ from the layouts in this folder. The JSON files are what the game reads; these scripts
+"""Writes the level scenes, the splash, start-up and main menu scenes, the Showroom, the gun
+templates (one for each gun that assets/guns.json lists), the HUD and the tutorial under assets/
+from the layouts in this folder. The JSON files are what the game reads; these scripts
 only save placing a few hundred props by hand. Edit a layout, run this, run the scene-data test.
 The templates Bottle, PlayerBullet and SoundController are written by hand and not touched here.
 
@@ -10,7 +11,7 @@ The templates Bottle, PlayerBullet and SoundController are written by hand and n
 import argparse, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import guns, hud, levels, lib, showroom  # noqa: E402
+import guns, hud, levels, lib, menus, showroom  # noqa: E402
 
 if __name__ == "__main__":
     ap = argparse.ArgumentParser(description="Writes the generated scenes and templates.")
@@ -26,3 +27,4 @@ if __name__ == "__main__":
     print(hud.write_template("Tutorial", hud.tutorial))
     showroom.main()
     levels.main()
+    menus.main()

@@ -1,0 +1,31 @@
+#include "menus/MenuSoundSwitch.h"
+
+#include "core/AceEvents.h"
+#include "engine/scene/AudioSource.h"
+
+void MenuSoundSwitch::OnEnable() {
+  Ace::OnEnable();
+  show(gr::AudioListener::volume() == 0);
+}
+
+void MenuSoundSwitch::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
+  const std::string command = sender.toString();
+  if (command == "SoundOFF") {
+    if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+    show(true);
+  } else if (command == "SoundON") {
+    if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+    show(false);
+  }
+}
+
+void MenuSoundSwitch::show(bool muted) {
+  if (gr::GameObject* on = SpeakerOn.get()) on->SetActive(muted);
+  if (gr::GameObject* off = SpeakerOff.get()) off->SetActive(!muted);
+}
+
+GR_REGISTER(MenuSoundSwitch, [](gr::TypeBuilder<MenuSoundSwitch>& t) {
+  t.base<Ace>();
+  t.field("SpeakerOn", &MenuSoundSwitch::SpeakerOn);
+  t.field("SpeakerOff", &MenuSoundSwitch::SpeakerOff);
+})

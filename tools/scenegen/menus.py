@@ -1,0 +1,330 @@
+"""The road into the game: the splash, the start-up scene with the privacy notice, and the main
+menu with its panels over a 3D backdrop of the range.
+
+Every canvas here is 900 x 900 units and expands along the longer side of the screen (Canvas
+"expand"), so a layout kept inside that square reads at 16:9, 4:3, 21:9 and upright 9:16 alike.
+The top 90 units stay free for the banner."""
+from lib import *
+from hud import button, rounded
+
+REF = [900, 900]
+INK = "#0b1424"
+PLATE = "#12203ae8"
+GREEN, BLUE, GREY, AMBER, RED = "#2f9e55", "#2a6fb8", "#5b6478", "#d99a1e", "#c0392b"
+TITLE = "GLASS RANGE"
+
+def canvas(kids, order=0):
+    return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": REF, "expand": True, "sortingOrder": order}], kids=kids)
+
+def label(name, t, pos, size, font=30, color="#ffffff", anchor=(0.5, 0.5), bold=True, align=None):
+    return obj(name, comps=[rect(anchor, pos=pos, size=size), text(t, font, color, align=align, bold=bold)])
+
+def plate(name, size, pos=(0, 0), kids=None, color=PLATE, anchor=(0.5, 0.5), raycast=False):
+    return obj(name, comps=[rect(anchor, pos=pos, size=size), image("roundedRect", color, raycast=raycast, params=rounded(size, 28))], kids=kids)
+
+def slide(path, out_x=0.0, out_y=0.0, time=0.45, ease="EaseOutBack", **kw):
+    # A UI slide: a panel at anchored (0, 0) comes in from (100 out_x, 100 out_y).
+    c = {"type": "AceTweener", "selectedType": "Position", "rect": path, "OutX": out_x, "OutY": out_y,
+         "timetoFinishTween": time, "ease": ease}
+    c.update(kw)
+    return c
+
+def panel(name, group, kids, active=False, out_x=25.0, out_y=0.0, extra=None, dim=False):
+    path = f"Canvas/{name}"
+    comps = [full()]
+    if dim: comps.append(image("white", "#04070cb0"))
+    comps.append(slide(path, out_x, out_y, ScriptName=group))
+    if extra: comps += extra
+    return obj(name, active=active, comps=comps, kids=kids)
+
+def box_panel(title_text, size, kids, title_color="#ffd23a"):
+    # A plate a little below the centre, clear of the top bar.
+    return plate("Box", size, (0, -40), [label("Title", title_text, (0, size[1] / 2 - 50), (size[0] - 40, 60), 44, title_color)] + kids)
+
+def camera(anim=True):
+    comps = [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 300}]
+    if anim:
+        keys = [[0, 0, 1.65, -4.2], [4, 0.25, 1.72, -4.1], [8, 0, 1.65, -4.2], [12, -0.25, 1.6, -4.1], [16, 0, 1.65, -4.2]]
+        comps.append({"type": "Animation", "clip": "sway", "playAutomatically": True, "wrapMode": "Loop",
+                      "clips": {"sway": {"length": 16, "tracks": [{"path": "", "property": "position", "keys": keys}]}}})
+    return obj("Main Camera", pos=(0, 1.65, -4.2), rot=(8, 0, 0), tag="MainCamera", comps=comps)
+
+def spin(length=12):
+    keys = [[round(length * i / 4, 3), 0, 90 * i, 0] for i in range(5)]
+    return {"type": "Animation", "clip": "spin", "playAutomatically": True, "wrapMode": "Loop",
+            "clips": {"spin": {"length": length, "tracks": [{"path": "", "property": "rotation", "keys": keys}]}}}
+
+def guns(scale):
+    # One model per gun; SelectedGunDisplay shows the one the player plays with.
+    return [obj(f"Gun{i}", active=(i == 0), scale=scale, comps=[model("gun", index=i)]) for i in range(10)]
+
+def gun_display(name, pos, scale, prefix, active=True, length=12):
+    return obj(name, pos=pos, active=active, comps=[{"type": "SelectedGunDisplay", "guns": [f"{prefix}/Turntable/Gun{i}" for i in range(10)]}], kids=[
+        obj("Turntable", comps=[spin(length)], kids=guns(scale))])
+
+def backdrop():
+    # The range at dusk: a table of bottles on the left, the player's gun on a crate on the right.
+    bottles = [("wine", "#3c8a4cd0"), ("soda", "#b04a2ad0"), ("beer", "#8a5a20d0"), ("potion", "#6a3ac8d0"), ("whisky", "#c08a30d0")]
+    out = [
+        settings(fog=True, fogColor="#e6b890", fogStart=20, fogEnd=80, skyTop="#30407a", skyHorizon="#f0b070", skyBottom="#5a5040"),
+        light(rot=(30, -50, 0), color="#ffe2c0", intensity=1.1, ambient="#5a5668"),
+        camera(),
+        obj("Ground", comps=[model("ground", size=80, color="#7a9a4a", texture="grass", tile=3, cells=8, seed=7)]),
+        obj("Fence", pos=(0, 0, 5.5), comps=[model("fence", length=14, height=1)]),
+        obj("Tree1", pos=(-5.5, 0, 9), comps=[model("tree", height=7, seed=5, style="pine")]),
+        obj("Tree2", pos=(4.8, 0, 10), comps=[model("tree", height=6, seed=2, style="round")]),
+        obj("Tree3", pos=(9, 0, 14), comps=[model("tree", height=8, seed=9, style="pine")]),
+        obj("Rock", pos=(3.4, 0, 3.2), rot=(0, 30, 0), comps=[model("rock", size=0.7, seed=4)]),
+        obj("BottleTable", pos=(-1.75, 0, 1.1), rot=(0, 12, 0), comps=[model("table", width=1.5, depth=0.7)], kids=[
+            obj(f"Bottle{i + 1}", pos=(-0.56 + 0.28 * i, 0.75, 0.04 * (i % 2)), comps=[mesh("bottle", {"shape": s, "color": c}, transparent=True)])
+            for i, (s, c) in enumerate(bottles)]),
+        obj("GunCrate", pos=(1.8, 0, 1.0), rot=(0, -20, 0), comps=[model("crate", size=0.8)]),
+        gun_display("MenuGun", (1.8, 1.1, 1.0), 2.0, "MenuGun"),
+        # Shown while the gun selection is open: the gun large, in front of the camera.
+        gun_display("GunStage", (0, 1.35, -2.0), 2.6, "GunStage", active=False, length=8),
+    ]
+    return out
+
+# --- The splash ------------------------------------------------------------------------------
+def splash():
+    return [
+        obj("Main Camera", tag="MainCamera", comps=[{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#0b1424"}]),
+        obj("Splash", comps=[{"type": "SplashScreen", "LoadingBar": "Canvas/Bar/Fill", "prepareClips": ["MainMenuMusic"]}]),
+        canvas([
+            obj("Background", comps=[full(), image("white", INK, raycast=False)]),
+            label("Title", TITLE, (0, 60), (820, 110), 84),
+            label("Tagline", "Three ranges. One steady hand.", (0, -10), (820, 44), 28, "#9fb4d4", bold=False),
+            plate("Bar", (520, 26), (0, -120), color="#ffffff30", kids=[
+                obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+        ]),
+    ]
+
+# --- The start-up scene ----------------------------------------------------------------------
+def startup():
+    policy = [
+        "Glass Range keeps your progress (coins, guns, levels) on this device only.",
+        "The game shows ads from our own studio; no ad network receives your data.",
+        "Tap PRIVACY POLICY to read the whole policy in your browser.",
+    ]
+    # Behind the screen's plates, a small corner of the range: drawing its kinds of surface here
+    # (sky, lit, textured, see-through) gets the graphics driver ready for the menu that follows.
+    warm = [
+        settings(fog=True, fogColor="#e6b890", fogStart=20, fogEnd=80, skyTop="#30407a", skyHorizon="#f0b070", skyBottom="#5a5040"),
+        light(rot=(30, -50, 0), color="#ffe2c0", intensity=1.1, ambient="#5a5668"),
+        obj("Main Camera", pos=(0, 1.2, -2.5), rot=(10, 0, 0), tag="MainCamera", comps=[{"type": "Camera", "fieldOfView": 55}]),
+        obj("Ground", comps=[model("ground", size=20, color="#7a9a4a", texture="grass", tile=3, cells=4, seed=7)]),
+        obj("Crate", pos=(0.6, 0, 0.5), comps=[model("crate", size=0.6)]),
+        obj("Table", pos=(-0.6, 0, 0.5), comps=[model("table", width=0.8, depth=0.5)]),
+        obj("Bottle", pos=(-0.6, 0.75, 0.5), comps=[mesh("bottle", {"shape": "wine", "color": "#3c8a4cd0"}, transparent=True)]),
+        obj("Gun", pos=(0.6, 0.75, 0.5), scale=1.5, comps=[model("gun", index=0)]),
+        obj("Tree", pos=(2.5, 0, 5), comps=[model("tree", height=5, seed=5, style="pine")]),
+    ]
+    return warm + [
+        obj("StartUp", comps=[{"type": "LoadingScript", "loading": "Canvas/Loading/BarFrame/Bar", "Privacy": "Canvas/Privacy",
+                               "loadingScreen": "Canvas/Overlay"}]),
+        canvas([
+            obj("Background", comps=[full(), image("white", INK, raycast=False)]),
+            obj("Loading", comps=[full()], kids=[
+                label("Title", TITLE, (0, 60), (820, 110), 84),
+                plate("BarFrame", (520, 26), (0, -120), color="#ffffff30", kids=[
+                    # Grows along x from the left edge while the menu loads.
+                    obj("Bar", scale=(0, 1, 1), comps=[rect((0, 0), (1, 1), (0, 0), (0, 0), pivot=(0, 0.5)), image("white", "#ffd23a", raycast=False)])]),
+                label("Hint", "Loading the range...", (0, -170), (600, 36), 24, "#9fb4d4", bold=False),
+            ]),
+            obj("Privacy", comps=[full(), image("white", "#04070cc0")], kids=[
+                plate("Box", (820, 600), (0, -20), [
+                    label("Title", "YOUR PRIVACY", (0, 240), (760, 60), 44, "#ffd23a"),
+                    *[label(f"Line{i + 1}", t, (0, 140 - 80 * i), (740, 76), 25, "#e8eef8", bold=False) for i, t in enumerate(policy)],
+                    obj("PolicyLink", comps=[rect(pos=(0, -150), size=(360, 64)), image("roundedRect", BLUE, params=rounded((360, 64), 26)),
+                                             {"type": "AceButton"},
+                                             {"type": "ButtonCallbacks", "onPress": [{"object": "StartUp", "component": "LoadingScript", "method": "PolicyLink"}]}],
+                        kids=[obj("Label", comps=[full(), text("PRIVACY POLICY", 26, "#ffffff", bold=True)])]),
+                    obj("Accept", comps=[rect(pos=(0, -240), size=(360, 84)), image("roundedRect", GREEN, params=rounded((360, 84), 30)),
+                                         {"type": "AceButton"},
+                                         {"type": "ButtonCallbacks", "onPress": [{"object": "StartUp", "component": "LoadingScript", "method": "WaitforLoad"}]}],
+                        kids=[obj("Label", comps=[full(), text("ACCEPT", 36, "#ffffff", bold=True)])]),
+                ])]),
+            # Covers the notice for the scene's first two seconds.
+            obj("Overlay", comps=[full(), image("white", INK)], kids=[
+                label("Title", TITLE, (0, 60), (820, 110), 84),
+                label("Tagline", "Three ranges. One steady hand.", (0, -10), (820, 44), 28, "#9fb4d4", bold=False)]),
+        ]),
+    ]
+
+# --- The main menu ---------------------------------------------------------------------------
+CREDITS = [
+    ("SDL2, SDL2_mixer, SDL2_ttf", "zlib licence"),
+    ("libepoxy", "MIT licence"),
+    ("GLM", "MIT licence"),
+    ("Bullet Physics", "zlib licence"),
+    ("SQLite", "public domain"),
+    ("libcurl", "curl licence (MIT style)"),
+    ("pugixml", "MIT licence"),
+    ("nlohmann/json", "MIT licence"),
+    ("stb", "public domain / MIT licence"),
+    ("DejaVu fonts", "Bitstream Vera licence"),
+]
+
+GROUPS = [("MainMenu", "MainMenuPanel"), ("PlayerSelection", "PlayerSelectionPanel"), ("LevelSelection", "LevelSelectionPanel"),
+          ("ControllerSelection", "ControllerSelectionPanel"), ("CreditMenu", "CreditPanel"), ("ExitMenu", "ExitPanel"),
+          ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel")]
+
+def level_names():
+    # The levels of the scene list, first five of each place.
+    with open(os.path.join(ROOT, "scenes.json")) as f:
+        names = json.load(f)["scenes"]
+    rows = []
+    for place in ("Forest", "Street", "Airport"):
+        rows.append((place, [n for n in (f"{place}Level{i}" for i in range(1, 6)) if n in names]))
+    return rows
+
+def main_menu_panel():
+    col = [("Play", "PLAY", 40, (440, 104), GREEN, 50), ("Store", "STORE", -70, (400, 76), BLUE, 32),
+           ("FreeCoins", "FREE COINS", -160, (400, 76), AMBER, 32), ("Credit", "CREDITS", -250, (400, 76), GREY, 32),
+           ("Exit", "EXIT", -340, (400, 76), RED, 32)]
+    return panel("MainMenuPanel", "MainMenu", active=True, out_x=-25, kids=[
+        label("Title", TITLE, (0, -215), (860, 96), 78, anchor=(0.5, 1)),
+        label("Tagline", "Break every bottle. Beat the clock.", (0, -280), (800, 40), 26, "#ffe7c0", anchor=(0.5, 1), bold=False),
+        *[button(n, l, (0, y), size=s, color=c, font=f) for n, l, y, s, c, f in col],
+    ] + promotion())
+
+def top_bar():
+    circle = {"size": 128, "softness": 0.04}
+    return obj("TopBar", comps=[full()], kids=[
+        obj("Coins", comps=[rect((0, 1), pos=(150, -130), size=(250, 70)), image("roundedRect", "#0b1424c8", raycast=False, params=rounded((250, 70), 22)),
+                            {"type": "AceTweener", "selectedType": "UIPosition", "ScriptName": "TotalCurrency"}], kids=[
+            obj("Coin", comps=[rect((0, 0.5), pos=(38, 0), size=(44, 44)), image("circle", "#ffd23a", raycast=False, params=circle)], kids=[
+                label("Mark", "$", (0, 0), (44, 44), 28, "#8a5a00")]),
+            obj("Amount", comps=[rect((0, 0), (1, 1), (30, 0), (-80, 0)), text("0", 36, "#ffffff", bold=True),
+                                 {"type": "TotalCurrency", "TotalCurrencytext": "Canvas/TopBar/Coins/Amount"}])]),
+        obj("Sound", comps=[rect((1, 1), pos=(-80, -130), size=(84, 84)),
+                            {"type": "MenuSoundSwitch", "SpeakerOn": "Canvas/TopBar/Sound/SoundON", "SpeakerOff": "Canvas/TopBar/Sound/SoundOFF"}], kids=[
+            button("SoundOFF", "SOUND", (0, 0), size=(84, 84), color="#0b1424c8", font=16, sprite="circle", params=circle),
+            button("SoundON", "MUTED", (0, 0), size=(84, 84), color="#7a2430c8", font=16, active=False, sprite="circle", params=circle)]),
+    ])
+
+def panels():
+    lv = []
+    for r, (place, names) in enumerate(level_names()):
+        y = 130 - 120 * r
+        lv.append(label(f"{place}Label", place.upper(), (-300, y), (160, 40), 26, "#9fb4d4", align="MiddleLeft"))
+        for i, n in enumerate(names):
+            lv.append(button(n, str(i + 1), (-150 + 100 * i, y), size=(84, 84), color=GREEN, font=36))
+    credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 145 - 35 * i), (740, 34), 22, "#e8eef8", bold=False)
+                   for i, (lib, lic) in enumerate(CREDITS)]
+    return [
+        # The gun selection: a frame around the gun stage, which shows through the middle.
+        panel("PlayerSelectionPanel", "PlayerSelection", [
+            plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
+            label("Hint", "The gun shop opens with the next update", (0, 200), (700, 34), 22, "#e8eef8", anchor=(0.5, 0), bold=False),
+            button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
+            button("Select", "SELECT", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
+        ]),
+        panel("LevelSelectionPanel", "LevelSelection", [box_panel("CHOOSE A LEVEL", (820, 560), lv + [
+            button("LevelSelectionBack", "BACK", (0, -215), size=(240, 76), color=GREY)])]),
+        panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
+            box_panel("HOW DO YOU AIM?", (760, 520), [
+                button("TouchMode", "DRAG TO AIM", (0, 80), size=(420, 84), color=GREEN, font=34),
+                button("TiltMode", "TILT TO AIM", (0, -20), size=(420, 84), color=BLUE, font=34),
+                button("ControlSelectionBack", "BACK", (0, -160), size=(240, 72), color=GREY)])]),
+        panel("CreditPanel", "CreditMenu", extra=[{"type": "CreditScene"}], kids=[box_panel("CREDITS", (820, 600), [
+            label("Made", "Made by the Glass Range studio with these libraries:", (0, 190), (760, 34), 24, "#9fb4d4", bold=False),
+            *credit_rows,
+            button("CreditsBack", "BACK", (0, -240), size=(240, 72), color=GREY)])]),
+        panel("ExitPanel", "ExitMenu", out_x=0, out_y=30, dim=True, extra=[{"type": "ExitScript", "TotalCoin": "Canvas/TopBar/Coins"}], kids=[
+            box_panel("LEAVE THE RANGE?", (640, 360), [
+                label("Question", "Your progress is saved.", (0, 30), (580, 40), 28, "#e8eef8", bold=False),
+                button("No", "NO", (-130, -90), size=(220, 80), color=GREEN),
+                button("Yes", "YES", (130, -90), size=(220, 80), color=RED)])]),
+        panel("FreeCoinsPanel", "FreeCurrency", kids=[box_panel("FREE COINS", (720, 440), [
+            label("Offer", "Watch a short video, get coins. Videos arrive with the next update.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
+            button("WatchVideoBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
+        panel("StorePanel", "Store", kids=[box_panel("STORE", (720, 440), [
+            label("Offer", "Upgrades for your guns are on their way.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
+            button("StoreBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
+        # The loading step: slides up, the spinner turns, and after a second the level loads.
+        panel("LoadingPanel", "Loading", out_x=0, out_y=-30, dim=True, kids=[box_panel("LOADING", (560, 360), [
+            obj("Spinner", comps=[rect(pos=(0, -30), size=(140, 140)), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 16},
+                                  imageType="Filled", fillMethod="Radial360", fillAmount=0.75, fillOrigin=2),
+                                  {"type": "LoadingRotate"},
+                                  {"type": "AceTweener", "selectedType": "UIPosition", "ScriptName": "LoadingSpinner", "timetoFinishTween": 1.0,
+                                   "completeAction": [{"object": "MenuSystem", "component": "Loading", "method": "loadLevel"}]}])])]),
+    ]
+
+def popup(name, title_text, message_name, message, buttons, extra=()):
+    # A dimmed screen with a plate in the middle; its buttons are named after their commands.
+    return obj(name, active=False, comps=[full(), image("white", "#04070cb0")], kids=[
+        plate(name + "Panel", (640, 380), (0, -20), [
+            label("Title", title_text, (0, 120), (600, 56), 40, "#ffd23a"),
+            label(message_name, message, (0, 30), (580, 110), 26, "#e8eef8", bold=False),
+            *[button(n, l, (x, -110), size=(180, 80), color=c) for n, l, x, c in buttons], *extra], raycast=True)])
+
+def promotion():
+    # The studio's promotion (ReadXML puts the feed's pictures into these two images) and the
+    # rate, share and free-coins popups (ExternalPromoHandling). The cross-promotion picture
+    # shows only once it has come; the download-now square keeps its plain face until then.
+    corner = (200, 200)
+    return [
+        obj("CrossPopUp", active=False, comps=[rect((1, 0), pos=(-140, 150), size=corner)], kids=[
+            obj("CrossPromo", comps=[full(), image("roundedRect", "#ffffff", params=rounded(corner, 24)),
+                                     {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}])]),
+        obj("downloadOtherGame", comps=[rect((0, 0), pos=(140, 150), size=corner), image("roundedRect", "#1d3558", params=rounded(corner, 24)),
+                                        {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}], kids=[
+            label("Label", "MORE\nFROM THE\nSTUDIO", (0, 0), corner, 24, "#ffd23a")]),
+        button("moregames", "MORE GAMES", (140, 290), size=(200, 56), color=GREY, anchor=(0, 0), font=20, vibrate=False),
+        button("BTN_FreeCoins", "GIFT", (-140, 290), size=(200, 56), color=AMBER, anchor=(1, 0), font=22, vibrate=False),
+        opens(button("OfferButton", "RATE & SHARE", (-140, 360), size=(200, 56), color=BLUE, anchor=(1, 0), font=20, vibrate=False),
+              "Canvas/RateUsPopUp"),
+    ]
+
+def opens(b, target, closes=None):
+    # The button's own action shows `target` (and hides `closes`) besides broadcasting its name.
+    for c in b["components"]:
+        if c["type"] == "AceButton":
+            c["SelectedButtonType"] = "TargetActiveDeactiveParent" if closes else "TargetActiveOnly"
+            c["ObjectToActivate"] = target
+            if closes: c["ObjectToDeActivate"] = closes
+    return b
+
+def popups():
+    return [
+        popup("RateUsPopUp", "ENJOYING THE RANGE?", "RateText", "", [("RateUs", "RATE", -200, GREEN), ("CloseRate", "LATER", 200, GREY)],
+              [opens(button("ToShare", "SHARE", (0, -110), size=(180, 80), color=BLUE), "Canvas/SharePopUp", "Canvas/RateUsPopUp")]),
+        popup("SharePopUp", "TELL YOUR FRIENDS", "ShareText", "Share the range: the link goes to your clipboard.",
+              [("ShareFB", "SHARE", -130, GREEN)], [opens(button("CloseShare", "LATER", (130, -110), size=(180, 80), color=GREY),
+                                                            "Canvas/MainMenuPanel", "Canvas/SharePopUp")]),
+        popup("RewardPopUp", "A GIFT OF COINS", "RewardText", "Watch a short video for free coins.",
+              [("RewardWatch", "WATCH", -130, AMBER), ("RewardClose", "CLOSE", 130, GREY)]),
+        label("LinkCopiedNote", "Link copied", (0, 120), (400, 50), 28, "#ffffff", anchor=(0.5, 0)) | {"active": False},
+    ]
+
+def main_menu():
+    groups = [{"MenuName": g, "tweens": [f"Canvas/{p}"]} for g, p in GROUPS]
+    system = obj("MenuSystem", comps=[
+        {"type": "Menus"},
+        {"type": "MenusTweenHolder", "MenuTweens": groups},
+        {"type": "ReadXML", "game_id": 7, "crossImageSprite": "Canvas/MainMenuPanel/CrossPopUp/CrossPromo",
+         "donwloadNowImageSprite": "Canvas/MainMenuPanel/downloadOtherGame", "CrossPopUp": "Canvas/MainMenuPanel/CrossPopUp"},
+        {"type": "ExternalPromoHandling", "Mainmenu": "Canvas/MainMenuPanel", "gunSelection": "Canvas/PlayerSelectionPanel", "Camera2d": "GunStage",
+         "SharePopUp": "Canvas/SharePopUp", "RateUsPopUp": "Canvas/RateUsPopUp", "OfferButton": "Canvas/MainMenuPanel/OfferButton",
+         "RewardPopUp": "Canvas/RewardPopUp", "rateme_text": "Canvas/RateUsPopUp/RateUsPopUpPanel/RateText",
+         "LinkCopiedNote": "Canvas/LinkCopiedNote", "crossImageSprite": "Canvas/MainMenuPanel/CrossPopUp/CrossPromo"},
+        {"type": "MainMenu", "GunSelection": "Canvas/PlayerSelectionPanel", "Credit": "Canvas/CreditPanel", "ExitMenu": "Canvas/ExitPanel",
+         "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel"},
+        {"type": "MenuBackButton", "Camera2d": "GunStage"},
+        {"type": "LevelPicker", "LevelSelect": "Canvas/LevelSelectionPanel", "LoadingScene": "Canvas/ControllerSelectionPanel"},
+        {"type": "Loading", "LoadingPanel": "Canvas/LoadingPanel"},
+        {"type": "RestartLevel"},
+    ])
+    # The ad service first, so its bridge hears the screens' questions (and the banner can load).
+    ads = obj("Ads", comps=[{"type": "AdServiceStartup"}])
+    return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
+                         canvas([top_bar(), main_menu_panel()] + panels() + popups())]
+
+def main():
+    print(write_scene("Splash", splash()))
+    print(write_scene("Startup", startup()))
+    print(write_scene("MainMenu", main_menu()))
+
+if __name__ == "__main__":
+    main()

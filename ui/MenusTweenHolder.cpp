@@ -1,0 +1,40 @@
+#include "ui/MenusTweenHolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/AceEvents.h"
+
+using namespace gr;
+
+void MenuTween::PlayTween() {
+  for (const Ref<AceTweener>& t : tweens)
+    if (AceTweener* tw = t.get()) tw->RevereTween();
+}
+
+void MenusTweenHolder::OnEnable() { AceEvents::PlayMenuTween.add(this, &MenusTweenHolder::PlayMenuTween); }
+void MenusTweenHolder::OnDisable() { AceEvents::PlayMenuTween.remove(this, &MenusTweenHolder::PlayMenuTween); }
+
+void MenusTweenHolder::PlayMenuTween(const Variant& sender, const EventArgs*) {
+  const std::string name = sender.isString() ? sender.toString() : std::string();
+  for (MenuTween& m : MenuTweens)
+    if (m.MenuName.find(name) != std::string::npos) m.PlayTween();
+}
+
+namespace gr {
+bool FieldCodec<MenuTween>::read(MenuTween& v, const nlohmann::json& j, BindContext& ctx, std::string& err) {
+  if (!j.is_object() || !j.contains("MenuName") || !j["MenuName"].is_string()) {
+    err = "expected {\"MenuName\": name, \"tweens\": [...]}";
+    return false;
+  }
+  v.MenuName = j["MenuName"].get<std::string>();
+  if (!j.contains("tweens")) return v.tweens.clear(), true;
+  std::string e;
+  if (!FieldCodec<std::vector<Ref<AceTweener>>>::read(v.tweens, j["tweens"], ctx, e)) {
+    err = "tweens: " + e;
+    return false;
+  }
+  return true;
+}
+}  // namespace gr
+
+GR_REGISTER(MenusTweenHolder, [](TypeBuilder<MenusTweenHolder>& t) { t.field("MenuTweens", &MenusTweenHolder::MenuTweens); })
