@@ -6,6 +6,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "gameplay/GameController.h"
+#include "gameplay/PlayerGunController.h"
 #include "hud/INGameUI.h"
 #include "ads/ExternalPromoHandling.h"
 #include "menus/Menus.h"
@@ -17,6 +18,12 @@ nlohmann::json stateDump() {
   j["scene"] = s ? s->name() : "";
   j["time"] = gr::Time::realtimeSinceStartup;  // real seconds run (a headless run's simulated time)
   j["frames"] = gr::Time::frameCount;
+  // Where the gun points (Euler degrees of its object), so a replay's aim can be compared.
+  if (s)
+    if (auto* gun = s->FindObjectOfType<PlayerGunController>()) {
+      const gr::Vec3 e = gun->transform().eulerAngles();
+      j["gun"] = {{"name", gun->gameObject()->name}, {"pitch", e.x}, {"yaw", e.y}};
+    }
   nlohmann::json a;
   a["GameRestart"] = Ace::GameRestart;
   a["MaxBullets"] = Ace::MaxBullets;

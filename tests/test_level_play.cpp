@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "core/PrefKeys.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
+#include "engine/Input.h"
+#include "engine/ui/RectTransform.h"
 
 using nlohmann::json;
 
@@ -235,6 +238,74 @@ TEST_F(LevelReplayStop, AReplayRunsToItsLastEventThenStopsByTheLevelEndRule) {
   const double timeUp = alone - 2.5;
   EXPECT_NEAR(runFor(timeUp - 4), alone, 0.05) << "input before the end changes nothing";
   EXPECT_NEAR(runFor(timeUp + 12), timeUp + 12 + 5, 0.05) << "input after the end is played, then 5 s idle";
+}
+
+// Two fingers in a recorded file, replayed by the program headless: the first drags the aim
+// while the second taps SHOOT twice. The taps fire and leave the aim as the drag alone leaves
+// it; the drag turns the gun as it does without the taps.
+class TwoFingerReplay : public grtest::GameTest {
+ protected:
+  // SHOOT's centre as screen fractions of a 1280 x 720 window.
+  gr::Vec2 shootAt() {
+    gr::Screen::width = 1280;
+    gr::Screen::height = 720;
+    EXPECT_TRUE(engine().loadSceneNow("ForestLevel1"));
+    engine().runFrames(2, 1.0f / 60);
+    gr::GameObject* shoot = scene()->FindAny("Shoot");
+    if (!shoot) {
+      ADD_FAILURE() << "no SHOOT button";
+      return {0.9f, 0.2f};
+    }
+    const gr::Rect r = shoot->GetComponent<gr::RectTransform>()->screenRect();
+    return {(r.x + r.width / 2) / 1280.0f, (r.y + r.height / 2) / 720.0f};
+  }
+  json run(bool drag, bool taps, gr::Vec2 shoot) {
+    TempDir dir;
+    EXPECT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
+    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at once
+    gr::PlayerPrefs::close();
+    gr::PlayerPrefs::openInMemory();
+    std::ostringstream f;
+    f << "# glassrange input v2\nseed 8\nscene ForestLevel1\n";
+    char line[96];
+    if (drag) {
+      std::snprintf(line, sizeof line, "1.000000 down 0.3000 0.5000 finger 1\n");
+      f << line;
+    }
+    for (int i = 1; i <= 40; ++i) {
+      const double t = 1.0 + i / 40.0;
+      if (drag) {
+        std::snprintf(line, sizeof line, "%.6f move %.4f 0.5000 finger 1\n", t, 0.3 + 0.002 * i);
+        f << line;
+      }
+      if (taps && (i == 10 || i == 30)) {
+        std::snprintf(line, sizeof line, "%.6f down %.4f %.4f finger 2\n", t, shoot.x, shoot.y);
+        f << line;
+      }
+      if (taps && (i == 12 || i == 32)) {
+        std::snprintf(line, sizeof line, "%.6f up %.4f %.4f finger 2\n", t, shoot.x, shoot.y);
+        f << line;
+      }
+    }
+    if (drag) f << "2.100000 up 0.3800 0.5000 finger 1\n";
+    const std::string file = dir.file("fingers.txt");
+    std::ofstream(file) << f.str();
+    const GameRun r = play("--replay " + file + " --windowed 1280x720 --seconds 3", dir);
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    return r.state;
+  }
+};
+
+TEST_F(TwoFingerReplay, OneFingerAimsWhileTheOtherTapsShootInARecordedFile) {
+  const gr::Vec2 shoot = shootAt();
+  const json both = run(true, true, shoot), dragOnly = run(true, false, shoot), tapsOnly = run(false, true, shoot);
+  ASSERT_TRUE(both.is_object() && dragOnly.is_object() && tapsOnly.is_object());
+  EXPECT_EQ(both["Ace"]["FiredShotCount"], 2) << "the second finger fired twice";
+  EXPECT_EQ(tapsOnly["Ace"]["FiredShotCount"], 2);
+  EXPECT_EQ(dragOnly["Ace"]["FiredShotCount"], 0);
+  const double yaw = both["gun"]["yaw"].get<double>();
+  EXPECT_NEAR(yaw, dragOnly["gun"]["yaw"].get<double>(), 1e-4) << "the taps left the aim alone";
+  EXPECT_GT(std::abs(yaw - tapsOnly["gun"]["yaw"].get<double>()), 1.0) << "the drag turned the gun";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), grtest::ByName());

@@ -704,3 +704,57 @@ TEST_F(RenderTest, EveryFingerIsAPointerOfItsOwnAndTouchMouseEventsAreSkipped) {
 
 }  // namespace
 }  // namespace gr
+
+namespace gr {
+namespace {
+// A gamepad through SDL's own virtual device: plugged in while the game runs, its right stick
+// and its A button reach the game as a stick and a key, and unplugging it lets go of both.
+TEST(GamepadHotPlug, AVirtualPadPluggedInAimsAndFiresAndLetsGoWhenUnplugged) {
+  grtest::GlHarness gl;
+  if (!gl.open(160, 120, "gamepad test")) GTEST_SKIP() << gl.why();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) GTEST_SKIP() << "no gamepad support here";
+  gl.window.pumpEvents();
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  auto pump = [&] {
+    std::vector<WindowEvent> got;
+    for (int i = 0; i < 5; ++i) {
+      SDL_Delay(5);
+      for (const WindowEvent& e : gl.window.pumpEvents())
+        if (e.type == WindowEventType::Stick || e.type == WindowEventType::KeyDown || e.type == WindowEventType::KeyUp)
+          got.push_back(e);
+    }
+    return got;
+  };
+  pump();  // the device arrives and is opened
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  auto got = pump();
+  bool stick = false, fire = false;
+  for (const WindowEvent& e : got) {
+    stick = stick || (e.type == WindowEventType::Stick && e.key == "right" && e.position.x > 0.99f);
+    fire = fire || (e.type == WindowEventType::KeyDown && e.key == "gamepad a");
+  }
+  EXPECT_TRUE(stick) << "the right stick aims";
+  EXPECT_TRUE(fire) << "A fires";
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  got = pump();
+  bool released = false, rested = false;
+  for (const WindowEvent& e : got) {
+    released = released || (e.type == WindowEventType::KeyUp && e.key == "gamepad a");
+    rested = rested || (e.type == WindowEventType::Stick && e.key == "right" && e.position == Vec2(0, 0));
+  }
+  EXPECT_TRUE(released) << "unplugged: A is let go";
+  EXPECT_TRUE(rested) << "unplugged: the stick rests";
+}
+}  // namespace
+}  // namespace gr

@@ -152,6 +152,26 @@ std::string describe(CURLcode rc, const Transfer& t, long status) {
   return t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
 }
 
+// A download that ends before it starts (offline, a refused link, a kept copy only): its error,
+// or the kept copy, settled at once.
+void settle(DownloadState& s, const std::string& error) {
+  s.error = error;
+  if (!error.empty()) {
+    s.error = Http::shown(s.request.url) + ": " + error;
+    fallBackToCache(s);
+  }
+  s.finished.store(true, std::memory_order_release);
+}
+
+// Why a download ends before it starts; empty when it must go to the network.
+std::string endsAtOnce(const DownloadState& s) {
+  std::string why;
+  if (!Http::acceptable(s.request.url, &why)) return why;
+  if (s.request.cacheOnly) return "not requested (only the kept copy is read)";
+  if (s.offline) return "offline (no network in this run)";
+  return "";
+}
+
 class Worker {
  public:
   Worker() {
@@ -323,7 +343,12 @@ std::shared_ptr<Download> Http::get(DownloadRequest request) {
   s->request = std::move(request);
   s->offline = !online();  // resolved here, on the main thread
   auto d = std::make_shared<Download>(s);
-  worker().submit(std::move(s));
+  // What needs no network is settled here and now, so a run without one (headless, a replay)
+  // sees its downloads end on the very frame they were asked for, every time.
+  if (const std::string why = endsAtOnce(*s); !why.empty())
+    settle(*s, why);
+  else
+    worker().submit(std::move(s));
   return d;
 }
 
