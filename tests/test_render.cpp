@@ -724,35 +724,41 @@ TEST(GamepadHotPlug, AVirtualPadPluggedInAimsAndFiresAndLetsGoWhenUnplugged) {
   ASSERT_GE(index, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(index);
   ASSERT_NE(pad, nullptr) << SDL_GetError();
-  auto pump = [&] {
-    std::vector<WindowEvent> got;
-    for (int i = 0; i < 5; ++i) {
+  // Events until `enough` says so (or two seconds): a loaded machine delivers them late.
+  std::vector<WindowEvent> got;
+  auto pumpUntil = [&](const std::function<bool()>& enough) {
+    got.clear();
+    for (int i = 0; i < 400 && !enough(); ++i) {
       SDL_Delay(5);
       for (const WindowEvent& e : gl.window.pumpEvents())
         if (e.type == WindowEventType::Stick || e.type == WindowEventType::KeyDown || e.type == WindowEventType::KeyUp)
           got.push_back(e);
     }
-    return got;
   };
-  pump();  // the device arrives and is opened
+  pumpUntil([&] { return gl.window.gamepads() == 1; });  // the device arrives and is opened
+  ASSERT_EQ(gl.window.gamepads(), 1u);
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  auto got = pump();
   bool stick = false, fire = false;
-  for (const WindowEvent& e : got) {
-    stick = stick || (e.type == WindowEventType::Stick && e.key == "right" && e.position.x > 0.99f);
-    fire = fire || (e.type == WindowEventType::KeyDown && e.key == "gamepad a");
-  }
+  pumpUntil([&] {
+    for (const WindowEvent& e : got) {
+      stick = stick || (e.type == WindowEventType::Stick && e.key == "right" && e.position.x > 0.99f);
+      fire = fire || (e.type == WindowEventType::KeyDown && e.key == "gamepad a");
+    }
+    return stick && fire;
+  });
   EXPECT_TRUE(stick) << "the right stick aims";
   EXPECT_TRUE(fire) << "A fires";
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
-  got = pump();
   bool released = false, rested = false;
-  for (const WindowEvent& e : got) {
-    released = released || (e.type == WindowEventType::KeyUp && e.key == "gamepad a");
-    rested = rested || (e.type == WindowEventType::Stick && e.key == "right" && e.position == Vec2(0, 0));
-  }
+  pumpUntil([&] {
+    for (const WindowEvent& e : got) {
+      released = released || (e.type == WindowEventType::KeyUp && e.key == "gamepad a");
+      rested = rested || (e.type == WindowEventType::Stick && e.key == "right" && e.position == Vec2(0, 0));
+    }
+    return released && rested;
+  });
   EXPECT_TRUE(released) << "unplugged: A is let go";
   EXPECT_TRUE(rested) << "unplugged: the stick rests";
 }

@@ -120,6 +120,8 @@ class Window {
   const std::vector<WindowEvent>& pumpEvents();
 
   SDL_Window* sdlWindow() const { return window_; }
+  // Gamepads connected now.
+  size_t gamepads() const { return pads_.size(); }
 
  private:
   void pushPointer(WindowEventType type, Vec2 windowPos, int button, bool touch, int pointer = 0);
