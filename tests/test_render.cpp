@@ -710,6 +710,9 @@ namespace {
 // A gamepad through SDL's own virtual device: plugged in while the game runs, its right stick
 // and its A button reach the game as a stick and a key, and unplugging it lets go of both.
 TEST(GamepadHotPlug, AVirtualPadPluggedInAimsAndFiresAndLetsGoWhenUnplugged) {
+  // SDL drops a pad's events while the window lacks the focus, which other tests' windows on
+  // the same display may hold.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   grtest::GlHarness gl;
   if (!gl.open(160, 120, "gamepad test")) GTEST_SKIP() << gl.why();
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) GTEST_SKIP() << "no gamepad support here";
