@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Reflect.h"
 #include "engine/Time.h"
+#include "GlHarness.h"
 #include "TestScene.h"
 
 using namespace gr;
@@ -338,6 +339,35 @@ TEST_F(Lifecycle, OneFrameRunsEveryPhaseInTheWrittenOrderPresentAndAudioLast) {
   engine().frame(0.02f);
   EXPECT_EQ(take(), (std::vector<std::string>{"events", "FixedUpdate", "physics step", "Update", "routine resumes",
                                               "LateUpdate", "present", "audio"}));
+}
+
+// The same order in a frame that really draws: the present phase walks the scene into the
+// renderer's list and draws it (in a window under the test command's display).
+TEST_F(Lifecycle, ARenderedFrameDrawsInItsPresentPhaseAfterTheEndOfTheFrame) {
+  grtest::GlHarness gl;
+  if (!gl.open(160, 120, "frame order")) GTEST_SKIP() << gl.why();
+  ASSERT_TRUE(load(R"({"objects": [
+    {"name": "Cam", "position": [0, 1, -5], "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#ff0000"}]},
+    {"name": "P", "components": [{"type": "PhaseRecorder", "victim": "V"}]},
+    {"name": "V", "components": [{"type": "Victim"}]}]})"));
+  take();
+  FrameHooks& h = engine().hooks();
+  h.events = [] { g_calls.push_back("events"); };
+  h.physicsStep = [](float) { g_calls.push_back("physics step"); };
+  grtest::Pixels drawn;
+  h.present = [&] {
+    g_calls.push_back(scene()->FindAny("V") ? "present with the destroyed still there" : "present");
+    drawn = gl.drawScene(*scene());
+  };
+  h.audio = [] { g_calls.push_back("audio"); };
+  engine().frame(0.02f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"events", "Start", "routine begins", "FixedUpdate", "physics step",
+                                              "Update", "delayed call", "LateUpdate", "Victim.OnDisable",
+                                              "Victim.OnDestroy", "present", "audio"}));
+  ASSERT_TRUE(drawn.ok());
+  const auto c = drawn.fromBottom(80, 60);
+  EXPECT_GT(c[0], 200) << "the camera's clear colour was drawn";
+  EXPECT_LT(c[1], 40);
 }
 
 // The loop stops when the game asks to quit, or when its caller says so after a frame.
