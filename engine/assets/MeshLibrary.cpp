@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/assets/MeshGenerators.h"
+#include "engine/assets/RuntimeMeshes.h"
 
 namespace gr {
 
@@ -22,9 +23,24 @@ const std::vector<std::pair<std::string, Generator>>& generators() {
   return table;
 }
 
+// A mesh made while the game runs (see RuntimeMeshes.h), as a one-part model.
+Model runtimeModel(const nlohmann::json& params, std::string* error) {
+  const std::string id = params.is_object() && params.contains("id") && params["id"].is_string() ? params["id"].get<std::string>() : "";
+  const MeshData* m = RuntimeMeshes::find(id);
+  if (!m) {
+    if (error) *error = "mesh 'runtime': no mesh with id \"" + id + "\"";
+    return {};
+  }
+  if (error) error->clear();
+  Model model;
+  model.parts.push_back({"mesh", "", {0, 0, 0}, *m, ""});
+  return model;
+}
+
 }  // namespace
 
 Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& params, std::string* error) {
+  if (kind == "runtime") return runtimeModel(params, error);
   for (const auto& [name, generate] : generators()) {
     if (name != kind) continue;
     ParamReader reader("mesh '" + kind + "'", params);
