@@ -1,6 +1,10 @@
 #include "engine/Platform.h"
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -35,5 +39,20 @@ int Platform::systemMemoryMB() {
   const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && size > 0 ? static_cast<int>((static_cast<long long>(pages) * size) >> 20) : 2048;
 }
+
+void Platform::SetResolution(int width, int height, bool fullScreen) {
+  renderWidth = std::max(0, width);
+  renderHeight = std::max(0, height);
+  resolutionSwitches.push_back(std::to_string(renderWidth) + "x" + std::to_string(renderHeight));
+  Log::info("Render resolution " + resolutionSwitches.back() + (fullScreen ? " (full screen asked; the window stays as it is)" : ""));
+}
+
+bool Platform::onBattery() {
+  if (backend().onBattery) return backend().onBattery();
+  int seconds = 0, percent = 0;
+  return SDL_GetPowerInfo(&seconds, &percent) == SDL_POWERSTATE_ON_BATTERY;
+}
+
+int Platform::frameRateCap() { return onBattery() ? targetFrameRate : 0; }
 
 }  // namespace gr

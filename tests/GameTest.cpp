@@ -1,5 +1,8 @@
 #include "GameTest.h"
 
+#include "dressing/AceResolutionManager.h"
+#include "engine/Platform.h"
+
 #include "ads/AdBridge.h"
 #include "ads/AdServiceStartup.h"
 #include "audio/BgMusicHandler.h"
@@ -19,6 +22,14 @@ namespace grtest {
 
 void resetGameStatics() {
   Ace::resetStaticsForTests();
+  AceResolutionManager::OnlyOnce = false;
+  AceResolutionManager::count = 0;
+  gr::Platform::qualityLevel = 2;
+  gr::Platform::targetFrameRate = 60;
+  gr::Platform::renderWidth = gr::Platform::renderHeight = 0;
+  gr::Platform::displayWidth = gr::Platform::displayHeight = 0;
+  gr::Platform::backend().systemMemoryMB = nullptr;
+  gr::Platform::backend().onBattery = nullptr;
   AceEvents::resetForTests();
   AceButton::buttonDown.clear();
   AceButton::buttonUp.clear();

@@ -10,6 +10,7 @@
 
 #include "GameTest.h"
 #include "dressing/CombineChildren.h"
+#include "dressing/ObjectRotate.h"
 #include "dressing/Gradient.h"
 #include "dressing/ObjectCreatorOnScene.h"
 #include "dressing/SkyRotate.h"
@@ -17,7 +18,9 @@
 #include "dressing/TrignometricRotation.h"
 #include "dressing/pingPongRotate.h"
 #include "dressing/smoothRandomNoise.h"
+#include "engine/Platform.h"
 #include "engine/assets/MeshLibrary.h"
+#include "engine/scene/Camera.h"
 #include "engine/assets/RuntimeMeshes.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/RectTransform.h"
@@ -279,4 +282,65 @@ TEST_F(Spawner, WithoutAnOwnerNothingIsMadeAndTheErrorSaysWhich) {
   EXPECT_TRUE(Log::contains("All Object Array Lenth Must be > 5", LogLevel::Error));
   EXPECT_TRUE(Log::contains("UNABLE TO FIND PLAYER FOR OBJECT CREATORCars", LogLevel::Error));
   EXPECT_EQ(get<ObjectCreatorOnScene>("Cars")->CreatedObjCount, 0);
+}
+
+// The quality decision, for devices of several shapes and memories.
+class Quality : public grtest::GameTest {
+ protected:
+  // A first scene with the decision and a level camera that applies it.
+  void decide(int w, int h, int memoryMB) {
+    Platform::displayWidth = w;
+    Platform::displayHeight = h;
+    Platform::backend().systemMemoryMB = [memoryMB] { return memoryMB; };
+    ASSERT_TRUE(load(R"({"objects": [{"name": "Decide", "components": [{"type": "AceResolutionManager"}]},
+      {"name": "Cam", "components": [{"type": "Camera"}, {"type": "QualityManager", "Effects": [{"object": "Fx", "component": "ObjectRotate"}]}]},
+      {"name": "Fx", "components": [{"type": "ObjectRotate"}]}]})"));
+    frames(1);
+  }
+};
+
+TEST_F(Quality, TheScreenAndMemoryDecideResolutionAndEffects) {
+  struct Case {
+    int w, h, memory;
+    const char* render;
+    int quality;
+  } cases[] = {
+      {1080, 1920, 3072, "720x1280", 1},   // a large portrait phone
+      {1080, 1920, 1536, "720x1280", 0},   // the same with too little memory
+      {720, 1280, 4096, "576x1024", 0},    // 1280 is not above 1300
+      {1300, 700, 4096, "1040x560", 0},    // exactly 1300 does not count as large
+      {1920, 1080, 2048, "1280x720", 1},   // 2048 MB is enough
+      {1920, 1080, 2047, "1280x720", 0},   // 2047 MB is not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.memory) + " MB");
+    grtest::resetGameStatics();
+    Platform::resetRecord();
+    Log::clear();
+    decide(c.w, c.h, c.memory);
+    EXPECT_EQ(Platform::resolutionSwitches, std::vector<std::string>{c.render});
+    EXPECT_EQ(Platform::qualityLevel, c.quality);
+    EXPECT_EQ(AceEvents::isEffectsEnabled, c.quality == 1);
+    EXPECT_TRUE(Log::contains("Current QualitySetting level is " + std::to_string(c.quality)));
+    auto* cam = get<Camera>("Cam");
+    EXPECT_EQ(cam->farClipPlane, c.quality ? 4000.0f : 1000.0f);
+    EXPECT_EQ(cam->allowHDR, c.quality == 1);
+    EXPECT_EQ(get<ObjectRotate>("Fx")->enabled(), c.quality == 1);
+  }
+}
+
+TEST_F(Quality, TheDecisionIsMadeOncePerRunAndTheLastRequestSetsTheFrameRate) {
+  decide(1920, 1080, 4096);
+  EXPECT_EQ(Platform::targetFrameRate, 40) << "the level camera asked last";
+  decide(720, 1280, 1024);  // a later scene changes nothing but the frame rate
+  EXPECT_EQ(Platform::resolutionSwitches.size(), 1u);
+  EXPECT_EQ(Platform::qualityLevel, 1);
+  find("Decide")->SetActive(false);
+  find("Decide")->SetActive(true);
+  EXPECT_EQ(Platform::targetFrameRate, 30);
+  // The request holds on battery only; on mains the display's rate rules.
+  Platform::backend().onBattery = [] { return true; };
+  EXPECT_EQ(Platform::frameRateCap(), 30);
+  Platform::backend().onBattery = [] { return false; };
+  EXPECT_EQ(Platform::frameRateCap(), 0);
 }

@@ -192,6 +192,8 @@ class Level:
             obj("RenderSettings", comps=[dict({"type": "RenderSettings"}, **sky), {"type": "SkyRotate", "skyMaterial": "RenderSettings", "Speed": 0.6}]),
             obj("GameController", comps=[{"type": "GameController", "GameUI": "HUD", "SoundControllerObj": "SoundController", "Players": GUNS}]),
             obj("spwanPoint", pos=SPAWN),
+            # decides the run's quality when the game starts straight in a level
+            obj("Quality", comps=[{"type": "AceResolutionManager"}]),
             obj("BulletPool", comps=[{"type": "PoolManager", "NoOfObjectsToBeCreated": 30, "ObjectTemplate": "PlayerBullet", "NameToAppend": "Bullet"}]),
             copy("HUD", name="HUD"),
             copy("Tutorial", name="Tutorial", overrides={"": {"Tutorial": {"HudMenu": "HUD"}}}),
