@@ -208,7 +208,9 @@ class Level:
 # ------------------------------------------------------------------------------------------
 # A layout from a row of the table.
 
-CRATE_MATS = ["CrateOak", "CrateMoss", "CrateSlate"]
+CRATE_WOODS = ["#b08850", "#9a7448", "#c09a60", "#8a6a44"]
+# The crates' shared material takes one of these tints per level (never the last, a spare).
+CRATE_TINTS = ["#ffffff", "#f0e4d0", "#e4ecd8", "#ffffff"]
 
 def make_layout(L, row, rng, palette, level_no):
     n, near, far, top, scale, cover, moving, _ = row
@@ -370,10 +372,10 @@ def make_layout(L, row, rng, palette, level_no):
                     ex, ez = x + c * (width / 2 - 0.17), z - s_ * (width / 2 - 0.17)
                     L.stands.append(obj(cn, pos=(round(ex, 3), h + 0.002, round(ez, 3)), rot=(0, face, 0), layer=ENV, comps=[
                         model("crate", size=0.4), box((0, 0.2, 0), (0.4, 0.4, 0.4)), {"type": "Rigidbody", "mass": 6}]))
-                L.prop("table", (x, 0, z), face, box((0, h / 2, 0), (width, h, 0.75)), into=L.stands,
+                L.prop("table", (x, 0, z), face, box((0, h / 2, 0), (width, h, 0.75)),
                        comps=[L.knock()] + extra, width=round(width, 2), depth=0.75, height=h, color=palette["table"])
             elif kind == "wall":
-                L.prop("wall", (x, 0, z), face, box((0, h / 2, 0), (width + 0.06, h, 0.38)), into=L.stands,
+                L.prop("wall", (x, 0, z), face, box((0, h / 2, 0), (width + 0.06, h, 0.38)),
                        length=round(width, 2), height=wh, thickness=0.3, color=palette["wall"])
             elif kind == "barrel":
                 L.prop("barrel", (x, 0, z), face, box((0, 0.45, 0), (0.6, 0.9, 0.6)), into=L.stands,
@@ -382,15 +384,15 @@ def make_layout(L, row, rng, palette, level_no):
             else:
                 y = 0
                 for i, s_ in enumerate(sizes):
-                    L.prop("crate", (x, y, z), face + rng.randint(-20, 20), box((0, s_ / 2, 0), (s_, s_, s_)), into=L.stands,
-                           comps=[{"type": "MaterialRandomChanger", "materials": [m + "/crate" for m in CRATE_MATS]}], size=s_)
+                    L.prop("crate", (x, y, z), face + rng.randint(-20, 20), box((0, s_ / 2, 0), (s_, s_, s_)), material="Crate",
+                           size=s_, color=rng.choice(CRATE_WOODS))
                     y += s_
             if cov:
                 d = math.hypot(x - EYE[0], z - EYE[2])
                 f = (d - 1.1) / d
                 cx, cz = EYE[0] + (x - EYE[0]) * f, EYE[2] + (z - EYE[2]) * f
                 ctop = cov[0][4]
-                L.prop("wall", (round(cx, 3), 0, round(cz, 3)), face, box((0, ctop / 2, 0), (width + 0.5, ctop, 0.38)), into=L.stands,
+                L.prop("wall", (round(cx, 3), 0, round(cz, 3)), face, box((0, ctop / 2, 0), (width + 0.5, ctop, 0.38)),
                        name=L.uid("Cover"), length=round(width + 0.44, 2), height=round(ctop - 0.08, 3), thickness=0.3, color=palette["wall"])
                 covers -= 1
             for sp, sh in zip(spots, shapes):
@@ -402,15 +404,14 @@ def make_layout(L, row, rng, palette, level_no):
 
 
 def crate_palette(L):
-    """Three crates out of the way, one per crate material, which the stands' crates draw from."""
-    for k, (m, col) in enumerate(zip(CRATE_MATS, ["#ffffff", "#b8d0a0", "#a8b8cc"])):
-        o = L.prop("crate", (-9.5 + k * 0.9, 0, -3.5), 15 * k, box((0, 0.35, 0), (0.7, 0.7, 0.7)), into=L.env, size=0.7)
-        o["components"][0]["sharedMaterialName"] = m
-        o["components"][0]["color"] = col
+    """A crate out of the way that makes the crates' shared material, and its tint for the level."""
+    L.prop("crate", (-9.5, 0, -3.5), 15, box((0, 0.35, 0), (0.7, 0.7, 0.7)), material="Crate", size=0.7,
+           comps=[{"type": "MeterialcolorChange", "materials": ["Crate/crate"], "Colors": CRATE_TINTS}])
 
 def barrel_palette(L, mats, cols, style):
     for k, (m, col) in enumerate(zip(mats, cols)):
-        o = L.prop("barrel", (9.5 - k * 0.75, 0, -3.5), 0, box((0, 0.45, 0), (0.6, 0.9, 0.6)), into=L.env, style=style)
+        # out of the way behind the player: they only make the materials the drums draw from
+        o = L.prop("barrel", (9.5 - k * 0.75, 0, -3.5), 0, box((0, 0.45, 0), (0.6, 0.9, 0.6)), style=style)
         o["components"][0]["sharedMaterialName"] = m
         o["components"][0]["color"] = col
 
@@ -514,8 +515,10 @@ def street(name, row, seed, level_no):
     barrel_palette(L, pal["barrels"], ["#2f6db0", "#b03a2f", "#3c8a50"], "oil")
     for z in (3, 15, 27, 39, 51):
         for side in (-1, 1):
-            lamp = L.prop("streetlamp", (side * 6.3, 0, z + (side > 0) * 6), -90 * side, None, into=L.env, material="Lamp", height=5.2)
-            lamp["components"].append({"type": "TrignometricRotation", "selectedAxis": "X", "Angle": 1.2, "Speed": round(rng.uniform(0.6, 1.1), 2)})
+            sways = z < 20  # the near lamps sway in the wind
+            lamp = L.prop("streetlamp", (side * 6.3, 0, z + (side > 0) * 6), -90 * side, None, into=L.env if sways else None, material="Lamp", height=5.2)
+            if sways:
+                lamp["components"].append({"type": "TrignometricRotation", "selectedAxis": "X", "Angle": 1.2, "Speed": round(rng.uniform(0.6, 1.1), 2)})
     make_layout(L, row, rng, pal, level_no)
     seeds = iter(range(seed * 10, seed * 10 + 40))
     for z in (9, 13):
