@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Reflect.h"
+#include "engine/Settings.h"
 
 using namespace gr;
 
@@ -27,6 +28,10 @@ void AceResolutionManager::Start() {
   }
   AceEvents::isEffectsEnabled = effects;
   if (Platform::systemMemoryMB() < 2048) AceEvents::isEffectsEnabled = false;
+  // A quality forced by the player's setting wins over the device's.
+  const std::string& forced = Settings::get("Quality");
+  if (forced == "0" || forced == "1") AceEvents::isEffectsEnabled = forced == "1";
+  else if (forced != "auto") Log::error("The setting Quality must be 0, 1 or auto, got \"" + forced + "\"; the device decides");
   Platform::qualityLevel = AceEvents::isEffectsEnabled ? 1 : 0;
   Log::info("Current QualitySetting level is " + std::to_string(Platform::qualityLevel));
 }

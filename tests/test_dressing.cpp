@@ -19,6 +19,7 @@
 #include "dressing/pingPongRotate.h"
 #include "dressing/smoothRandomNoise.h"
 #include "engine/Platform.h"
+#include "engine/Settings.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/scene/Camera.h"
 #include "engine/assets/RuntimeMeshes.h"
@@ -343,4 +344,17 @@ TEST_F(Quality, TheDecisionIsMadeOncePerRunAndTheLastRequestSetsTheFrameRate) {
   EXPECT_EQ(Platform::frameRateCap(), 30);
   Platform::backend().onBattery = [] { return false; };
   EXPECT_EQ(Platform::frameRateCap(), 0);
+}
+
+TEST_F(Quality, TheQualitySettingOverridesTheDevice) {
+  Settings::set("Quality", "1");
+  decide(720, 1280, 1024);
+  EXPECT_EQ(Platform::qualityLevel, 1);
+  EXPECT_EQ(Platform::resolutionSwitches, std::vector<std::string>{"576x1024"}) << "the resolution still follows the screen";
+  grtest::resetGameStatics();
+  Settings::set("Quality", "high");
+  decide(1920, 1080, 4096);
+  EXPECT_EQ(Platform::qualityLevel, 1);
+  EXPECT_TRUE(Log::contains("The setting Quality must be 0, 1 or auto, got \"high\"", LogLevel::Error));
+  Settings::reload();
 }
