@@ -260,6 +260,34 @@ TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
   }
 }
 
+// A bottle on a moving holder stays in reach and in sight wherever the holder is: checked with
+// the first gun at moments spread over its motion.
+TEST_F(SceneDataTest, EveryBottleOnAMovingHolderStaysInReachAsItMoves) {
+  for (const std::string& name : levels()) {
+    SCOPED_TRACE(name);
+    playLevel(name, 0);
+    PlayerGunController* g = gun();
+    ASSERT_NE(g, nullptr);
+    g->setEnabled(false);
+    Camera* cam = g->gameObject()->GetComponentInChildren<Camera>();
+    for (int moment = 0; moment < 6; ++moment) {
+      seconds(1.37);
+      for (Target* b : bottles()) {
+        const Transform* holder = b->transform().parent();
+        if (!holder || holder->gameObject()->name.find("Holder") == std::string::npos) continue;
+        const Vec3 e = aimAt(g, b->transform().TransformPoint(b->gameObject()->GetComponent<CapsuleCollider>()->center));
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.x, g->YRotationLimits.x, g->YRotationLimits.y), e.x > 180 ? e.x - 360 : e.x);
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.y, g->XRotationLimits.x, g->XRotationLimits.y), e.y > 180 ? e.y - 360 : e.y);
+        RaycastHit hit;
+        const Vec2 mid(static_cast<float>(Screen::width / 2), static_cast<float>(Screen::height / 2));
+        ASSERT_TRUE(Physics::Raycast(cam->ScreenPointToRay(mid), hit, 10000.0f));
+        EXPECT_EQ(hit.collider->gameObject(), b->gameObject())
+            << b->gameObject()->name << " on " << holder->gameObject()->name << " is hidden behind " << hit.collider->gameObject()->name;
+      }
+    }
+  }
+}
+
 // Played for real: aim at each bottle still standing and fire. A bullet breaks every bottle it
 // sweeps past, so one shot may take a neighbour too. A bottle on a still stand breaks with the
 // first shot; one on a moving holder may take a few (the bullet flies to where it was), and
