@@ -49,8 +49,17 @@ void Platform::SetResolution(int width, int height, bool fullScreen) {
 
 bool Platform::onBattery() {
   if (backend().onBattery) return backend().onBattery();
-  int seconds = 0, percent = 0;
-  return SDL_GetPowerInfo(&seconds, &percent) == SDL_POWERSTATE_ON_BATTERY;
+  // The power supply is read from the system at most every five seconds: the frame loop asks
+  // every frame.
+  static uint32_t readAt = 0;
+  static bool battery = false;
+  const uint32_t now = SDL_GetTicks();
+  if (readAt == 0 || now - readAt > 5000) {
+    int seconds = 0, percent = 0;
+    battery = SDL_GetPowerInfo(&seconds, &percent) == SDL_POWERSTATE_ON_BATTERY;
+    readAt = now == 0 ? 1 : now;
+  }
+  return battery;
 }
 
 int Platform::frameRateCap() { return onBattery() ? targetFrameRate : 0; }
