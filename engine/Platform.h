@@ -22,7 +22,8 @@ struct Platform {
   static inline bool keepScreenAwake = true;
 
   // Quality: 0 draws plainly; 1 and above add the effects (shadows from the sun, antialiasing).
-  static inline int qualityLevel = 2;
+  // Plain until the game decides for the device (or the Quality setting says otherwise).
+  static inline int qualityLevel = 0;
 
   // The device's display (the whole screen, not the window), as the window found it when it
   // opened; 0 until then, when the screen's size stands in. Orientation follows its shape.

@@ -24,7 +24,7 @@ void resetGameStatics() {
   Ace::resetStaticsForTests();
   AceResolutionManager::OnlyOnce = false;
   AceResolutionManager::count = 0;
-  gr::Platform::qualityLevel = 2;
+  gr::Platform::qualityLevel = 0;
   gr::Platform::targetFrameRate = 60;
   gr::Platform::renderWidth = gr::Platform::renderHeight = 0;
   gr::Platform::displayWidth = gr::Platform::displayHeight = 0;
