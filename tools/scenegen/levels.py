@@ -515,12 +515,16 @@ def street(name, row, seed, level_no):
     for side, face in ((-1, 90), (1, -90)):
         for k, z in enumerate((-6, 6, 18, 30, 42)):
             h = rng.choice([9, 12, 15, 18, 21, 24])
-            L.prop("building", (side * 12.5, 0, z), face, box((0, h / 2, 0), (11, h, 9)), material="Building",
+            b = L.prop("building", (side * 12.5, 0, z), face, box((0, h / 2, 0), (11, h, 9)), material="Building",
                    width=11, depth=9, height=h, color=rng.choice(colors), windowColor=rng.choice(["#9cc4e4", "#c8dcec", "#7fa6c8"]),
                    roofColor="#5a5552")
+            # plain walls: the street's buildings fill most of the view, and their concrete
+            # texture alone costs a software renderer a fifth of its frame
+            b["components"][0]["textured"] = False
     for k, x in enumerate((-16, 0, 16)):
         h = [18, 27, 15][k]
-        L.prop("building", (x, 0, 72), 0, box((0, h / 2, 0), (16, h, 10)), material="Building", width=16, depth=10, height=h, color=colors[k + 2])
+        b = L.prop("building", (x, 0, 72), 0, box((0, h / 2, 0), (16, h, 10)), material="Building", width=16, depth=10, height=h, color=colors[k + 2])
+        b["components"][0]["textured"] = False
     carcol = ["#c8302a", "#2a5bc8", "#e8e4dc", "#2b2b2e", "#e0b030", "#3c8a50"]
     for k, (x, z) in enumerate(((-4.6, 30), (4.6, 34), (-4.6, 40), (4.6, 46), (-4.6, 52))):
         L.prop("car", (x, 0, z), 0 if x < 0 else 180, box((0, 0.75, 0), (1.9, 1.5, 4.2)), material="Car", color=carcol[k % len(carcol)])
