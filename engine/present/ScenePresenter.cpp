@@ -1,9 +1,12 @@
 #include "engine/present/ScenePresenter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/assets/TextureGen.h"
@@ -92,6 +95,14 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
   RenderList& L = list_;
   L.clear();
   L.width = dw;
+  // Quality: the effects from level 1 on; the 3D view at the decided resolution's pixel count,
+  // in the window's shape and never above the window's own size.
+  L.shadows = L.antialias = Platform::qualityLevel >= 1;
+  if (Platform::renderWidth > 0 && Platform::renderHeight > 0 && dw > 0 && dh > 0) {
+    const double k = std::min(1.0, std::sqrt(double(Platform::renderWidth) * Platform::renderHeight / (double(dw) * dh)));
+    L.sceneWidth = std::max(1, static_cast<int>(dw * k));
+    L.sceneHeight = std::max(1, static_cast<int>(dh * k));
+  }
   L.height = dh;
   for (Camera* c : Camera::allCameras()) {
     RenderCamera rc;
@@ -149,6 +160,7 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     d.world = r->transform().localToWorld();
     d.material = material(r->drawnMaterial());
     d.layer = 1u << (r->gameObject()->layer & 31);
+    d.castShadows = r->castShadows;
     L.meshes.push_back(d);
   }
   for (ParticleSystem* p : scene.FindObjectsOfType<ParticleSystem>()) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Log.h"
@@ -67,6 +68,11 @@ out vec4 vColor;
 out vec3 vFogAdd;
 out vec2 vUV;
 #endif
+#ifdef SHADOW
+uniform mat4 uShadowMVP;  // object to the shadow map's clip space
+out vec4 vShadowPos;
+out float vSunShare;      // the part of the lit colour that the sun gives (what a shadow takes)
+#endif
 void main() {
   vec4 p = uMVP * vec4(aPos, 1.0);
   gl_Position = p;
@@ -74,7 +80,16 @@ void main() {
   vec4 c = aColor * uColor;
 #ifdef LIT
   vec3 n = normalize(uNormalMat * aNormal);
-  c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+  vec3 sun = uLightColor * max(dot(n, uLightDir), 0.0);
+  c.rgb *= uAmbient + sun;
+#ifdef SHADOW
+  vShadowPos = uShadowMVP * vec4(aPos, 1.0);
+  float lit = dot(uAmbient + sun, vec3(1.0));
+  vSunShare = lit > 0.0 ? dot(sun, vec3(1.0)) / lit : 0.0;
+#if !defined(TEX) && !defined(MASK)
+  vSunShare *= f;  // the fog's share is not shaded
+#endif
+#endif
 #endif
 #if defined(TEX) || defined(MASK)
   vColor = vec4(c.rgb * f, c.a);
@@ -94,8 +109,26 @@ in vec2 vUV;
 #endif
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
+#ifdef SHADOW
+in vec4 vShadowPos;
+in float vSunShare;
+uniform sampler2DShadow uShadowMap;
+// 1 in the sun, 0 in full shadow (outside the map: sun). The linear filter compares the four
+// nearest texels at once, which softens the edge.
+float sunlight() {
+  vec3 s = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  s.z -= 0.002;
+  return texture(uShadowMap, s);
+}
+#endif
 out vec4 oColor;
 void main() {
+#ifdef SHADOW
+  float shade = 1.0 - vSunShare * (1.0 - sunlight());
+#else
+  float shade = 1.0;
+#endif
 #if defined(TEX) || defined(MASK)
   vec4 t = vec4(1.0);
 #ifdef TEX
@@ -104,11 +137,21 @@ void main() {
 #ifdef MASK
   t *= texture(uMask, vUV);
 #endif
-  oColor = vec4(t.rgb * vColor.rgb + vFogAdd, t.a * vColor.a);
+  oColor = vec4(t.rgb * vColor.rgb * shade + vFogAdd, t.a * vColor.a);
 #else
-  oColor = vColor;
+  oColor = vec4(vColor.rgb * shade, vColor.a);
 #endif
 }
+)";
+
+// The shadow map: depth only, seen from the sun.
+const char* kShadowVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+const char* kShadowFS = R"(
+void main() {}
 )";
 
 // The sky: a dome around the camera, drawn at the far plane behind everything opaque. The
@@ -281,7 +324,7 @@ struct TrailVertex {
   uint32_t rgba;
 };
 
-enum VariantBits : uint32_t { kLit = 1, kTex = 2, kMask = 4 };
+enum VariantBits : uint32_t { kLit = 1, kTex = 2, kMask = 4, kShadow = 8 };
 
 struct Program {
   GLuint id = 0;
@@ -290,6 +333,7 @@ struct Program {
   GLint camRight = -1, camUp = -1, screen = -1;
   GLint skyViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, turn = -1;
   GLint sunDir = -1, sunColor = -1, sunSize = -1;
+  GLint shadowMVP = -1;
   uint64_t cameraStamp = 0;  // the camera whose uniforms are loaded
 };
 
@@ -415,7 +459,9 @@ Program link(const std::string& defines, const char* vs, const char* fs, bool fo
   p.sunDir = u("uSunDir");
   p.sunColor = u("uSunColor");
   p.sunSize = u("uSunSize");
+  p.shadowMVP = u("uShadowMVP");
   glUseProgram(id);
+  glUniform1i(u("uShadowMap"), 2);
   glUniform1i(u("uMainTex"), 0);
   glUniform1i(u("uMask"), 1);
   glUniform1i(u("uPanorama"), 0);
@@ -434,6 +480,107 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
   return p;
 }
 
+// The sun's shadow map: a square depth texture seen from the light, compared in the mesh shader
+// (hardware-filtered). Made on the first frame with shadows.
+struct ShadowMap {
+  GLuint fbo = 0, depth = 0;
+  int size = 1024;
+  Program prog;
+  Mat4 viewProj{1};
+  bool failed = false;
+
+  bool ensure() {
+    if (fbo) return true;
+    if (failed) return false;
+    std::string err;
+    prog = link("", kShadowVS, kShadowFS, false, err);
+    if (!prog.id) {
+      Log::error("Renderer: shadow shader: " + err);
+      return !(failed = true);
+    }
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Log::error("Renderer: the shadow map's framebuffer is incomplete; drawing without shadows");
+      release();
+      return !(failed = true);
+    }
+    return true;
+  }
+  void release() {
+    if (prog.id) glDeleteProgram(prog.id);
+    if (depth) glDeleteTextures(1, &depth);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    prog = {};
+    depth = fbo = 0;
+  }
+};
+
+// The 3D view's own framebuffer: multisampled for antialiasing, or smaller than the target for a
+// render scale; resolved (and scaled) into the target before the UI draws.
+struct SceneTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  bool failed = false;
+
+  bool bind(int w, int h, int s) {
+    if (failed) return false;
+    if (!fbo || w != width || h != height || s != samples) {
+      release();
+      width = w, height = h, samples = s;
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("Renderer: the scene framebuffer (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
+                   std::to_string(s) + " samples) is incomplete; drawing straight to the window");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        release();
+        failed = true;
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    return true;
+  }
+  // Into the default framebuffer, stretched over tw x th.
+  void resolve(int tw, int th) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, tw, th, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);  // a scaled view keeps its pixels sharp
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void release() {
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    color = depth = fbo = 0;
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -448,8 +595,10 @@ struct Renderer::Impl {
   std::vector<TexRec> textures;
   std::vector<uint32_t> freeTextures;
 
-  std::array<Program, 8 * 4> meshPrograms{};  // by variant bits x fog mode, compiled on first use
-  std::array<bool, 8 * 4> meshProgramFailed{};
+  std::array<Program, 16 * 4> meshPrograms{};  // by variant bits x fog mode, compiled on first use
+  std::array<bool, 16 * 4> meshProgramFailed{};
+  ShadowMap shadow;      // the sun's depth from its side, for frames with shadows
+  SceneTarget sceneTarget;  // the 3D view's own framebuffer, for antialiasing or a render scale
   std::array<Program, 2> skyPrograms{};
   Program sunProgram;
   std::array<Program, 4> particlePrograms{};
@@ -507,8 +656,10 @@ struct Renderer::Impl {
   void drawMesh(const MeshDraw& d);
   uint32_t variantOf(const RenderMaterial& m) const {
     return (m.unlit ? 0u : uint32_t(kLit)) | (texId(m.texture) ? uint32_t(kTex) : 0u) |
-           (texId(m.mask()) ? uint32_t(kMask) : 0u);
+           (texId(m.mask()) ? uint32_t(kMask) : 0u) | (shadowsOn && !m.unlit ? uint32_t(kShadow) : 0u);
   }
+  bool shadowsOn = false;  // this frame draws with the shadow map
+  void drawShadowMap(const RenderList& list, const RenderCamera& cam);
   void drawSky(const RenderList& list, const RenderCamera& cam);
   void makeSkyDome();
   void drawTrails(const RenderList& list, const RenderCamera& cam);
@@ -638,6 +789,8 @@ void Renderer::shutdown() {
   for (Program& p : r.particlePrograms) drop(p);
   for (Program& p : r.trailPrograms) drop(p);
   drop(r.uiProgram);
+  r.shadow.release();
+  r.sceneTarget.release();
   glDeleteTextures(1, &r.whiteTexture);
   GLuint vaos[5] = {r.emptyVao, r.particleVao, r.trailVao, r.uiVao, r.skyVao};
   glDeleteVertexArrays(5, vaos);
@@ -658,6 +811,7 @@ Program* Renderer::Impl::meshProgram(uint32_t variant, int fog) {
   if (variant & kLit) defs += "#define LIT\n";
   if (variant & kTex) defs += "#define TEX\n";
   if (variant & kMask) defs += "#define MASK\n";
+  if (variant & kShadow) defs += "#define SHADOW\n";
   defs += fogDefine(static_cast<FogMode>(fog));
   std::string err;
   meshPrograms[i] = link(defs, kMeshVS, kMeshFS, true, err);
@@ -996,14 +1150,21 @@ void Renderer::render(const RenderList& list) {
   std::stable_sort(r.cameraOrder.begin(), r.cameraOrder.end(),
                    [&](uint32_t a, uint32_t b) { return list.cameras[a].depth < list.cameras[b].depth; });
 
-  glViewport(0, 0, tw, th);
+  // The 3D view draws into a framebuffer of its own when the frame is antialiased or renders at a
+  // scale; sw x sh is its size (the target's for antialiasing).
+  int sw = tw, sh = th;
+  if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0) sw = list.sceneWidth, sh = list.sceneHeight;
+  const bool offscreen = (list.antialias || sw != tw || sh != th) && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+  if (!offscreen) sw = tw, sh = th;
+
+  glViewport(0, 0, sw, sh);
   if (list.cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (uint32_t ci : r.cameraOrder) {
     const RenderCamera& cam = list.cameras[ci];
-    const Rect px = cameraPixelRect(cam, tw, th);
+    const Rect px = cameraPixelRect(cam, sw, sh);
     const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
     const int w = static_cast<int>(std::lround(px.x + px.width)) - x0;
     const int h = static_cast<int>(std::lround(px.y + px.height)) - y0;
@@ -1022,7 +1183,7 @@ void Renderer::render(const RenderList& list) {
     }
     if (cam.clear != ClearMode::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
     if (clear) {
-      const bool whole = x0 == 0 && y0 == 0 && w == tw && h == th;
+      const bool whole = x0 == 0 && y0 == 0 && w == sw && h == sh;
       if (!whole) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, w, h);
@@ -1044,6 +1205,12 @@ void Renderer::render(const RenderList& list) {
     r.camUp = cam.rotation * Vec3(0, 1, 0);
     ++r.cameraStamp;
 
+    r.shadowsOn = false;
+    if (list.shadows && !cam.orthographic && r.lightColor != Vec3(0)) {
+      r.drawShadowMap(list, cam);
+      glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? r.sceneTarget.fbo : 0);
+      glViewport(x0, y0, w, h);
+    }
     r.drawCamera(list, cam);
     if (skyFill) r.drawSky(list, cam);
 
@@ -1071,6 +1238,8 @@ void Renderer::render(const RenderList& list) {
 
   if (r.curMirrored) glFrontFace(kFrontFace);
   r.curMirrored = false;
+  r.shadowsOn = false;
+  if (offscreen) r.sceneTarget.resolve(tw, th);
   glViewport(0, 0, tw, th);
   r.drawUI(list);
   r.text.endFrame();
@@ -1078,6 +1247,53 @@ void Renderer::render(const RenderList& list) {
   r.stats.textRendered = r.text.rendered();
   glBindVertexArray(0);
   r.curVao = 0;
+}
+
+// The sun's depth over the ground in front of the camera (a square of 2 x kReach metres around
+// the point kAhead metres along the view), from every opaque mesh that casts shadows. Leaves
+// shadowsOn set and the map bound to texture unit 2 for the mesh shader.
+void Renderer::Impl::drawShadowMap(const RenderList& list, const RenderCamera& cam) {
+  if (!shadow.ensure()) return;
+  constexpr float kAhead = 20.0f, kReach = 32.0f, kBack = 150.0f;
+  const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
+  const Vec3 centre = cam.position + Vec3(forward.x, 0, forward.z) * kAhead;
+  const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtRH(centre + lightDir * kBack, centre, up);
+  shadow.viewProj = glm::orthoRH_NO(-kReach, kReach, -kReach, kReach, 1.0f, 2.0f * kBack) * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+  glViewport(0, 0, shadow.size, shadow.size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(shadow.prog.id);
+  curProgram = shadow.prog.id;
+  setCull(false);  // single-sided props cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  const auto planes = frustumPlanes(shadow.viewProj);
+  for (const MeshDraw& d : list.meshes) {
+    const MeshRec* m = mesh(d.mesh);
+    const RenderMaterial& mat = d.material ? *d.material : defaultMaterial;
+    if (!m || m->indexCount == 0 || !d.castShadows || mat.transparent || mat.unlit || !(d.layer & cam.cullingMask)) continue;
+    const Vec3 c = Vec3(d.world * Vec4(m->center, 1.0f));
+    const float rad = m->radius * std::max({glm::length(Vec3(d.world[0])), glm::length(Vec3(d.world[1])), glm::length(Vec3(d.world[2]))});
+    bool inside = true;
+    for (const Vec4& p : planes) inside = inside && glm::dot(Vec3(p), c) + p.w >= -rad;
+    if (!inside) continue;
+    if (curVao != m->vao) {
+      glBindVertexArray(m->vao);
+      curVao = m->vao;
+    }
+    const Mat4 mvp = shadow.viewProj * d.world;
+    glUniformMatrix4fv(shadow.prog.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glDrawElements(GL_TRIANGLES, m->indexCount, m->indexType, nullptr);
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadow.depth);
+  glActiveTexture(GL_TEXTURE0);
+  shadowsOn = true;
 }
 
 void Renderer::Impl::drawCamera(const RenderList& list, const RenderCamera& cam) {
@@ -1158,6 +1374,10 @@ void Renderer::Impl::drawMesh(const MeshDraw& d) {
   }
   glUniform4fv(p->color, 1, glm::value_ptr(col));
   if (p->st >= 0) glUniform4fv(p->st, 1, glm::value_ptr(st));
+  if (p->shadowMVP >= 0) {
+    const Mat4 smvp = shadow.viewProj * d.world;
+    glUniformMatrix4fv(p->shadowMVP, 1, GL_FALSE, glm::value_ptr(smvp));
+  }
   glDrawElements(GL_TRIANGLES, mr.indexCount, mr.indexType, nullptr);
   ++stats.drawCalls;
   ++stats.meshesDrawn;
