@@ -37,7 +37,6 @@ int windowLoop(Runner& runner) {
   }
   gr::Window::setKeepScreenOn(gr::Platform::keepScreenAwake);
   gr::Platform::backend().keepScreenAwake = [](bool on) { gr::Window::setKeepScreenOn(on); };
-  window.setTargetFrameRate(fixedStep ? 0 : gr::Platform::targetFrameRate);
   gr::Renderer renderer;
   if (!renderer.init()) {
     std::cerr << "glassrange: the renderer could not start\n";
@@ -146,6 +145,8 @@ int windowLoop(Runner& runner) {
 
   auto last = std::chrono::steady_clock::now();
   auto nextStep = [&] {
+    // The game's frame-rate request holds on battery only (Platform::frameRateCap).
+    window.setTargetFrameRate(fixedStep ? 0 : gr::Platform::frameRateCap());
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;

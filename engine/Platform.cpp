@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/UrlOpener.h"
@@ -47,5 +50,29 @@ int Platform::systemMemoryMB() {
   const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
   return pages > 0 && size > 0 ? static_cast<int>((static_cast<long long>(pages) * size) >> 20) : 2048;
 }
+
+void Platform::SetResolution(int width, int height, bool fullScreen) {
+  renderWidth = std::max(0, width);
+  renderHeight = std::max(0, height);
+  resolutionSwitches.push_back(std::to_string(renderWidth) + "x" + std::to_string(renderHeight));
+  Log::info("Render resolution " + resolutionSwitches.back() + (fullScreen ? " (full screen asked; the window stays as it is)" : ""));
+}
+
+bool Platform::onBattery() {
+  if (backend().onBattery) return backend().onBattery();
+  // The power supply is read from the system at most every five seconds: the frame loop asks
+  // every frame.
+  static uint32_t readAt = 0;
+  static bool battery = false;
+  const uint32_t now = SDL_GetTicks();
+  if (readAt == 0 || now - readAt > 5000) {
+    int seconds = 0, percent = 0;
+    battery = SDL_GetPowerInfo(&seconds, &percent) == SDL_POWERSTATE_ON_BATTERY;
+    readAt = now == 0 ? 1 : now;
+  }
+  return battery;
+}
+
+int Platform::frameRateCap() { return onBattery() ? targetFrameRate : 0; }
 
 }  // namespace gr

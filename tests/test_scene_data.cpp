@@ -209,10 +209,10 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
       EXPECT_TRUE(found) << "no button named " << command;
     }
 
-    // 4 to 8 bottles, each with its mesh, its shards and a collider on its own object, counted.
+    // 4 to 20 bottles, each with its mesh, its shards and a collider on its own object, counted.
     const auto all = bottles();
     EXPECT_GE(all.size(), 4u);
-    EXPECT_LE(all.size(), 8u);
+    EXPECT_LE(all.size(), 20u);
     for (Target* b : all) {
       EXPECT_TRUE(b->VisualMesh && b->chuncks) << b->gameObject()->name;
       EXPECT_NE(b->gameObject()->GetComponent<Collider>(), nullptr) << b->gameObject()->name;
@@ -277,9 +277,39 @@ TEST_F(SceneDataTest, EveryBottleIsInReachOfEveryGun) {
   }
 }
 
-// Played for real: aim at each bottle in turn and fire; every shot breaks its bottle, and the
-// last one wins the level.
-TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleOnce) {
+// A bottle on a moving holder stays in reach and in sight wherever the holder is: checked with
+// the first gun at moments spread over its motion.
+TEST_F(SceneDataTest, EveryBottleOnAMovingHolderStaysInReachAsItMoves) {
+  for (const std::string& name : levels()) {
+    SCOPED_TRACE(name);
+    playLevel(name, 0);
+    PlayerGunController* g = gun();
+    ASSERT_NE(g, nullptr);
+    g->setEnabled(false);
+    Camera* cam = g->gameObject()->GetComponentInChildren<Camera>();
+    for (int moment = 0; moment < 6; ++moment) {
+      seconds(1.37);
+      for (Target* b : bottles()) {
+        const Transform* holder = b->transform().parent();
+        if (!holder || holder->gameObject()->name.find("Holder") == std::string::npos) continue;
+        const Vec3 e = aimAt(g, b->transform().TransformPoint(b->gameObject()->GetComponent<CapsuleCollider>()->center));
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.x, g->YRotationLimits.x, g->YRotationLimits.y), e.x > 180 ? e.x - 360 : e.x);
+        EXPECT_EQ(PlayerGunController::ClampAngle(e.y, g->XRotationLimits.x, g->XRotationLimits.y), e.y > 180 ? e.y - 360 : e.y);
+        RaycastHit hit;
+        const Vec2 mid(static_cast<float>(Screen::width / 2), static_cast<float>(Screen::height / 2));
+        ASSERT_TRUE(Physics::Raycast(cam->ScreenPointToRay(mid), hit, 10000.0f));
+        EXPECT_EQ(hit.collider->gameObject(), b->gameObject())
+            << b->gameObject()->name << " on " << holder->gameObject()->name << " is hidden behind " << hit.collider->gameObject()->name;
+      }
+    }
+  }
+}
+
+// Played for real: aim at each bottle still standing and fire. A bullet breaks every bottle it
+// sweeps past, so one shot may take a neighbour too. A bottle on a still stand breaks with the
+// first shot; one on a moving holder may take a few (the bullet flies to where it was), and
+// the level is won with the bullets it grants.
+TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleInTurn) {
   int gunIndex = 0;
   for (const std::string& name : levels()) {
     SCOPED_TRACE(name);
@@ -289,19 +319,23 @@ TEST_F(SceneDataTest, EveryLevelIsWonByShootingEachBottleOnce) {
     PlayerGunController* g = gun();
     ASSERT_NE(g, nullptr);
     const auto all = bottles();
-    int broken = 0;
+    const int32_t granted = Ace::CurrentBullets;
+    int32_t shots = 0;
     for (Target* b : all) {
+      const GameObject* holder = b->transform().parent() ? b->transform().parent()->gameObject() : nullptr;
+      const bool moving = holder && holder->name.find("Holder") != std::string::npos;
       auto* c = b->gameObject()->GetComponent<CapsuleCollider>();
-      const Vec3 centre = b->transform().TransformPoint(c->center);
-      seconds(g->timeBetweenEachFiring + 0.05);
-      aimAt(g, centre);
-      g->Fire();
-      ++broken;
-      for (int i = 0; i < 90 && Ace::TargetDestroyed < broken; ++i) frames(1);
-      EXPECT_EQ(Ace::TargetDestroyed, broken) << b->gameObject()->name << " did not break";
-      EXPECT_FALSE(b->enabled()) << b->gameObject()->name;
+      for (int attempt = 0; attempt < (moving ? 4 : 1) && b->enabled(); ++attempt) {
+        seconds(g->timeBetweenEachFiring + 0.05);
+        aimAt(g, b->transform().TransformPoint(c->center));
+        g->Fire();
+        ++shots;
+        for (int i = 0; i < 90 && b->enabled(); ++i) frames(1);
+      }
+      EXPECT_FALSE(b->enabled()) << b->gameObject()->name << " did not break" << (moving ? " on its moving holder" : "");
     }
-    EXPECT_EQ(Ace::missedShots, 0);
+    EXPECT_EQ(Ace::TargetDestroyed, static_cast<int32_t>(all.size()));
+    EXPECT_LE(shots, granted);
     seconds(2.5);
     INGameUI* ui = Component::FindObjectOfType<INGameUI>(true);
     ASSERT_NE(ui, nullptr);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/assets/Params.h"
+#include "engine/assets/RuntimeMeshes.h"
 
 namespace gr {
 
@@ -19,6 +20,20 @@ Kinds& table() {
   return kinds;
 }
 
+// A mesh made while the game runs (see RuntimeMeshes.h), as a one-part model.
+Model runtimeModel(const nlohmann::json& params, std::string* error) {
+  const std::string id = params.is_object() && params.contains("id") && params["id"].is_string() ? params["id"].get<std::string>() : "";
+  const MeshData* m = RuntimeMeshes::find(id);
+  if (!m) {
+    if (error) *error = "mesh 'runtime': no mesh with id \"" + id + "\"";
+    return {};
+  }
+  if (error) error->clear();
+  Model model;
+  model.parts.push_back({"mesh", "", {0, 0, 0}, *m, ""});
+  return model;
+}
+
 }  // namespace
 
 void MeshLibrary::define(const std::string& kind, Generator generate) {
@@ -33,6 +48,7 @@ void MeshLibrary::define(const std::string& kind, Generator generate) {
 }
 
 Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& params, std::string* error) {
+  if (kind == "runtime") return runtimeModel(params, error);
   const Kinds& t = table();
   for (size_t i = 0; i < t.names.size(); ++i) {
     if (t.names[i] != kind) continue;

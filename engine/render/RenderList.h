@@ -64,6 +64,7 @@ struct MeshDraw {
   Mat4 world{1.0f};                  // object to world
   const RenderMaterial* material = nullptr;  // none: opaque white, lit
   uint32_t layer = 1;                // one bit, tested against each camera's cullingMask
+  bool castShadows = true;           // drawn into the shadow map (when the frame has shadows)
 };
 
 // A world-space billboard facing the camera; all of a frame's particles are one draw call.
@@ -139,6 +140,12 @@ struct RenderList {
   uint32_t particleLayer = 1;
   std::vector<TrailDraw> trails;
   std::vector<UIDraw> ui;             // drawn in order, after every camera, over the whole target
+  // Quality: opaque meshes cast and receive the directional light's shadows; edges are
+  // multisampled; the 3D view renders at sceneWidth x sceneHeight and is scaled to the target
+  // (0 x 0, or with antialias: the target's own size). The UI always draws at the target's size.
+  bool shadows = false;
+  bool antialias = false;
+  int sceneWidth = 0, sceneHeight = 0;
 
   // Empties the lists and resets the environment, keeping the capacity.
   void clear() {
@@ -152,6 +159,8 @@ struct RenderList {
     fog = {};
     sky = nullptr;
     particleLayer = 1;
+    shadows = antialias = false;
+    sceneWidth = sceneHeight = 0;
   }
 };
 

@@ -74,6 +74,7 @@ GR_REGISTER(Camera, [](TypeBuilder<Camera>& t) {
   t.field("fieldOfView", &Camera::fieldOfView);
   t.field("nearClipPlane", &Camera::nearClipPlane);
   t.field("farClipPlane", &Camera::farClipPlane);
+  t.field("allowHDR", &Camera::allowHDR);
   t.field("depth", &Camera::depth);
   t.field("clearFlags", &Camera::clearFlags);
   t.field("backgroundColor", &Camera::backgroundColor);

@@ -28,6 +28,7 @@ class Camera : public Component {
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.1f;
   float farClipPlane = 1000;
+  bool allowHDR = false;  // high-dynamic-range rendering allowed (the quality setting decides)
   float depth = 0;
   CameraClear clearFlags = CameraClear::Skybox;
   Color backgroundColor{0.35f, 0.55f, 0.8f, 1};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -122,6 +123,14 @@ bool Window::open(const WindowOptions& o) {
   }
   setVsync(o.vsync);
   lastSwap_ = SDL_GetPerformanceCounter();
+  // The display as a whole, for the quality decision.
+  SDL_DisplayMode mode;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+    Platform::displayWidth = mode.w;
+    Platform::displayHeight = mode.h;
+  }
+  Platform::displayResolutionCount = std::max(1, SDL_GetNumDisplayModes(display));
   Log::info("Window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " +
             SDL_GetCurrentVideoDriver() + ": " + glDescription());
   return true;

@@ -82,7 +82,8 @@ hud = obj("HUD", comps=[
             labelled("Score", "0", "SCORE", (-130, 150), font=52),
             labelled("Best", "0", "BEST", (130, 150), font=52),
             obj("NewBest", active=False, comps=[rect(pos=(235, 205), size=(150, 44)), image("roundedRect", "#e0402e", raycast=False, params=rounded((150, 44), 20))],
-                kids=[obj("Label", comps=[full(), text("NEW BEST!", 22, "#ffffff", bold=True)])]),
+                kids=[obj("Label", comps=[full(), text("NEW BEST!", 22, "#ffffff", bold=True),
+                                          {"type": "blinkingText", "targettext": [f"{H}/ResultsPanel/Container/Box/NewBest/Label"], "modulationMul": 6}])]),
             obj("Stats", comps=[rect(pos=(0, 45), size=(560, 60))], kids=[
                 labelled("Time", "0s", "TIME", (-190, 0), size=(170, 44), font=34),
                 labelled("Hits", "0", "BOTTLES", (0, 0), size=(170, 44), font=34),
@@ -109,7 +110,8 @@ hud = obj("HUD", comps=[
                     kids=[obj("Counter", comps=[full(), text("10", 72, "#ffffff", bold=True)])]),
                 button("WatchVideo", "WATCH VIDEO", (0, -165), size=(340, 80), color="#2f9e55"),
             ])]),
-        obj("Failed", active=False, comps=[full(), {"type": "GameFail", "Message": f"{H}/FailPanel/Failed/Box/Message"}], kids=[
+        obj("Failed", active=False, comps=[full(), {"type": "GameFail", "Message": f"{H}/FailPanel/Failed/Box/Message"},
+                                           {"type": "AceUIFadeOutNIn", "fadeType": "FadeIn", "TimeDuration": 0.35}], kids=[
             box((520, 440), [
                 title("LEVEL FAILED", -32, 46, "#ff6a50"),
                 obj("Message", comps=[rect(pos=(0, 85), size=(480, 50)), text("", 36, "#ffffff", bold=True)]),
@@ -128,7 +130,8 @@ tutorial = obj("Tutorial", comps=[
             obj("Aim", comps=[rect(pos=(0, 75), size=(700, 40)), text("Drag anywhere to aim the gun", 30)]),
             obj("Fire", comps=[rect(pos=(0, 25), size=(700, 40)), text("Tap SHOOT (or press space) to fire", 30)]),
             obj("Goal", comps=[rect(pos=(0, -30), size=(700, 60)), text("Break every bottle before the bullets or the time run out", 24, "#c8d4e8")]),
-            obj("Start", comps=[rect(pos=(0, -130), size=(700, 50)), text("Tap to start", 38, "#ffffff", bold=True)]),
+            obj("Start", comps=[rect(pos=(0, -130), size=(700, 50)), text("Tap to start", 38, "#ffffff", bold=True),
+                                {"type": "blinkingText", "targettext": ["Tutorial/Instructions/Box/Start"], "modulationMul": 4}]),
         ])])])
 
 if __name__ == "__main__":

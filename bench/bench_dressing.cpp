@@ -1,0 +1,107 @@
+// What the dressed levels cost without a window: the last level of each place (the heaviest:
+// twenty bottles, seven moving holders, swaying trees and lamps, traffic) played headless on one
+// core, frame by frame; loading it; and the draw calls that merging the static scenery saves
+// (mesh renderers drawn before the level's first frame merges them, and after).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "core/Ace.h"
+#include "core/PrefKeys.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneLoader.h"
+#include "engine/UrlOpener.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/scene/Renderers.h"
+
+namespace gr {
+namespace {
+
+const char* const kHeavy[] = {"ForestLevel15", "StreetLevel15", "AirportLevel15"};
+
+// A fresh headless game in a level, play begun at once (the instructions already seen).
+bool enter(const std::string& name) {
+  EngineConfig cfg;
+  cfg.seed = 7;
+  cfg.headless = true;
+  Engine::reset(cfg);
+  Ace::resetStaticsForTests();
+  AudioDevice::useHeadless();
+  UrlOpener::setHeadless(true);
+  PlayerPrefs::openInMemory();
+  PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
+  Screen::width = 1280;
+  Screen::height = 720;
+  return Engine::get().loadSceneNow(name);
+}
+
+int drawnRenderers() {
+  int n = 0;
+  for (MeshRenderer* r : Engine::get().scene()->FindObjectsOfType<MeshRenderer>())
+    if (r->isActiveAndEnabled() && !r->mesh.empty()) ++n;
+  return n;
+}
+
+void BM_HeavyLevelHeadlessFrame(benchmark::State& state) {
+  Log::setEcho(false);
+  const char* level = kHeavy[state.range(0)];
+  if (!enter(level)) return state.SkipWithError("the level did not load");
+  Engine::get().runFrames(60, 1.0f / 60.0f);  // past the first second: bottles counted, play on
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const double t0 = nowMs();
+    Engine::get().runFrames(1, 1.0f / 60.0f);
+    ms.push_back(nowMs() - t0);
+  }
+  const double m = median(ms);
+  state.SetLabel(level);
+  state.counters["median_ms"] = m;
+  state.counters["fps"] = m > 0 ? 1000.0 / m : 0;
+}
+BENCHMARK(BM_HeavyLevelHeadlessFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+
+void BM_HeavyLevelLoad(benchmark::State& state) {
+  Log::setEcho(false);
+  const char* level = kHeavy[state.range(0)];
+  const bool cold = state.range(1) != 0;
+  if (!enter(level)) return state.SkipWithError("the level did not load");
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Engine::get().loadSceneNow("Empty");
+    if (cold) SceneLoader::clearCache();
+    state.ResumeTiming();
+    const double t0 = nowMs();
+    Engine::get().loadSceneNow(level);
+    ms.push_back(nowMs() - t0);
+  }
+  state.SetLabel(std::string(level) + (cold ? " cold" : " warm"));
+  state.counters["median_ms"] = median(ms);
+}
+BENCHMARK(BM_HeavyLevelLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Not a timing: the draw calls of each level's meshes before and after the merge.
+void BM_CombinedDrawCalls(benchmark::State& state) {
+  Log::setEcho(false);
+  const char* level = kHeavy[state.range(0)];
+  int before = 0, after = 0;
+  for (auto _ : state) {
+    if (!enter(level)) return state.SkipWithError("the level did not load");
+    before = drawnRenderers();  // start hooks, and with them the merge, run in the first frame
+    Engine::get().runFrames(2, 1.0f / 60.0f);
+    after = drawnRenderers();
+  }
+  state.SetLabel(level);
+  state.counters["draws_before"] = before;
+  state.counters["draws_after"] = after;
+  state.counters["ratio"] = before > 0 ? static_cast<double>(after) / before : 0;
+}
+BENCHMARK(BM_CombinedDrawCalls)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace gr

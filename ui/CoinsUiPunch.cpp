@@ -1,0 +1,54 @@
+#include "ui/CoinsUiPunch.h"
+
+#include "core/AceEvents.h"
+#include "engine/Reflect.h"
+#include "engine/ui/Graphic.h"
+
+using namespace gr;
+
+void CoinsUiPunch::OnEnable() { AceEvents::AceTweenCall.add(this, &CoinsUiPunch::PunchCoinUI); }
+
+void CoinsUiPunch::OnDisable() {
+  CancelInvoke("ResetUI");
+  AceEvents::AceTweenCall.remove(this, &CoinsUiPunch::PunchCoinUI);
+}
+
+void CoinsUiPunch::Start() {
+  if (!tween) tween.reset(gameObject()->GetComponent("AceTweener"));
+  ResetUI();
+}
+
+void CoinsUiPunch::PunchCoinUI(const Variant& sender, const EventArgs*) {
+  if (sender.toString().find("atomPunch") != std::string::npos) playCoinsCount();
+}
+
+void CoinsUiPunch::playCoinsCount() {
+  if (!ui || !tween) return;
+  ++count;
+  tween->callMethod("beginTween");
+  ui->CrossFadeAlpha(1, 0.01f, true);
+  ui->text = "+" + std::to_string(count);
+  CancelInvoke("ResetUI");
+  // The fade-outs of earlier punches stay scheduled: a quick second punch is hidden by the
+  // first one's fade at 0.4 s.
+  Invoke("LateFadeToZero", 0.4f);
+  Invoke("ResetUI", 0.5f);
+}
+
+void CoinsUiPunch::LateFadeToZero() {
+  if (ui) ui->CrossFadeAlpha(0, 0.1f, true);
+}
+
+void CoinsUiPunch::ResetUI() {
+  if (ui) ui->text = " ";
+  count = 0;
+}
+
+GR_REGISTER(CoinsUiPunch, [](TypeBuilder<CoinsUiPunch>& t) {
+  t.field("ui", &CoinsUiPunch::ui);
+  t.field("tween", &CoinsUiPunch::tween);
+  t.field("count", &CoinsUiPunch::count);
+  t.method("ResetUI", &CoinsUiPunch::ResetUI);
+  t.method("LateFadeToZero", &CoinsUiPunch::LateFadeToZero);
+  t.method("playCoinsCount", &CoinsUiPunch::playCoinsCount);
+})
