@@ -72,3 +72,31 @@ TEST(PromoRendered, TheMenuShowsTheDownloadedPicturesInPlaceOfThePlaceholders) {
   EXPECT_EQ(server.hits("/other.png"), 0);
   std::filesystem::remove_all(assets);
 }
+
+// The same in the shipped main menu: the cross-promotion picture in its lower right corner, the
+// download-now picture in its lower left, at a landscape and an upright window.
+TEST(PromoRendered, TheShippedMainMenuShowsTheDownloadedPicturesInItsCorners) {
+  grtest::LocalHttpServer server;
+  server.serve("/quorvel/quorvel.xml",
+               "<quorvel gameid=\"3\" promo=\"P\"><promo crossimagel=\"" + server.url("/other.png") +
+                   "\" crosslinkto=\"https://s/p\"/><g7 imagel=\"" + server.url("/cross.png") +
+                   "\" linkto=\"https://s/7\" ratetext=\"Rate\" unlockmode=\"1\" downloadnow=\"" + server.url("/dn.png") +
+                   "\" downloadnow_goto=\"https://s/d\"/></quorvel>");
+  server.serve("/cross.png", grtest::solidPng(400, 400, 30, 210, 120), "image/png");
+  server.serve("/dn.png", grtest::solidPng(640, 640, 230, 60, 200), "image/png");
+  ScopedEnv feedUrl("GLASSRANGE_FEED_URL", server.url("/quorvel/quorvel.xml"));
+  auto crossColour = [](const uint8_t* p) { return near(p, 30, 210, 120); };
+  auto bannerColour = [](const uint8_t* p) { return near(p, 230, 60, 200); };
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{405, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::string log;
+    const grtest::Shot s = grtest::renderShot("--scene MainMenu --windowed " + std::to_string(w) + "x" + std::to_string(h), 2.5, &log);
+    if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+    EXPECT_NE(log.find("Loading Successful from server"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    const int corner = (w < h ? w : h) / 5;  // a good part of each picture's square
+    EXPECT_GT(s.count(w / 2, h / 2, w / 2, h / 2, crossColour), corner * corner / 2) << "the cross-promotion picture, lower right";
+    EXPECT_GT(s.count(0, h / 2, w / 2, h / 2, bannerColour), corner * corner / 2) << "the download-now picture, lower left";
+    EXPECT_EQ(s.count(0, 0, w, h / 2, crossColour) + s.count(0, 0, w, h / 2, bannerColour), 0) << "neither in the upper half";
+  }
+}

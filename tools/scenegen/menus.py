@@ -268,9 +268,10 @@ def promotion():
         obj("CrossPopUp", active=False, comps=[rect((1, 0), pos=(-140, 150), size=corner)], kids=[
             obj("CrossPromo", comps=[full(), image("roundedRect", "#ffffff", params=rounded(corner, 24)),
                                      {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}])]),
-        obj("downloadOtherGame", comps=[rect((0, 0), pos=(140, 150), size=corner), image("roundedRect", "#1d3558", params=rounded(corner, 24)),
+        # White, so that the picture shows in its own colours (an image tints its sprite).
+        obj("downloadOtherGame", comps=[rect((0, 0), pos=(140, 150), size=corner), image("roundedRect", "#ffffff", params=rounded(corner, 24)),
                                         {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}], kids=[
-            label("Label", "MORE\nFROM THE\nSTUDIO", (0, 0), corner, 24, "#ffd23a")]),
+            plate("Caption", (200, 48), (0, -76), [label("Label", "FROM THE STUDIO", (0, 0), (196, 44), 18, "#ffd23a")], color="#0b1424d8")]),
         button("moregames", "MORE GAMES", (140, 290), size=(200, 56), color=GREY, anchor=(0, 0), font=20, vibrate=False),
         button("BTN_FreeCoins", "GIFT", (-140, 290), size=(200, 56), color=AMBER, anchor=(1, 0), font=22, vibrate=False),
         opens(button("OfferButton", "RATE & SHARE", (-140, 360), size=(200, 56), color=BLUE, anchor=(1, 0), font=20, vibrate=False),
