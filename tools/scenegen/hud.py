@@ -51,11 +51,13 @@ hud = obj("HUD", comps=[
     obj("DragArea", comps=[full(), image("white", "#ffffff00"), {"type": "DragInput"}]),
     obj("CrossHair", active=False, comps=[rect(size=(60, 60)), image("crosshair", "#ffffff", raycast=False, params={"size": 64, "thickness": 4, "gap": 9})]),
     obj("HUDPanel", active=False, comps=[full()], kids=[
-        counter("Bullets", "BULLETS", (0, 1), (105, -50)),
-        counter("Misses", "MISSES", (0, 1), (285, -50)),
-        counter("Targets", "BOTTLES", (0.5, 1), (0, -50), value="0/0"),
-        counter("Score", "SCORE", (1, 1), (-420, -50), width=200),
-        counter("Time", "TIME", (1, 1), (-235, -50), width=150),
+        # The counters sit under the top strip, where the studio's banner stays once the menu
+        # has shown it.
+        counter("Bullets", "BULLETS", (0, 1), (105, -112)),
+        counter("Misses", "MISSES", (0, 1), (285, -112)),
+        counter("Targets", "BOTTLES", (0.5, 1), (0, -112), value="0/0"),
+        counter("Score", "SCORE", (1, 1), (-420, -112), width=200),
+        counter("Time", "TIME", (1, 1), (-235, -112), width=150),
         button("Pause", "II", (-75, -50), size=(84, 84), color="#0b1424c0", anchor=(1, 1), font=36, sprite="circle", params={"size": 128, "softness": 0.04}),
         # The speaker switch: SoundOFF shows while the sound is on (a press mutes), SoundON while muted.
         button("SoundOFF", "SOUND", (-75, -150), size=(84, 84), color="#0b1424c0", anchor=(1, 1), font=16, sprite="circle", params={"size": 128, "softness": 0.04}),
