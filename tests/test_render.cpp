@@ -606,7 +606,7 @@ TEST_F(RenderTest, EveryShaderVariantBuildsAndABrokenStageReportsTheDriversLog) 
   std::string err;
   for (int fog = 0; fog < ShaderLibrary::kFogModes; ++fog) {
     SCOPED_TRACE("fog mode " + std::to_string(fog));
-    for (uint32_t variant = 0; variant < 8; ++variant)
+    for (uint32_t variant = 0; variant < 16; ++variant)
       EXPECT_TRUE(lib.mesh(variant, fog, err)) << "variant " << variant << ": " << err;
     EXPECT_TRUE(lib.particles(fog));
     EXPECT_TRUE(lib.trails(fog));

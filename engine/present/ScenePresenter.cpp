@@ -1,8 +1,12 @@
 #include "engine/present/ScenePresenter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -32,6 +36,14 @@ std::string paramsText(const nlohmann::json& params) { return params.is_null() ?
 void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
   list_.clear();
   list_.width = dw;
+  // Quality: the effects from level 1 on; the 3D view at the decided resolution's pixel count,
+  // in the window's shape and never above the window's own size.
+  list_.shadows = list_.antialias = Platform::qualityLevel >= 1;
+  if (Platform::renderWidth > 0 && Platform::renderHeight > 0 && dw > 0 && dh > 0) {
+    const double k = std::min(1.0, std::sqrt(double(Platform::renderWidth) * Platform::renderHeight / (double(dw) * dh)));
+    list_.sceneWidth = std::max(1, static_cast<int>(dw * k));
+    list_.sceneHeight = std::max(1, static_cast<int>(dh * k));
+  }
   list_.height = dh;
   // Cameras: the enabled ones on active objects, in depth order.
   addCameras();
@@ -117,6 +129,7 @@ void ScenePresenter::addMeshes(Scene& scene) {
     d.world = r->transform().localToWorld();
     d.material = cache_.material(r->drawnMaterial());
     d.layer = 1u << (r->gameObject()->layer & 31);
+    d.castShadows = r->castShadows;
     list_.meshes.push_back(d);
   }
 }

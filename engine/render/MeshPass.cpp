@@ -19,9 +19,9 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
   return p;
 }
 
-uint32_t variantOf(const RenderMaterial& m, const GpuResources& gpu) {
+uint32_t variantOf(const RenderMaterial& m, const GpuResources& gpu, const RenderState& state) {
   return (m.unlit ? 0u : uint32_t(kMeshLit)) | (gpu.textureId(m.texture) ? uint32_t(kMeshTextured) : 0u) |
-         (gpu.textureId(m.mask()) ? uint32_t(kMeshMasked) : 0u);
+         (gpu.textureId(m.mask()) ? uint32_t(kMeshMasked) : 0u) | (state.shadows && !m.unlit ? uint32_t(kMeshShadowed) : 0u);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void MeshPass::collect(RenderContext& ctx, const RenderList& list, const RenderC
       continue;
     }
     // Program first, then culling, texture, mask and mesh.
-    const uint64_t variant = variantOf(mat, gpu);
+    const uint64_t variant = variantOf(mat, gpu, state);
     const uint64_t key = (variant << 59) | (uint64_t(mat.doubleSided) << 58) |
                          ((uint64_t(mat.texture.id) & 0xffff) << 42) | ((uint64_t(mat.mask().id) & 0xfff) << 30) |
                          (uint64_t(d.mesh.id) & 0x3fffffff);
@@ -92,7 +92,7 @@ void MeshPass::draw(RenderContext& ctx, const MeshDraw& d) {
   RenderState& state = ctx.state;
   const RenderMaterial& m = d.material ? *d.material : defaultMaterial_;
   const GpuMesh& mesh = *gpu.mesh(d.mesh);
-  const uint32_t variant = variantOf(m, gpu);
+  const uint32_t variant = variantOf(m, gpu, state);
   ShaderProgram* p = ctx.shaders.mesh(variant, state.fogIndex, ctx.error);
   if (!p) return;
   state.use(*p);
@@ -113,6 +113,10 @@ void MeshPass::draw(RenderContext& ctx, const MeshDraw& d) {
   }
   glUniform4fv(p->color, 1, glm::value_ptr(col));
   if (p->st >= 0) glUniform4fv(p->st, 1, glm::value_ptr(st));
+  if (p->shadowMVP >= 0) {
+    const Mat4 smvp = state.shadowViewProj * d.world;
+    glUniformMatrix4fv(p->shadowMVP, 1, GL_FALSE, glm::value_ptr(smvp));
+  }
   glDrawElements(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr);
   ++state.stats.drawCalls;
   ++state.stats.meshesDrawn;

@@ -32,6 +32,9 @@ struct RenderState {
   Vec3 depthFromClip{1, 0, 0};
   Vec3 camPos{0}, camRight{1, 0, 0}, camUp{0, 1, 0};
   bool orthographic = false;
+  // The sun's shadow map for this camera (ShadowPass): lit opaque meshes sample it on unit 2.
+  bool shadows = false;
+  Mat4 shadowViewProj{1};
 
   // Resets the cache and sets the GL state every frame starts from (others may have touched it).
   void beginFrame();

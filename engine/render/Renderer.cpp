@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/CoveredScene.h"
+#include "engine/render/SceneTarget.h"
+#include "engine/render/ShadowPass.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -75,6 +77,8 @@ struct Renderer::Impl {
   EffectsPass effects;
   UIPass ui;
   CoveredScene covered;
+  ShadowPass shadow;
+  SceneTarget sceneTarget;
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
 
   // Cameras in depth order; ties keep the list's order.
@@ -102,6 +106,16 @@ struct Renderer::Impl {
       // Clear: the camera's viewport only, to its background or the sky's horizon, and its depth.
       clearViewport(list, cam, vp, tw, th);
       ctx.state.setCamera(cam, vp.w, vp.h);
+      // Shadows (quality 1): the sun's depth map for this camera, then back to the view.
+      ctx.state.shadows = false;
+      if (list.shadows && !cam.orthographic && ctx.state.lightColor != Vec3(0)) {
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        if (shadow.draw(ctx, list, cam)) {
+          glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+          glViewport(vp.x, vp.y, vp.w, vp.h);
+        }
+      }
       // Opaque meshes in the camera's view and layers, sorted by program, texture and mesh.
       meshes.collect(ctx, list, cam);
       meshes.drawOpaque(ctx, list);
@@ -112,6 +126,7 @@ struct Renderer::Impl {
       // Particles and trails, blended over everything the camera drew.
       effects.draw(ctx, list, cam);
     }
+    ctx.state.shadows = false;
   }
 
   bool fail(const std::string& why) {
@@ -162,6 +177,8 @@ void Renderer::shutdown() {
   r.effects.destroy();
   r.ui.destroy();
   r.covered.destroy();
+  r.shadow.destroy();
+  r.sceneTarget.destroy();
   ctx.state.forgetBindings();
 }
 
@@ -274,7 +291,15 @@ void Renderer::render(const RenderList& list) {
     ctx.state.stats.sceneReused = true;
   } else {
     const bool keep = covered && r.covered.begin(tw, th);
-    r.drawCameras(list, tw, th);
+    // Quality: the world in a framebuffer of its own when it is antialiased or drawn at a lower
+    // resolution than the target (not under an overlay: nobody sees it there).
+    int sw = tw, sh = th;
+    if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
+      sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
+    const bool own = !keep && (list.antialias || sw != tw || sh != th) && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    if (!own) sw = tw, sh = th;
+    r.drawCameras(list, sw, sh);
+    if (own) r.sceneTarget.resolve(tw, th);
     if (keep) {
       r.covered.end();
       r.covered.show();

@@ -28,6 +28,7 @@ ShaderProgram* ShaderLibrary::mesh(uint32_t variant, int fog, std::string& error
   if (variant & kMeshLit) defs += "#define LIT\n";
   if (variant & kMeshTextured) defs += "#define TEX\n";
   if (variant & kMeshMasked) defs += "#define MASK\n";
+  if (variant & kMeshShadowed) defs += "#define SHADOW\n";
   defs += fogDefine(static_cast<FogMode>(fog));
   return get(slot, defs, shaders::kMeshVert, shaders::kMeshFrag, true, "mesh", &error);
 }
@@ -37,6 +38,11 @@ ShaderProgram* ShaderLibrary::sky(bool panorama) {
   if (slot.program.id) return &slot.program;
   return get(slot, panorama ? "#define TEX\n" : "", shaders::kSkyVert, shaders::kSkyFrag, false,
              "sky", nullptr);
+}
+
+ShaderProgram* ShaderLibrary::shadow() {
+  if (shadow_.program.id) return &shadow_.program;
+  return get(shadow_, "", shaders::kShadowVert, shaders::kShadowFrag, false, "shadow", nullptr);
 }
 
 ShaderProgram* ShaderLibrary::sun() {
@@ -71,6 +77,7 @@ void ShaderLibrary::destroyAll() {
   for (Slot& s : mesh_) drop(s);
   for (Slot& s : sky_) drop(s);
   drop(sun_);
+  drop(shadow_);
   for (Slot& s : particles_) drop(s);
   for (Slot& s : trails_) drop(s);
   drop(ui_);

@@ -12,7 +12,7 @@
 namespace gr {
 
 // What a mesh's material asks of its program (bits, combined).
-enum MeshVariant : uint32_t { kMeshLit = 1, kMeshTextured = 2, kMeshMasked = 4 };
+enum MeshVariant : uint32_t { kMeshLit = 1, kMeshTextured = 2, kMeshMasked = 4, kMeshShadowed = 8 };
 
 class ShaderLibrary {
  public:
@@ -22,6 +22,7 @@ class ShaderLibrary {
   ShaderProgram* mesh(uint32_t variant, int fog, std::string& error);
   ShaderProgram* sky(bool panorama);
   ShaderProgram* sun();
+  ShaderProgram* shadow();
   ShaderProgram* particles(int fog);
   ShaderProgram* trails(int fog);
   ShaderProgram* ui(std::string& error);
@@ -35,7 +36,8 @@ class ShaderLibrary {
   ShaderProgram* get(Slot& slot, const std::string& defines, const char* vs, const char* fs, bool fog,
                      const char* what, std::string* error);
 
-  std::array<Slot, 8 * kFogModes> mesh_{};  // by variant bits x fog mode
+  std::array<Slot, 16 * kFogModes> mesh_{};  // by variant bits x fog mode
+  Slot shadow_;
   std::array<Slot, 2> sky_{};
   Slot sun_;
   std::array<Slot, kFogModes> particles_{};

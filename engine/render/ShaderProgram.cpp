@@ -93,9 +93,11 @@ ShaderProgram buildShaderProgram(const std::string& defines, const char* vs, con
   p.sunDir = u("uSunDir");
   p.sunColor = u("uSunColor");
   p.sunSize = u("uSunSize");
+  p.shadowMVP = u("uShadowMVP");
   glUseProgram(id);
   glUniform1i(u("uMainTex"), 0);
   glUniform1i(u("uMask"), 1);
+  glUniform1i(u("uShadowMap"), 2);
   glUniform1i(u("uPanorama"), 0);
   glUniform1i(u("uTex"), 0);
   glUseProgram(0);

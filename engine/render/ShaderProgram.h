@@ -21,6 +21,7 @@ struct ShaderProgram {
   int camRight = -1, camUp = -1, screen = -1;
   int skyViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, turn = -1;
   int sunDir = -1, sunColor = -1, sunSize = -1;
+  int shadowMVP = -1;
   uint64_t cameraStamp = 0;  // the camera whose uniforms are loaded (RenderState::use)
 };
 
@@ -28,7 +29,7 @@ struct ShaderProgram {
 std::string fogDefine(FogMode mode);
 
 // Compiles both stages and links them; samplers are bound to their units (uMainTex, uPanorama and
-// uTex to 0, uMask to 1). On failure: a program with id 0, and the driver's log in `error`.
+// uTex to 0, uMask to 1, uShadowMap to 2). On failure: a program with id 0, and the driver's log in `error`.
 ShaderProgram buildShaderProgram(const std::string& defines, const char* vertex, const char* fragment, bool fog,
                                  std::string& error);
 void destroyShaderProgram(ShaderProgram& p);

@@ -8,8 +8,10 @@ namespace gr::shaders {
 
 extern const char* const kFog;  // fogFactor(view depth) and its uniforms, both stages
 
-extern const char* const kMeshVert;  // LIT, TEX, MASK; fog per vertex
+extern const char* const kMeshVert;  // LIT, TEX, MASK, SHADOW; fog per vertex
 extern const char* const kMeshFrag;
+extern const char* const kShadowVert;  // the sun's shadow map: depth only
+extern const char* const kShadowFrag;
 extern const char* const kSkyVert;  // TEX: a panorama over the gradient
 extern const char* const kSkyFrag;
 extern const char* const kSunVert;

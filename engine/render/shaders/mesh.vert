@@ -1,6 +1,7 @@
 // Meshes: light and fog per vertex (the software rasteriser pays per pixel, and these are
 // low-poly, flat-coloured models), so an untextured pixel is one interpolated colour. A textured
-// one is texture x colour + the fog's share. Variants: LIT, TEX, MASK.
+// one is texture x colour + the fog's share. Variants: LIT, TEX, MASK, SHADOW (the sun's shadow
+// map darkens the share of the colour that the sun gives).
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -18,6 +19,11 @@ out vec4 vColor;
 out vec3 vFogAdd;
 out vec2 vUV;
 #endif
+#ifdef SHADOW
+uniform mat4 uShadowMVP;  // object to the shadow map's clip space
+out vec4 vShadowPos;
+out float vSunShare;      // the part of the lit colour that the sun gives (what a shadow takes)
+#endif
 void main() {
   vec4 p = uMVP * vec4(aPos, 1.0);
   gl_Position = p;
@@ -25,7 +31,16 @@ void main() {
   vec4 c = aColor * uColor;
 #ifdef LIT
   vec3 n = normalize(uNormalMat * aNormal);
-  c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+  vec3 sun = uLightColor * max(dot(n, uLightDir), 0.0);
+  c.rgb *= uAmbient + sun;
+#ifdef SHADOW
+  vShadowPos = uShadowMVP * vec4(aPos, 1.0);
+  float lit = dot(uAmbient + sun, vec3(1.0));
+  vSunShare = lit > 0.0 ? dot(sun, vec3(1.0)) / lit : 0.0;
+#if !defined(TEX) && !defined(MASK)
+  vSunShare *= f;  // the fog's share is not shaded
+#endif
+#endif
 #endif
 #if defined(TEX) || defined(MASK)
   vColor = vec4(c.rgb * f, c.a);

@@ -1,0 +1,61 @@
+#include "engine/render/SceneTarget.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace gr {
+
+bool SceneTarget::bind(int w, int h, int samples) {
+  if (failed_) return false;
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  target_ = bound;
+  if (!fbo_ || w != width_ || h != height_ || samples != samples_) {
+    destroy();
+    width_ = w, height_ = h, samples_ = samples;
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::error("Renderer: the scene framebuffer (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
+                 std::to_string(samples) + " samples) is incomplete; drawing straight to the window");
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+      destroy();
+      failed_ = true;
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  return true;
+}
+
+void SceneTarget::resolve(int tw, int th) {
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void SceneTarget::destroy() {
+  if (color_) glDeleteRenderbuffers(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  color_ = depth_ = fbo_ = 0;
+  samples_ = -1;
+}
+
+}  // namespace gr

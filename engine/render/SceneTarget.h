@@ -1,0 +1,25 @@
+// The 3D view's own framebuffer, for quality 1 and a render scale: multisampled for smooth
+// edges, or smaller than the target when the game renders the world at a lower resolution than
+// the window; resolved (and stretched, pixels kept sharp) into the target before the UI draws,
+// which always draws at the target's own size.
+#pragma once
+
+namespace gr {
+
+class SceneTarget {
+ public:
+  // Binds a framebuffer of w x h with `samples` (0: none); false, and nothing bound, when the
+  // driver cannot make it (the world is then drawn straight into the target).
+  bool bind(int w, int h, int samples);
+  // Into the framebuffer that was bound before bind(), stretched over tw x th; binds that again.
+  void resolve(int tw, int th);
+  void destroy();
+
+ private:
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int target_ = 0;
+  int width_ = 0, height_ = 0, samples_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace gr
