@@ -1,8 +1,10 @@
 // The 3D picture kept under a full-screen overlay that all but hides it (an ad, a loading
-// screen): while such an overlay is up, the cameras draw the world once into a texture, and the
-// frames after show that copy under the overlay instead of drawing the world again behind
-// something that lets at most a twentieth of it through.
+// screen): while such an overlay is up, the cameras draw the world once into a framebuffer of
+// its own, and the frames after show that copy under the overlay instead of drawing the world
+// again behind something that lets at most a twentieth of it through.
 #pragma once
+
+#include "engine/render/SceneTarget.h"
 
 namespace gr {
 
@@ -22,13 +24,15 @@ class CoveredScene {
   // ...until this, which puts the target back.
   void end();
   // The copy, onto the target.
-  void show() const;
+  void show() { copy_.resolve(width_, height_); }
   void invalidate() { valid_ = false; }
-  void destroy();
+  void destroy() {
+    copy_.destroy();
+    valid_ = false;
+  }
 
  private:
-  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
-  int target_ = 0;  // the framebuffer drawn to before begin()
+  SceneTarget copy_;
   int width_ = 0, height_ = 0;
   bool valid_ = false;
 };

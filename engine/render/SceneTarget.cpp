@@ -50,6 +50,8 @@ void SceneTarget::resolve(int tw, int th) {
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+void SceneTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_)); }
+
 void SceneTarget::destroy() {
   if (color_) glDeleteRenderbuffers(1, &color_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);

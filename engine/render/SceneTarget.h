@@ -13,6 +13,8 @@ class SceneTarget {
   bool bind(int w, int h, int samples);
   // Into the framebuffer that was bound before bind(), stretched over tw x th; binds that again.
   void resolve(int tw, int th);
+  // The framebuffer that was bound before bind(), bound again (nothing copied).
+  void unbind();
   void destroy();
 
  private:
