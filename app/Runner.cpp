@@ -141,6 +141,9 @@ void Runner::setAppFocus(bool focused) {
   const bool pause = !focused;
   if (pause == autoPaused_) return;
   autoPaused_ = pause;
+  // Told first: a level in play pauses on its pause panel (time scale 0), and that is the time
+  // scale the return brings back.
+  if (pause) gr::AppPause::set(true);
   if (pause) {
     savedScale_ = gr::Time::timeScale;
     gr::Time::timeScale = 0;
@@ -148,7 +151,7 @@ void Runner::setAppFocus(bool focused) {
     gr::Time::timeScale = savedScale_;
   }
   gr::AudioDevice::get().pauseAll(pause);
-  gr::AppPause::set(pause);
+  if (!pause) gr::AppPause::set(false);
 }
 
 void Runner::installFrameHooks() {

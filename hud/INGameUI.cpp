@@ -3,6 +3,7 @@
 #include "ui/AceButton.h"
 
 #include "engine/Input.h"
+#include "engine/ads/AdService.h"
 
 #include <charconv>
 
@@ -30,6 +31,7 @@ void INGameUI::OnEnable() {
   AceEvents::OnGameEnd.add(this, &INGameUI::OnGameEnd);
   AceEvents::OnGameEnd.add<INGameUI>(this, &INGameUI::UpdateUi);
   AceEvents::AceActionCall.add<INGameUI>(this, &INGameUI::UpdateUi);
+  gr::AppPause::changed.add(this, &INGameUI::OnAppPause);
   disableAllAtaStart();
   gr::Time::timeScale = 1;
   InvokeRepeating("UpdateUi", 2.0f, 2.0f);
@@ -40,6 +42,7 @@ void INGameUI::OnDisable() {
   AceEvents::OnGameEnd.remove(this, &INGameUI::OnGameEnd);
   AceEvents::OnGameEnd.remove<INGameUI>(this, &INGameUI::UpdateUi);
   AceEvents::AceActionCall.remove<INGameUI>(this, &INGameUI::UpdateUi);
+  gr::AppPause::changed.remove(this, &INGameUI::OnAppPause);
   Ace::OnDisable();
 }
 
@@ -183,6 +186,20 @@ void INGameUI::disableAllAtaStart() {
   show(ResumeMenu, "ResumeMenu", false);
 }
 
+void INGameUI::OnAppPause(const gr::Variant&, const gr::EventArgs*) {
+  // The game left for another window or the background: a level in play pauses on its pause
+  // panel, so that coming back shows the panel instead of dropping the player into play.
+  if (gr::AppPause::paused() && HUDMenu && HUDMenu->activeInHierarchy()) pressPanelButton(HUDMenu.get(), "Pause");
+}
+
+void INGameUI::pressPanelButton(gr::GameObject* panel, const char* button) {
+  for (AceButton* b : panel->GetComponentsInChildren<AceButton>())
+    if (b->gameObject()->name == button && b->isActiveAndEnabled()) {
+      b->press();
+      return;
+    }
+}
+
 void INGameUI::Update() {
   using gr::Input;
   if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("gamepad start") && !Input::GetKeyDown("gamepad b")) return;
@@ -196,11 +213,7 @@ void INGameUI::Update() {
     button = "Pause";
   }
   if (!panel) return;  // the results or failure panel: nothing to pause
-  for (AceButton* b : panel->GetComponentsInChildren<AceButton>())
-    if (b->gameObject()->name == button && b->isActiveAndEnabled()) {
-      b->press();
-      return;
-    }
+  pressPanelButton(panel, button);
 }
 
 void INGameUI::LateUpdate() { setText(TimeText, "TimeText", std::to_string(RoundToInt(gameTime))); }

@@ -40,6 +40,8 @@ class INGameUI : public Ace {
   // pause panel, by pressing the panel's own button.
   void Update() override;
   void LateUpdate() override;
+  // The app went away (focus lost, background): a level in play pauses on its panel.
+  void OnAppPause(const gr::Variant& sender, const gr::EventArgs* args);
   void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
 
   void OnGameStart(const gr::Variant& sender, const gr::EventArgs* args);
@@ -60,6 +62,7 @@ class INGameUI : public Ace {
   static std::string nextLevelName(const std::string& levelScene, std::string& error);
 
  private:
+  void pressPanelButton(gr::GameObject* panel, const char* button);
   void declareWin();
   void show(gr::Ref<gr::GameObject>& panel, const char* field, bool active);
   void disableGun();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
+#include "engine/ads/AdService.h"
 
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
@@ -176,6 +177,22 @@ TEST_F(Hud, TheBackKeyOrAGamepadsStartPausesTheLevelAndResumesIt) {
     EXPECT_TRUE(active("HUD/HUDPanel"));
     EXPECT_FALSE(active("HUD/PausePanel"));
   }
+}
+
+// Leaving the window pauses a level in play on its pause panel, so coming back shows the panel;
+// on the results or failure panel it changes nothing.
+TEST_F(Hud, LosingTheFocusPausesOnThePausePanelAndComingBackKeepsIt) {
+  playLevel("ForestLevel1", 3);
+  until(1.2);
+  AppPause::set(true);
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_TRUE(active("HUD/PausePanel"));
+  AppPause::set(false);
+  frames(5);
+  EXPECT_TRUE(active("HUD/PausePanel")) << "back: the panel waits for RESUME";
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  press("HUD/PausePanel/Resume");
+  EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
 TEST_F(Hud, RestartReloadsTheLevelOnceAndKeepsTheRunsCounters) {
