@@ -87,7 +87,7 @@ hud = obj("HUD", comps=[
                 kids=[obj("Label", comps=[full(), text("NEW BEST!", 22, "#ffffff", bold=True),
                                           {"type": "blinkingText", "targettext": [f"{H}/ResultsPanel/Container/Box/NewBest/Label"], "modulationMul": 6}])]),
             obj("Stats", comps=[rect(pos=(0, 45), size=(560, 60))], kids=[
-                labelled("Time", "0s", "TIME", (-190, 0), size=(170, 44), font=34),
+                labelled("Time", "0s", "TIME USED", (-190, 0), size=(170, 44), font=34),  # not the time left
                 labelled("Hits", "0", "BOTTLES", (0, 0), size=(170, 44), font=34),
                 labelled("Misses", "0", "MISSES", (190, 0), size=(170, 44), font=34)]),
             labelled("Coins", "0", "COINS EARNED", (0, -55), size=(300, 56), font=50, extra=[
