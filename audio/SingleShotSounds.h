@@ -10,4 +10,5 @@ class SingleShotSounds {
   static const std::string BottleBreakSound;
   static const std::string LevelFinish;
   static const std::string GameOver;
+  static const std::string TimeTick;  // each of the last ten seconds
 };

@@ -1,11 +1,14 @@
 #include "hud/INGameUI.h"
 
+#include "audio/SingleShotSounds.h"
+
 #include "ui/AceButton.h"
 
 #include "engine/Input.h"
 #include "engine/ads/AdService.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
@@ -17,6 +20,7 @@
 #include "engine/Time.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/ui/Graphic.h"
+#include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"
@@ -216,7 +220,40 @@ void INGameUI::Update() {
   pressPanelButton(panel, button);
 }
 
-void INGameUI::LateUpdate() { setText(TimeText, "TimeText", std::to_string(RoundToInt(gameTime))); }
+void INGameUI::LateUpdate() {
+  setText(TimeText, "TimeText", std::to_string(RoundToInt(gameTime)));
+  warnOfLowTime();
+}
+
+void INGameUI::warnOfLowTime() {
+  if (!TimeText) return;
+  // The last ten seconds of play: the counter turns red and pulses, with a soft tick a second.
+  const bool low = GameController::StartTime && !GameController::TimeEnd && !GameWon && gameTime > 0 &&
+                   gameTime < kLowTimeSeconds && HUDMenu && HUDMenu->activeInHierarchy();
+  gr::Transform& t = TimeText->transform();
+  if (!low) {
+    if (lowTimeShown_) {
+      TimeText->color = timeColour_;
+      t.setLocalScale(gr::Vec3(1));
+      lowTimeShown_ = false;
+    }
+    lastTick_ = -1;
+    return;
+  }
+  if (!lowTimeShown_) {
+    timeColour_ = TimeText->color;
+    lowTimeShown_ = true;
+  }
+  const float frac = gameTime - std::floor(gameTime);
+  const float pulse = 1.0f + 0.18f * frac * frac;  // swells as each second begins, then settles
+  t.setLocalScale(gr::Vec3(pulse, pulse, 1));
+  TimeText->color = gr::Color(1.0f, 0.25f + 0.2f * (1.0f - frac), 0.2f, timeColour_.a);
+  const int second = static_cast<int>(std::ceil(gameTime));
+  if (second != lastTick_) {
+    if (lastTick_ >= 0) PlayerSingleShotSound(SingleShotSounds::TimeTick);
+    lastTick_ = second;
+  }
+}
 
 void INGameUI::show(gr::Ref<gr::GameObject>& panel, const char* field, bool active) {
   if (!panel) return reportMissing(field);

@@ -62,6 +62,11 @@ class INGameUI : public Ace {
   static std::string nextLevelName(const std::string& levelScene, std::string& error);
 
  private:
+  static constexpr float kLowTimeSeconds = 10.0f;
+  void warnOfLowTime();
+  bool lowTimeShown_ = false;
+  gr::Color timeColour_ = gr::Color::white();
+  int lastTick_ = -1;
   void pressPanelButton(gr::GameObject* panel, const char* button);
   void declareWin();
   void show(gr::Ref<gr::GameObject>& panel, const char* field, bool active);

@@ -179,6 +179,28 @@ TEST_F(Hud, TheBackKeyOrAGamepadsStartPausesTheLevelAndResumesIt) {
   }
 }
 
+// The last ten seconds: the time counter turns red and swells each second with a soft tick; it
+// is itself again once the time is out.
+TEST_F(Hud, UnderTenSecondsTheTimeTurnsRedAndTicksEachSecond) {
+  playLevel("ForestLevel1", 3);
+  grtest::EventLog sounds;
+  AceEvents::PlaySingleShotSound.add(&sounds, &grtest::EventLog::on);
+  INGameUI* ui = hud();
+  ASSERT_TRUE(ui->TimeText);
+  const Color normal = ui->TimeText->color;
+  while (Ace::gameTime > 10.5f) frames(1);
+  EXPECT_EQ(sounds.count("TimeTick"), 0u);
+  EXPECT_EQ(ui->TimeText->color, normal);
+  while (Ace::gameTime > 6.9f) frames(1);  // 10 to 7: three seconds begun
+  EXPECT_EQ(sounds.count("TimeTick"), 3u);
+  EXPECT_GT(ui->TimeText->color.r, 0.9f);
+  EXPECT_LT(ui->TimeText->color.b, 0.3f);
+  seconds(8.0);  // the time runs out
+  EXPECT_EQ(ui->TimeText->color, normal);
+  EXPECT_EQ(ui->TimeText->transform().localScale(), Vec3(1));
+  AceEvents::PlaySingleShotSound.remove(&sounds, &grtest::EventLog::on);
+}
+
 // Leaving the window pauses a level in play on its pause panel, so coming back shows the panel;
 // on the results or failure panel it changes nothing.
 TEST_F(Hud, LosingTheFocusPausesOnThePausePanelAndComingBackKeepsIt) {

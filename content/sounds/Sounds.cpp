@@ -172,6 +172,16 @@ Buffer reload(Rng& rng) {
   return b;
 }
 
+// The soft tick of the last ten seconds: a short wooden knock, quieter than any shot.
+Buffer tick(Rng& rng) {
+  Buffer b(samplesFor(0.06f), false);
+  for (int i = 0; i < b.size(); ++i) {
+    const float t = tOf(i);
+    b.s[static_cast<size_t>(i)] = (0.5f * sine01(1250.0f * t) + 0.08f * rng.bipolar()) * expDecay(t, 0.01f) * fadeIn(t, 0.0005f);
+  }
+  return b;
+}
+
 // The dry click of a trigger on an empty chamber.
 Buffer empty(Rng& rng) {
   Buffer b(samplesFor(0.09f), false);
@@ -555,6 +565,7 @@ const bool gr_soundsDefined = [] {
       {"LevelFinish", false, levelFinish}, {"GameEnd", false, gameEnd},
       {"GameOver", false, gameOver},   {"Coin", false, coin},
       {"Reload", false, reload},       {"Empty", false, empty},
+      {"Tick", false, tick},
       {"ForestAmbient", true, forestAmbient}, {"StreetAmbient", true, streetAmbient},
       {"AirportAmbient", true, airportAmbient}};
   for (const Recipe& r : recipes) define(r);
