@@ -43,6 +43,7 @@ const Expected kSounds[] = {
     {"GameEnd", 1.5f, 4.0f, false},         {"GameOver", 1.5f, 4.0f, false},
     {"Coin", 0.2f, 0.8f, false},            {"Reload", 0.3f, 1.2f, false},
     {"Empty", 0.03f, 0.2f, false},          {"MainMenuMusic", 8.0f, 16.5f, true},
+    {"Tick", 0.03f, 0.2f, false},
     {"ForestMusic", 8.0f, 16.5f, true},     {"StreetMusic", 8.0f, 16.5f, true},
     {"AirportMusic", 8.0f, 16.5f, true},    {"ForestAmbient", 6.0f, 20.0f, true},
     {"StreetAmbient", 6.0f, 20.0f, true},   {"AirportAmbient", 6.0f, 20.0f, true},

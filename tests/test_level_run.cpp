@@ -97,10 +97,14 @@ TEST_F(LevelRun, TimeOutIsAnnouncedOnceWithItsSoundsAndThePanel) {
   EXPECT_FALSE(gun()->enabled());
   EXPECT_EQ(hud()->TimeText->text, "0");
   EXPECT_EQ(stops.senders, (std::vector<std::string>{"ForestLevelBG", "StreetLevelBG", "AirportLevelBG"}));
-  EXPECT_EQ(shots.senders, std::vector<std::string>{"GameOver"});
-  seconds(5);  // the time stays at 0: still one announcement
+  // The last seconds ticked (one a second, nine of them after the first); then one GameOver.
+  EXPECT_EQ(shots.senders.back(), "GameOver");
+  EXPECT_EQ(shots.count("GameOver"), 1u);
+  EXPECT_EQ(shots.count("TimeTick"), shots.senders.size() - 1);
+  const size_t heard = shots.senders.size();
+  seconds(5);  // the time stays at 0: still one announcement, and no more ticks
   EXPECT_EQ(gameEnds.senders.size(), 1u);
-  EXPECT_EQ(shots.senders.size(), 1u);
+  EXPECT_EQ(shots.senders.size(), heard);
   EXPECT_EQ(Ace::gameTime, 0.0f);
   AceEvents::StopLoopSound.remove(&stops, &grtest::EventLog::on);
   AceEvents::PlaySingleShotSound.remove(&shots, &grtest::EventLog::on);
