@@ -54,7 +54,7 @@ if [ "$SANITIZE" = 1 ]; then
   # The software GL driver and the system libraries under it keep a few allocations to the end
   # of the process, which LeakSanitizer would report: the tests that draw run with leak checks
   # off, everything else with them on.
-  GL_TESTS='RenderTest|Rendered|LevelRendered|HouseAdPixels'
+  GL_TESTS='RenderTest|Rendered|LevelRendered|HouseAdPixels|WindowRecording|GamepadHotPlug|Lifecycle.ARendered'
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
   (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -E "$GL_TESTS")
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -R "$GL_TESTS")

@@ -49,7 +49,10 @@ void GamepadState::axis(const std::string& name, int value, std::vector<WindowEv
 }
 
 void GamepadState::releaseAll(std::vector<WindowEvent>& out) {
-  while (!held_.empty()) key(held_.back(), false, out);
+  while (!held_.empty()) {
+    const std::string name = held_.back();  // key() erases it from held_
+    key(name, false, out);
+  }
   triggers_[0] = triggers_[1] = false;
   for (int i = 0; i < 2; ++i) {
     if (sticks_[i] == Vec2(0, 0)) continue;
