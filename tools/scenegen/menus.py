@@ -167,7 +167,8 @@ CREDITS = [
 
 GROUPS = [("MainMenu", "MainMenuPanel"), ("PlayerSelection", "PlayerSelectionPanel"), ("LevelSelection", "LevelSelectionPanel"),
           ("ControllerSelection", "ControllerSelectionPanel"), ("CreditMenu", "CreditPanel"), ("ExitMenu", "ExitPanel"),
-          ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel")]
+          ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel"),
+          ("PlayerSelectBuy", "PurchacePopUp"), ("PlayerSelectInfficient", "InsufficientFundPopUp")]
 
 def level_names():
     # The levels of the scene list, first five of each place.
@@ -213,13 +214,7 @@ def panels():
     credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 145 - 35 * i), (740, 34), 22, "#e8eef8", bold=False)
                    for i, (lib, lic) in enumerate(CREDITS)]
     return [
-        # The gun selection: a frame around the gun stage, which shows through the middle.
-        panel("PlayerSelectionPanel", "PlayerSelection", [
-            plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
-            label("Hint", "The gun shop opens with the next update", (0, 200), (700, 34), 22, "#e8eef8", anchor=(0.5, 0), bold=False),
-            button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
-            button("Select", "SELECT", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
-        ]),
+        gun_panel(),
         panel("LevelSelectionPanel", "LevelSelection", [box_panel("CHOOSE A LEVEL", (820, 560), lv + [
             button("LevelSelectionBack", "BACK", (0, -215), size=(240, 76), color=GREY)])]),
         panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
@@ -249,6 +244,84 @@ def panels():
                                   {"type": "LoadingRotate"},
                                   {"type": "AceTweener", "selectedType": "UIPosition", "ScriptName": "LoadingSpinner", "timetoFinishTween": 1.0,
                                    "completeAction": [{"object": "MenuSystem", "component": "Loading", "method": "loadLevel"}]}])])]),
+    ]
+
+# Per gun: price in coins, stat bars (power, accuracy, fire rate) and two lines of text.
+GUN_SHOP = [
+    (0, (0.35, 0.60, 0.55), "A steady sidearm", "Six rounds, quick to aim"),
+    (300, (0.55, 0.55, 0.35), "Heavy six-shooter", "Hits hard, kicks harder"),
+    (600, (0.40, 0.45, 0.90), "Compact and fast", "Sprays the whole table"),
+    (1000, (0.85, 0.35, 0.25), "Pump-action", "One blast, many bottles"),
+    (1500, (0.65, 0.80, 0.50), "Hunting rifle", "Long and true"),
+    (2500, (0.80, 0.95, 0.20), "Scoped sniper", "For the far shelves"),
+    (3500, (0.90, 0.60, 0.30), "Big-bore magnum", "Glass does not stand a chance"),
+    (5000, (0.95, 0.40, 0.30), "Double barrel", "Two shells, one breath"),
+    (7500, (0.70, 0.40, 1.00), "Minigun", "Never stops spinning"),
+    (10000, (0.85, 0.85, 0.80), "Range blaster", "The last word in glass"),
+]
+GUN_PANEL = "Canvas/PlayerSelectionPanel"
+
+def calls(b, method, obj_path=GUN_PANEL, component="PlayerSelectionMenu"):
+    b["components"].append({"type": "ButtonCallbacks", "onPress": [{"object": obj_path, "component": component, "method": method}]})
+    return b
+
+def gun_panel():
+    # A frame around the gun stage, which turns the gun on display in the middle: its name and
+    # stat bars on the left, its price and video unlock on the right, the ten guns along the
+    # bottom (the ring marks the one on display), and BACK / SELECT (or BUY) below them.
+    names = gun_names()
+    stats = ["POWER", "ACCURACY", "FIRE RATE"]
+    bars = []
+    for k, cap in enumerate(stats):
+        y = 40 - 62 * k
+        bars.append(label(f"Stat{k}", cap, (0, y + 18), (220, 26), 18, "#9fb4d4", align="MiddleLeft"))
+        bars.append(obj(f"Bar{k}", comps=[rect(pos=(0, y - 6), size=(220, 16)), image("roundedRect", "#ffffff30", raycast=False, params=rounded((220, 16), 8))], kids=[
+            obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0.5)])]))
+    info = plate("Info", (260, 330), (-310, 10), [
+        *[label(f"Name{i}", names[i].upper(), (0, 130), (240, 40), 28, "#ffd23a") | {"active": i == 0} for i in range(len(names))],
+        label("Line1", "", (0, 92), (240, 28), 19, "#e8eef8", bold=False),
+        *bars,
+        label("Line2", "", (0, -140), (240, 28), 19, "#e8eef8", bold=False)])
+    price = plate("PricePlate", (260, 110), (310, 120), [
+        label("Caption", "PRICE", (0, 28), (240, 26), 18, "#9fb4d4"),
+        label("Price", "0", (0, -14), (240, 44), 36, "#ffffff")])
+    video = plate("VideoPanel", (260, 170), (310, -40), [
+        label("Count", "", (0, 40), (240, 60), 20, "#e8eef8", bold=False),
+        button("WatchGunVideo", "WATCH VIDEO", (0, -40), size=(220, 64), color=AMBER, font=24)]) | {"active": False}
+    channel = calls(button("ChannelLink", "OUR CHANNEL +100000", (310, -170), size=(260, 56), color=RED, font=18), "goToYouTubeChannel")
+    thumbs = []
+    for i in range(len(names)):
+        x = -378 + 84 * i
+        t = calls(button(f"Thumb{i}", str(i + 1), (x, 215), size=(72, 72), color=BLUE, anchor=(0.5, 0), font=28), f"OnNext{i}")
+        t["children"].append(obj("Ring", active=(i == 0), comps=[full(), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 12})]))
+        thumbs.append(t)
+    shop = {"type": "PlayerSelectionMenu",
+            "AllPlayers": [{"playerObject": f"GunStage/Turntable/Gun{i}", "playerInfo": f"{GUN_PANEL}/Info/Name{i}", "price": GUN_SHOP[i][0],
+                            "percentage": list(GUN_SHOP[i][1]), "info": [GUN_SHOP[i][2], GUN_SHOP[i][3]]} for i in range(len(names))],
+            "priceText": f"{GUN_PANEL}/PricePlate/Price", "popUpPriceText": "Canvas/PurchacePopUp/Box/Question",
+            "infoTexts": [f"{GUN_PANEL}/Info/Line1", f"{GUN_PANEL}/Info/Line2"],
+            "FillImages": [f"{GUN_PANEL}/Info/Bar{k}/Fill" for k in range(len(stats))],
+            "selectButtonText": f"{GUN_PANEL}/Select/Label", "SelectionMenu": f"{GUN_PANEL}/Info",
+            "PurchacePopUp": "Canvas/PurchacePopUp", "InsufficientFundPopUp": "Canvas/InsufficientFundPopUp",
+            "LevelSelect": "Canvas/LevelSelectionPanel", "WatchVideoObj": f"{GUN_PANEL}/VideoPanel",
+            "gunSelectionRing": [f"{GUN_PANEL}/Thumb{i}/Ring" for i in range(len(names))],
+            "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink"}
+    return panel("PlayerSelectionPanel", "PlayerSelection", extra=[shop], kids=[
+        plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
+        info, price, video, channel, *thumbs,
+        button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
+        button("Select", "select", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
+    ])
+
+def gun_popups():
+    return [
+        panel("PurchacePopUp", "PlayerSelectBuy", out_x=0, out_y=30, dim=True, kids=[box_panel("BUY THIS GUN?", (640, 360), [
+            label("Question", "", (0, 30), (580, 60), 28, "#e8eef8", bold=False),
+            button("PYes", "BUY", (-130, -90), size=(220, 80), color=GREEN),
+            button("PNo", "NO", (130, -90), size=(220, 80), color=GREY)])]),
+        panel("InsufficientFundPopUp", "PlayerSelectInfficient", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
+            label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
+            button("backToplayerMenu", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
     ]
 
 def popup(name, title_text, message_name, message, buttons, extra=()):
@@ -310,7 +383,8 @@ def main_menu():
          "RewardPopUp": "Canvas/RewardPopUp", "rateme_text": "Canvas/RateUsPopUp/RateUsPopUpPanel/RateText",
          "LinkCopiedNote": "Canvas/LinkCopiedNote", "crossImageSprite": "Canvas/MainMenuPanel/CrossPopUp/CrossPromo"},
         {"type": "MainMenu", "GunSelection": "Canvas/PlayerSelectionPanel", "Credit": "Canvas/CreditPanel", "ExitMenu": "Canvas/ExitPanel",
-         "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel"},
+         "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel",
+         "PlayerSelectionScript": {"object": GUN_PANEL, "component": "PlayerSelectionMenu"}},
         {"type": "MenuBackButton", "Camera2d": "GunStage"},
         {"type": "LevelPicker", "LevelSelect": "Canvas/LevelSelectionPanel", "LoadingScene": "Canvas/ControllerSelectionPanel"},
         {"type": "Loading", "LoadingPanel": "Canvas/LoadingPanel"},
@@ -319,7 +393,7 @@ def main_menu():
     # The ad service first, so its bridge hears the screens' questions (and the banner can load).
     ads = obj("Ads", comps=[{"type": "AdServiceStartup"}])
     return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
-                         canvas([top_bar(), main_menu_panel()] + panels() + popups())]
+                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups())]
 
 def main():
     print(write_scene("Splash", splash()))
