@@ -114,6 +114,9 @@ void PlayerSelectionMenu::limitBoundsForIndex() {
 }
 
 void PlayerSelectionMenu::updateInfo() {
+  // The panel stays active between openings (its slide hides it), so the first gun is made owned
+  // again here too: a cleared save never leaves the player without a gun.
+  if (!owned(0)) PlayerPrefs::SetInt(PrefKeys::PurchaseStatus(0), 1);
   limitBoundsForIndex();
   if (AllPlayers.empty()) return Log::error("PlayerSelectionMenu on '" + gameObject()->name + "': AllPlayers is empty");
   const players& g = AllPlayers[static_cast<size_t>(playerIndex)];
