@@ -216,6 +216,7 @@ void PlayerSelectionMenu::OnPlayerConfirmation() {
   }
   if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
   updateInfo();
+  CheckVideoAdCount();  // a bought gun needs no videos
 }
 
 std::string PlayerSelectionMenu::rewardedVideoOffer() const {

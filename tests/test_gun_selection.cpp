@@ -78,6 +78,7 @@ TEST_F(GunSelection, ConfirmingTakesThePriceOnceAndTheGunIsOwnedForGood) {
   EXPECT_EQ(textOf(kPanel + "/Select/Label"), "select");
   EXPECT_EQ(textOf(kPanel + "/PricePlate/Price"), "Purchased");
   EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "700");
+  EXPECT_FALSE(active(kPanel + "/VideoPanel")) << "a bought gun needs no videos";
   // A second confirmation (a double tap) takes nothing more.
   guns->OnPlayerConfirmation();
   EXPECT_EQ(coins(), 700);

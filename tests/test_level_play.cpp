@@ -52,11 +52,13 @@ struct GameRun {
   json state;       // the --dump-state object (null when there was none)
 };
 
-// Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end.
+// Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end. The promotion
+// feed points at a closed local port, so the menu's feed request ends at once, as it does on
+// every run, instead of waiting on a name lookup with no network.
 GameRun play(const std::string& args, const TempDir& dir) {
   GameRun r;
   const std::string err = dir.file("stderr.txt");
-  const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
+  const std::string cmd = "GLASSRANGE_FEED_URL=http://127.0.0.1:1/feed.xml " + std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
                           dir.path + " 2>" + err;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[4096];

@@ -81,7 +81,7 @@ def backdrop():
         obj("GunCrate", pos=(1.8, 0, 1.0), rot=(0, -20, 0), comps=[model("crate", size=0.8)]),
         gun_display("MenuGun", (1.8, 1.1, 1.0), 2.0, "MenuGun"),
         # Shown while the gun selection is open: the gun large, in front of the camera.
-        gun_display("GunStage", (0, 1.35, -2.0), 2.6, "GunStage", active=False, length=8),
+        gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8),
     ]
     return out
 
