@@ -282,7 +282,7 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   {
     std::ofstream out(file);
     out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
-           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel2\n7.000 press TouchMode\n"
+           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel1\n7.000 press TouchMode\n"
            "10.000 down 0.50 0.50\n10.050 up 0.50 0.50\n11.000 press Pause\n11.500 press MainMenu\n"
            "13.000 press Credit\n14.000 press CreditsBack\n";
   }
@@ -291,7 +291,7 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   ASSERT_TRUE(first.state.is_object()) << first.out;
   EXPECT_EQ(first.state["scene"], "MainMenu");
   EXPECT_EQ(first.state["prefs"]["PrivacyPolicy"], 1);
-  EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel2");
+  EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel1");
   EXPECT_EQ(first.state["prefs"]["AlreadyShownCount"], 1) << "the level was started";
   EXPECT_EQ(first.state["Menus"]["currentMenu"], "CreditMenu");
   EXPECT_EQ(first.state["Menus"]["clickIndex"], 1);

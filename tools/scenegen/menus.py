@@ -170,14 +170,35 @@ GROUPS = [("MainMenu", "MainMenuPanel"), ("PlayerSelection", "PlayerSelectionPan
           ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel"),
           ("PlayerSelectBuy", "PurchacePopUp"), ("PlayerSelectInfficient", "InsufficientFundPopUp")]
 
-def level_names():
-    # The levels of the scene list, first five of each place.
-    with open(os.path.join(ROOT, "scenes.json")) as f:
-        names = json.load(f)["scenes"]
-    rows = []
-    for place in ("Forest", "Street", "Airport"):
-        rows.append((place, [n for n in (f"{place}Level{i}" for i in range(1, 6)) if n in names]))
-    return rows
+PLACES = [("Forest", "FOREST"), ("Street", "STREET"), ("Airport", "AIRPORT")]
+LEVELS_A_PAGE = 15
+LEVEL_PANEL = "Canvas/LevelSelectionPanel/Box"
+
+def level_button(place, i, pos):
+    # Named after its scene; locked until the level before it was won. A level whose scene is not
+    # in the build shows SOON (the game checks the scene list when the menu opens).
+    name = f"{place}Level{i}"
+    path = f"{LEVEL_PANEL}/Pages/{place}/{name}"
+    size = (104, 104)
+    lock = obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=False, params=rounded(size, 30))], kids=[
+        obj("Shackle", comps=[rect(pos=(0, 14), size=(40, 40)), image("ring", "#c8d2e0", raycast=False, params={"size": 128, "thickness": 22})]),
+        obj("Body", comps=[rect(pos=(0, -12), size=(52, 38)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((52, 38), 8))])])
+    return obj(name, comps=[rect(pos=pos, size=size), image("roundedRect", GREEN, params=rounded(size, 30)),
+                            {"type": "AceButton", "SelectedButtonType": "EventGenerator"},
+                            {"type": "UnlockLevel", "LockImage": f"{path}/Lock", "PreLevelName": f"{place}Level{i - 1}" if i > 1 else "",
+                             "Number": f"{path}/Number", "BestScore": f"{path}/Best", "ComingSoon": f"{path}/Soon"}], kids=[
+        obj("Number", comps=[rect((0, 0), (1, 1), (0, 12), (0, 0)), text(str(i), 40, "#ffffff", bold=True)]),
+        obj("Best", comps=[rect((0.5, 0), pos=(0, 18), size=(100, 24)), text("0", 18, "#ffe7a0", bold=True)]),
+        lock,
+        obj("Soon", active=False, comps=[full(), image("roundedRect", "#3a4456f0", raycast=False, params=rounded(size, 30))], kids=[
+            label("Label", "SOON", (0, 0), (100, 40), 22, "#9fb4d4")])])
+
+def level_pages():
+    pages = []
+    for place, _ in PLACES:
+        kids = [level_button(place, i + 1, (-260 + 130 * (i % 5), 100 - 115 * (i // 5))) for i in range(LEVELS_A_PAGE)]
+        pages.append(obj(place, active=(place == "Forest"), comps=[full()], kids=kids))
+    return obj("Pages", comps=[full()], kids=pages)
 
 def main_menu_panel():
     col = [("Play", "PLAY", 40, (440, 104), GREEN, 50), ("Store", "STORE", -70, (400, 76), BLUE, 32),
@@ -205,18 +226,19 @@ def top_bar():
     ])
 
 def panels():
-    lv = []
-    for r, (place, names) in enumerate(level_names()):
-        y = 130 - 120 * r
-        lv.append(label(f"{place}Label", place.upper(), (-300, y), (160, 40), 26, "#9fb4d4", align="MiddleLeft"))
-        for i, n in enumerate(names):
-            lv.append(button(n, str(i + 1), (-150 + 100 * i, y), size=(84, 84), color=GREEN, font=36))
     credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 145 - 35 * i), (740, 34), 22, "#e8eef8", bold=False)
                    for i, (lib, lic) in enumerate(CREDITS)]
     return [
         gun_panel(),
-        panel("LevelSelectionPanel", "LevelSelection", [box_panel("CHOOSE A LEVEL", (820, 560), lv + [
-            button("LevelSelectionBack", "BACK", (0, -215), size=(240, 76), color=GREY)])]),
+        panel("LevelSelectionPanel", "LevelSelection", extra=[{
+            "type": "LevelSelection", "Levels": [f"{LEVEL_PANEL}/Pages/{p}" for p, _ in PLACES], "LevelNames": [t for _, t in PLACES],
+            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}], kids=[
+            box_panel("CHOOSE A LEVEL", (820, 600), [
+                label("PageName", "FOREST", (0, 185), (300, 44), 32, "#9fb4d4"),
+                button("LPrevious", "<", (-250, 185), size=(76, 60), color=BLUE, font=36),
+                button("LNext", ">", (250, 185), size=(76, 60), color=BLUE, font=36),
+                level_pages(),
+                button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY)])]),
         panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
             box_panel("HOW DO YOU AIM?", (760, 520), [
                 button("TouchMode", "DRAG TO AIM", (0, 80), size=(420, 84), color=GREEN, font=34),
@@ -386,7 +408,6 @@ def main_menu():
          "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel",
          "PlayerSelectionScript": {"object": GUN_PANEL, "component": "PlayerSelectionMenu"}},
         {"type": "MenuBackButton", "Camera2d": "GunStage"},
-        {"type": "LevelPicker", "LevelSelect": "Canvas/LevelSelectionPanel", "LoadingScene": "Canvas/ControllerSelectionPanel"},
         {"type": "Loading", "LoadingPanel": "Canvas/LoadingPanel"},
         {"type": "RestartLevel"},
     ])
