@@ -312,3 +312,32 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   EXPECT_EQ(later.state["scene"], "MainMenu");
   EXPECT_EQ(later.state["Menus"]["currentMenu"], "mainMenu");
 }
+
+// A player's progression on one save folder: the bot wins ForestLevel1 for coins; back in the
+// menu ForestLevel2 is open, the coins buy the revolver after the confirmation, and ForestLevel2
+// starts with the revolver in the player's hand.
+TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
+  TempDir dir;
+  const GameRun won = play("--scene ForestLevel1 --autoplay --seed 7", dir);
+  ASSERT_EQ(won.exitCode, 0) << won.log;
+  const int coins = won.state["prefs"].value(PrefKeys::TotalCurrency, 0);
+  ASSERT_GE(coins, 300) << "one win pays for the revolver";
+
+  const std::string file = dir.file("shop.txt");
+  {
+    std::ofstream out(file);
+    out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
+           "1.000 press Play\n2.000 press Thumb1\n3.000 press Select\n4.000 press PYes\n5.000 press Select\n"
+           "6.000 press ForestLevel2\n7.000 press TouchMode\n";
+  }
+  const GameRun menu = play("--scene MainMenu --replay " + file + " --seconds 10", dir);
+  ASSERT_EQ(menu.exitCode, 0) << menu.log;
+  const json& prefs = menu.state["prefs"];
+  EXPECT_EQ(menu.state["scene"], "ForestLevel2") << menu.log;
+  EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), coins - 300);
+  EXPECT_EQ(prefs.value(PrefKeys::PurchaseStatus(1), 0), 1);
+  EXPECT_EQ(prefs.value(PrefKeys::PlayerIndex, -1), 1);
+  EXPECT_EQ(menu.state["GameController"]["gun"], "Gun1") << menu.state["GameController"].dump();
+  EXPECT_EQ(menu.state["progress"]["ownedGuns"], json::array({0, 1}));
+  EXPECT_EQ(menu.log.find("[error]"), std::string::npos) << menu.log;
+}
