@@ -168,3 +168,31 @@ TEST_F(GunSelection, AGunWithFewerTextsThanTheScreenIsAnErrorNamingTheGun) {
   EXPECT_TRUE(Log::contains("gun 3: info has 1 texts for 2 infoTexts", LogLevel::Error));
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex), 3);
 }
+
+// The store on the same menu: an upgrade takes its cost and rises a level in one save, shows the
+// next cost, says so when the coins fall short, and hides its buy button once complete.
+TEST_F(GunSelection, AnUpgradeRisesALevelForItsCostUntilItIsComplete) {
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 1400);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  seconds(1);
+  tap("Canvas/MainMenuPanel/Store");
+  const std::string row = "Canvas/StorePanel/Box/BulletUpgrade";
+  EXPECT_EQ(textOf(row + "/BuyBulletUpgrade/Cost"), "500");
+  tap(row + "/BuyBulletUpgrade");
+  EXPECT_EQ(coins(), 900);
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 1);
+  EXPECT_EQ(textOf(row + "/BuyBulletUpgrade/Cost"), "1000");
+  EXPECT_FLOAT_EQ(get<Image>(row + "/Bar/Fill")->fillAmount, 0.2f);
+  tap(row + "/BuyBulletUpgrade");  // 1000 > 900
+  EXPECT_EQ(coins(), 900);
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 1);
+  EXPECT_TRUE(active("Canvas/StoreInsufficientPopUp"));
+  tap("Canvas/StoreInsufficientPopUp/Box/ok");
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 100000);
+  for (int i = 0; i < 4; ++i) tap(row + "/BuyBulletUpgrade");
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 5);
+  EXPECT_EQ(coins(), 100000 - 1000 - 2000 - 4000 - 8000);
+  EXPECT_FALSE(active(row + "/BuyBulletUpgrade"));
+  EXPECT_EQ(textOf(row + "/Gives"), "Complete!");
+  EXPECT_EQ(PlayerPrefs::GetInt("TimeUpgrade"), 0) << "each upgrade keeps its own level";
+}

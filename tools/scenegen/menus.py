@@ -168,7 +168,8 @@ CREDITS = [
 GROUPS = [("MainMenu", "MainMenuPanel"), ("PlayerSelection", "PlayerSelectionPanel"), ("LevelSelection", "LevelSelectionPanel"),
           ("ControllerSelection", "ControllerSelectionPanel"), ("CreditMenu", "CreditPanel"), ("ExitMenu", "ExitPanel"),
           ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel"),
-          ("PlayerSelectBuy", "PurchacePopUp"), ("PlayerSelectInfficient", "InsufficientFundPopUp")]
+          ("PlayerSelectBuy", "PurchacePopUp"), ("PlayerSelectInfficient", "InsufficientFundPopUp"),
+          ("InsufficientPopUp", "StoreInsufficientPopUp")]
 
 PLACES = [("Forest", "FOREST"), ("Street", "STREET"), ("Airport", "AIRPORT")]
 LEVELS_A_PAGE = 15
@@ -256,9 +257,7 @@ def panels():
         panel("FreeCoinsPanel", "FreeCurrency", kids=[box_panel("FREE COINS", (720, 440), [
             label("Offer", "Watch a short video, get coins. Videos arrive with the next update.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
             button("WatchVideoBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
-        panel("StorePanel", "Store", kids=[box_panel("STORE", (720, 440), [
-            label("Offer", "Upgrades for your guns are on their way.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
-            button("StoreBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
+        store_panel(),
         # The loading step: slides up, the spinner turns, and after a second the level loads.
         panel("LoadingPanel", "Loading", out_x=0, out_y=-30, dim=True, kids=[box_panel("LOADING", (560, 360), [
             obj("Spinner", comps=[rect(pos=(0, -30), size=(140, 140)), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 16},
@@ -335,6 +334,32 @@ def gun_panel():
         button("Select", "select", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
     ])
 
+# The store's upgrades: object name (the saved key), title, what a level gives, costs by level.
+UPGRADES = [("BulletUpgrade", "MORE BULLETS", "+1 bullet a level", [500, 1000, 2000, 4000, 8000]),
+            ("TimeUpgrade", "MORE TIME", "+3 seconds a level", [500, 1000, 2000, 4000, 8000]),
+            ("SteadyUpgrade", "STEADY HAND", "15% less sway a level", [800, 1600, 3200, 6400, 12800])]
+
+def store_panel():
+    rows = []
+    for r, (name, title, gives, costs) in enumerate(UPGRADES):
+        path = f"Canvas/StorePanel/Box/{name}"
+        rows.append(obj(name, comps=[rect(pos=(0, 120 - 125 * r), size=(720, 110)),
+                                     {"type": "StoreUpgradeHandler", "purchaseCurrency": costs,
+                                      "ProgressFillAmount": [0, 0.2, 0.4, 0.6, 0.8, 1.0], "ProgressFill": f"{path}/Bar/Fill",
+                                      "CurrentUpgradeCurrency": f"{path}/Buy{name}/Cost", "BuyButtonName": f"Buy{name}",
+                                      "NoCurrenPopUp": "Canvas/StoreInsufficientPopUp", "OnCompleteDisableObject": f"{path}/Buy{name}",
+                                      "onCompleteStringText": f"{path}/Gives", "stringToWriteOnComplete": "Complete!"}], kids=[
+            label("Title", title, (-190, 25), (320, 40), 28, "#ffd23a", align="MiddleLeft"),
+            label("Gives", gives, (-190, -8), (320, 30), 20, "#e8eef8", align="MiddleLeft", bold=False),
+            obj("Bar", comps=[rect(pos=(-190, -38), size=(320, 16)), image("roundedRect", "#ffffff30", raycast=False, params=rounded((320, 16), 8))], kids=[
+                obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+            obj(f"Buy{name}", comps=[rect(pos=(220, 0), size=(220, 84)), image("roundedRect", GREEN, params=rounded((220, 84), 30)),
+                                    {"type": "AceButton", "SelectedButtonType": "EventGenerator"}], kids=[
+                obj("Caption", comps=[rect((0.5, 1), pos=(0, -22), size=(200, 30)), text("BUY", 22, "#ffffff", bold=True)]),
+                obj("Cost", comps=[rect((0.5, 0), pos=(0, 24), size=(200, 36)), text("0", 30, "#ffffff", bold=True)])])]))
+    return panel("StorePanel", "Store", extra=[{"type": "StoreMenuScript"}], kids=[box_panel("STORE", (820, 560), rows + [
+        button("StoreBack", "BACK", (0, -225), size=(240, 72), color=GREY)])])
+
 def gun_popups():
     return [
         panel("PurchacePopUp", "PlayerSelectBuy", out_x=0, out_y=30, dim=True, kids=[box_panel("BUY THIS GUN?", (640, 360), [
@@ -344,6 +369,9 @@ def gun_popups():
         panel("InsufficientFundPopUp", "PlayerSelectInfficient", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
             label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
             button("backToplayerMenu", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
+        panel("StoreInsufficientPopUp", "InsufficientPopUp", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
+            label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
+            button("ok", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
     ]
 
 def popup(name, title_text, message_name, message, buttons, extra=()):
