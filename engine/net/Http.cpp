@@ -164,6 +164,14 @@ class Worker {
     curl_global_cleanup();
   }
 
+  // A request that will not touch the network (offline, or only the kept copy wanted) is
+  // answered at once on the caller's thread: its end never depends on when a thread ran, so a
+  // headless run takes the same frames every time.
+  void answerNow(std::shared_ptr<DownloadState> s) {
+    ++inFlight_;
+    begin(std::move(s));
+  }
+
   void submit(std::shared_ptr<DownloadState> s) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(s));
@@ -323,7 +331,10 @@ std::shared_ptr<Download> Http::get(DownloadRequest request) {
   s->request = std::move(request);
   s->offline = !online();  // resolved here, on the main thread
   auto d = std::make_shared<Download>(s);
-  worker().submit(std::move(s));
+  if (s->offline || s->request.cacheOnly)
+    worker().answerNow(std::move(s));
+  else
+    worker().submit(std::move(s));
   return d;
 }
 
