@@ -196,3 +196,20 @@ TEST_F(GunSelection, AnUpgradeRisesALevelForItsCostUntilItIsComplete) {
   EXPECT_EQ(textOf(row + "/Gives"), "Complete!");
   EXPECT_EQ(PlayerPrefs::GetInt("TimeUpgrade"), 0) << "each upgrade keeps its own level";
 }
+
+// Free coins: each video watched to its end pays 5000 once; one closed early pays nothing.
+TEST_F(GunSelection, AWatchedVideoOnTheFreeCoinsPanelPaysFiveThousandOnce) {
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 10);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  seconds(1);
+  tap("Canvas/MainMenuPanel/FreeCoins");
+  EXPECT_TRUE(active("Canvas/FreeCoinsPanel/Box/Video"));
+  EXPECT_FALSE(active("Canvas/FreeCoinsPanel/Box/NoVideo"));
+  HouseAds::script({"ready", "watched"});
+  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
+  EXPECT_EQ(coins(), 5010);
+  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "5010");
+  HouseAds::script({"ready", "closed early"});
+  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
+  EXPECT_EQ(coins(), 5010);
+}

@@ -254,8 +254,15 @@ def panels():
                 label("Question", "Your progress is saved.", (0, 30), (580, 40), 28, "#e8eef8", bold=False),
                 button("No", "NO", (-130, -90), size=(220, 80), color=GREEN),
                 button("Yes", "YES", (130, -90), size=(220, 80), color=RED)])]),
-        panel("FreeCoinsPanel", "FreeCurrency", kids=[box_panel("FREE COINS", (720, 440), [
-            label("Offer", "Watch a short video, get coins. Videos arrive with the next update.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
+        panel("FreeCoinsPanel", "FreeCurrency", extra=[{"type": "WatchVideoToGetCoins", "FreeCoinAmount": 5000,
+                                                         "VideoAvailable": "Canvas/FreeCoinsPanel/Box/Video",
+                                                         "NoAvailable": "Canvas/FreeCoinsPanel/Box/NoVideo"}], kids=[box_panel("FREE COINS", (720, 440), [
+            obj("Video", comps=[full()], kids=[
+                label("Offer", "Watch a short video, get 5000 coins.", (0, 70), (640, 60), 28, "#e8eef8", bold=False),
+                calls(button("WatchCoinsVideo", "WATCH VIDEO", (0, -20), size=(300, 84), color=AMBER, font=30), "requestVideo",
+                      "Canvas/FreeCoinsPanel", "WatchVideoToGetCoins")]),
+            obj("NoVideo", active=False, comps=[full()], kids=[
+                label("Offer", "No video right now. Try again later.", (0, 40), (640, 60), 26, "#e8eef8", bold=False)]),
             button("WatchVideoBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
         store_panel(),
         # The loading step: slides up, the spinner turns, and after a second the level loads.
