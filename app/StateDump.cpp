@@ -3,6 +3,7 @@
 #include "core/Ace.h"
 #include "core/DevKeys.h"
 #include "core/PrefKeys.h"
+#include "core/Upgrades.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -61,6 +62,9 @@ nlohmann::json stateDump() {
                                                                                                                                : "locked";
     }
   progress["levels"] = levels;
+  progress["upgrades"] = {{Upgrades::Bullets, Upgrades::level(Upgrades::Bullets)},
+                          {Upgrades::Time, Upgrades::level(Upgrades::Time)},
+                          {Upgrades::Steady, Upgrades::level(Upgrades::Steady)}};
   j["progress"] = progress;
   // The HUD's panels that are showing.
   nlohmann::json panels = nlohmann::json::array();

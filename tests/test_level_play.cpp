@@ -339,5 +339,6 @@ TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
   EXPECT_EQ(prefs.value(PrefKeys::PlayerIndex, -1), 1);
   EXPECT_EQ(menu.state["GameController"]["gun"], "Gun1") << menu.state["GameController"].dump();
   EXPECT_EQ(menu.state["progress"]["ownedGuns"], json::array({0, 1}));
+  EXPECT_EQ(menu.state["progress"]["upgrades"]["BulletUpgrade"], 0);
   EXPECT_EQ(menu.log.find("[error]"), std::string::npos) << menu.log;
 }
