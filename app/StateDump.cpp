@@ -2,6 +2,8 @@
 
 #include "core/Ace.h"
 #include "core/DevKeys.h"
+#include "core/PrefKeys.h"
+#include "core/Upgrades.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -10,6 +12,8 @@
 #include "hud/INGameUI.h"
 #include "ads/ExternalPromoHandling.h"
 #include "menus/Menus.h"
+#include "menus/PlayerSelectionMenu.h"
+#include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
 
 nlohmann::json stateDump() {
@@ -42,7 +46,33 @@ nlohmann::json stateDump() {
   a["KillStreak"] = Ace::KillStreak;
   a["GameWon"] = Ace::GameWon;
   j["Ace"] = a;
-  j["GameController"] = {{"StartTime", GameController::StartTime}, {"TimeEnd", GameController::TimeEnd}};
+  j["GameController"] = {{"StartTime", GameController::StartTime}, {"TimeEnd", GameController::TimeEnd},
+                         {"gun", GameController::currentPlayer ? nlohmann::json(GameController::currentPlayer->name) : nlohmann::json(nullptr)}};
+  // Progression as the selections show it: the gun on display, the owned guns, the videos each
+  // gun still needs, and each level button of the menu (open, locked, or soon when not built).
+  nlohmann::json progress;
+  progress["gunOnDisplay"] = PlayerSelectionMenu::instance ? PlayerSelectionMenu::instance->playerIndex
+                                                           : gr::PlayerPrefs::GetInt(PrefKeys::PlayerIndex, 0);
+  nlohmann::json owned = nlohmann::json::array(), videos = nlohmann::json::array();
+  for (int i = 0; i < PlayerSelectionMenu::kGuns; ++i) {
+    if (PlayerSelectionMenu::owned(i)) owned.push_back(i);
+    videos.push_back(gr::PlayerPrefs::GetInt(PrefKeys::TrainVideoCount(i), 0));
+  }
+  progress["ownedGuns"] = owned;
+  progress["videosNeeded"] = videos;
+  nlohmann::json levels = nlohmann::json::object();
+  if (s)
+    for (UnlockLevel* u : s->FindObjectsOfType<UnlockLevel>(true)) {
+      const std::string& name = u->gameObject()->name;
+      levels[name] = gr::Engine::get().buildIndexOf(name) < 0 ? "soon"
+                     : (u->PreLevelName.empty() || gr::PlayerPrefs::GetInt(PrefKeys::LevelUnlock(u->PreLevelName), 0) == 1) ? "open"
+                                                                                                                               : "locked";
+    }
+  progress["levels"] = levels;
+  progress["upgrades"] = {{Upgrades::Bullets, Upgrades::level(Upgrades::Bullets)},
+                          {Upgrades::Time, Upgrades::level(Upgrades::Time)},
+                          {Upgrades::Steady, Upgrades::level(Upgrades::Steady)}};
+  j["progress"] = progress;
   // The HUD's panels that are showing.
   nlohmann::json panels = nlohmann::json::array();
   if (s)

@@ -106,6 +106,8 @@ class Engine {
 
   // The scene list (assets/scenes.json): names by build index.
   const std::vector<std::string>& sceneList() const { return sceneList_; }
+  // Replaces the build's scene list until the next reset (tests of what a smaller build offers).
+  void setSceneList(std::vector<std::string> names) { sceneList_ = std::move(names); }
   int buildIndexOf(const std::string& name) const;
   std::string assetPath(const std::string& relative) const;
 

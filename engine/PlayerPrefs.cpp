@@ -368,32 +368,42 @@ int readIntLocked(Store& s, const std::string& key, int defaultValue, bool* pres
 }  // namespace
 
 int PlayerPrefs::UpdateInt(const std::string& key, int defaultValue, const std::function<int(int)>& change) {
+  int now = defaultValue, old = defaultValue;
+  const bool stored = UpdateIntWith(key, defaultValue, [&](int v) -> std::optional<int> { old = v; return now = change(v); }, {});
+  return stored ? now : old;
+}
+
+bool PlayerPrefs::UpdateIntWith(const std::string& key, int defaultValue, const std::function<std::optional<int>(int)>& change,
+                                const std::vector<std::pair<std::string, int>>& alsoSet) {
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return change(defaultValue);
+  if (!ensureLocked(s)) return change(defaultValue).has_value();
   // IMMEDIATE takes the write lock before the read, so no other writer can slip in between.
   std::string why;
   if (exec(s.db, "BEGIN IMMEDIATE", &why) != Outcome::Ok) {
     Log::error("Could not update preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
-    return defaultValue;
+    return false;
   }
   bool present = false;
   const int old = readIntLocked(s, key, defaultValue, &present);
-  const int now = change(old);
+  const std::optional<int> now = change(old);
   bool ok = true;
-  if (!present || now != old) {
+  auto write = [&](const std::string& k, int v) {
     sqlite3_stmt* st = s.stmt[kSet];
     Use use(st);
-    bindKey(st, key);
-    sqlite3_bind_int(st, 2, now);
-    ok = stepWrite(s, st, key, "save");
-  }
-  if (!ok || exec(s.db, "COMMIT", &why) != Outcome::Ok) {
-    if (ok) Log::error("Could not save preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
+    bindKey(st, k);
+    sqlite3_bind_int(st, 2, v);
+    return stepWrite(s, st, k, "save");
+  };
+  if (now && (!present || *now != old)) ok = write(key, *now);
+  if (now)
+    for (const auto& [k, v] : alsoSet) ok = ok && write(k, v);
+  if (!now || !ok || exec(s.db, "COMMIT", &why) != Outcome::Ok) {
+    if (now && ok) Log::error("Could not save preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
     exec(s.db, "ROLLBACK", &why);
-    return old;
+    return false;
   }
-  return now;
+  return true;
 }
 
 int PlayerPrefs::AddInt(const std::string& key, int64_t delta) {

@@ -23,6 +23,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -51,6 +52,11 @@ class PlayerPrefs {
   // Adds delta to a stored integer (missing: 0) in one transaction; the sum saturates at the
   // limits of a 32-bit integer instead of wrapping. Returns the new value.
   static int AddInt(const std::string& key, int64_t delta);
+  // A purchase: `change` gets the stored integer (or defaultValue) and returns the new one, or
+  // nothing to refuse; when it gives a value, that value and every entry of `alsoSet` are stored
+  // in the same transaction, so either all of them are on disk or none is. True when stored.
+  static bool UpdateIntWith(const std::string& key, int defaultValue, const std::function<std::optional<int>(int)>& change,
+                            const std::vector<std::pair<std::string, int>>& alsoSet);
 
   // The engine's calls.
   // Opens (creating if needed) the store in this file, closing any open one. True when the file is

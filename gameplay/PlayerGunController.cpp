@@ -1,5 +1,7 @@
 #include "gameplay/PlayerGunController.h"
 
+#include "core/Upgrades.h"
+
 #include <cmath>
 #include <string>
 
@@ -55,6 +57,7 @@ void PlayerGunController::reportMissing(const char* what) {
 void PlayerGunController::Start() {
   playerCam.reset(gameObject()->GetComponentInChildren<Camera>());
   missedShots = 0;
+  RemapNoise *= Upgrades::swayFactor();  // the steady-hand upgrade
   for (PoolManager* pool : FindObjectsOfType<PoolManager>())
     if (pool->gameObject()->name.find("BulletPool") != std::string::npos) BulletPool.reset(pool);
 }

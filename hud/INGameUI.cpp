@@ -1,6 +1,7 @@
 #include "hud/INGameUI.h"
 
 #include "audio/SingleShotSounds.h"
+#include "core/Upgrades.h"
 
 #include "ui/AceButton.h"
 
@@ -65,8 +66,9 @@ void INGameUI::OnGameStart(const gr::Variant&, const gr::EventArgs*) {
   gr::Scene* s = gr::Scene::active();
   const int32_t n = s ? static_cast<int32_t>(s->FindGameObjectsWithTag("Target").size()) : 0;
   currentTargetCount = n;
-  MaxBullets = bulletsFor(n);
-  MaxGameTime = static_cast<float>(n) * 10.0f;
+  // The rules' grants, plus what the store's upgrades add (nothing at level 0).
+  MaxBullets = bulletsFor(n) + Upgrades::extraBullets();
+  MaxGameTime = static_cast<float>(n) * 10.0f + Upgrades::extraSeconds();
   gameTime = MaxGameTime;
   show(HUDMenu, "HUDMenu", true);
   show(GameEndMenu, "GameEndMenu", false);

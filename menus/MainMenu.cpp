@@ -15,18 +15,8 @@ namespace {
 void raise(const char* group) {
   if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise(group);
 }
-// An inactive panel is made active (it slides in by itself); an active one is toggled.
 bool openPanel(const Ref<GameObject>& panel, const char* field, const char* group) {
-  GameObject* p = panel.get();
-  if (!p) {
-    Log::error(std::string("MainMenu: ") + field + " is not set; the command stops here");
-    return false;
-  }
-  if (p->activeSelf())
-    raise(group);
-  else
-    p->SetActive(true);
-  return true;
+  return Menus::openOrToggle(panel, std::string("MainMenu: ") + field, group);
 }
 }  // namespace
 

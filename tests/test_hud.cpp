@@ -8,6 +8,7 @@
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
 #include "core/Rounding.h"
+#include "core/Upgrades.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/ui/Graphic.h"
@@ -52,6 +53,30 @@ TEST_F(Hud, GrantsBulletsAndTimeByTheNumberOfBottles) {
   EXPECT_EQ(shown(&INGameUI::TargetsCountText), "0/10");
   EXPECT_EQ(shown(&INGameUI::BulletText), "17");
   EXPECT_EQ(shown(&INGameUI::TimeText), "99");
+}
+
+// Level 0 of every upgrade is the rules above; each level adds a bullet, three seconds and a
+// steadier gun; a stored level beyond the last counts as the last.
+TEST_F(Hud, TheStoresUpgradesAddToTheGrantsAndLevelZeroAddsNothing) {
+  struct Case {
+    int bullets, time, steady;
+    int32_t maxBullets;
+    float seconds, sway;
+  } cases[] = {{0, 0, 0, 7, 40, 2.0f}, {1, 2, 3, 8, 46, 2.0f * 0.55f}, {5, 5, 5, 12, 55, 2.0f * 0.25f}, {9, -3, 0, 12, 40, 2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bullets);
+    PlayerPrefs::SetInt("BulletUpgrade", c.bullets);
+    PlayerPrefs::SetInt("TimeUpgrade", c.time);
+    PlayerPrefs::SetInt("SteadyUpgrade", c.steady);
+    useScenes({{"ForestLevel4", levelJson({.bottles = 4})}, {"MainMenu", R"({"objects": []})"}});
+    Ace::GameRestart = true;
+    startLevel("ForestLevel4");
+    frames(1);
+    EXPECT_EQ(Ace::MaxBullets, c.maxBullets);
+    EXPECT_EQ(Ace::CurrentBullets, c.maxBullets);
+    EXPECT_FLOAT_EQ(Ace::MaxGameTime, c.seconds);
+    EXPECT_FLOAT_EQ(Upgrades::swayFactor() * 2.0f, c.sway);  // the gun multiplies its sway by this at its start
+  }
 }
 
 TEST_F(Hud, RoundingOfShownNumbersIsHalfToEven) {

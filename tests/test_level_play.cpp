@@ -66,11 +66,13 @@ struct GameRun {
   json state;       // the --dump-state object (null when there was none)
 };
 
-// Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end.
+// Runs `glassrange --headless <args> --dump-state --data-dir <dir>` to its end. The promotion
+// feed points at a closed local port, so the menu's feed request ends at once, as it does on
+// every run, instead of waiting on a name lookup with no network.
 GameRun play(const std::string& args, const TempDir& dir) {
   GameRun r;
   const std::string err = dir.file("stderr.txt");
-  const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
+  const std::string cmd = "GLASSRANGE_FEED_URL=http://127.0.0.1:1/feed.xml " + std::string(GLASSRANGE_BINARY) + " --headless " + args + " --dump-state --data-dir " +
                           dir.path + " 2>" + err;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -362,7 +364,7 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   {
     std::ofstream out(file);
     out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
-           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel2\n7.000 press TouchMode\n"
+           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel1\n7.000 press TouchMode\n"
            "10.000 down 0.50 0.50\n10.050 up 0.50 0.50\n11.000 press Pause\n11.500 press MainMenu\n"
            "13.000 press Credit\n14.000 press CreditsBack\n";
   }
@@ -371,7 +373,7 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   ASSERT_TRUE(first.state.is_object()) << first.out;
   EXPECT_EQ(first.state["scene"], "MainMenu");
   EXPECT_EQ(first.state["prefs"]["PrivacyPolicy"], 1);
-  EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel2");
+  EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel1");
   EXPECT_EQ(first.state["prefs"]["AlreadyShownCount"], 1) << "the level was started";
   EXPECT_EQ(first.state["Menus"]["currentMenu"], "CreditMenu");
   EXPECT_EQ(first.state["Menus"]["clickIndex"], 1);
@@ -391,4 +393,34 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   ASSERT_EQ(later.exitCode, 0) << later.log;
   EXPECT_EQ(later.state["scene"], "MainMenu");
   EXPECT_EQ(later.state["Menus"]["currentMenu"], "mainMenu");
+}
+
+// A player's progression on one save folder: the bot wins ForestLevel1 for coins; back in the
+// menu ForestLevel2 is open, the coins buy the revolver after the confirmation, and ForestLevel2
+// starts with the revolver in the player's hand.
+TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
+  TempDir dir;
+  const GameRun won = play("--scene ForestLevel1 --autoplay --seed 7", dir);
+  ASSERT_EQ(won.exitCode, 0) << won.log;
+  const int coins = won.state["prefs"].value(PrefKeys::TotalCurrency, 0);
+  ASSERT_GE(coins, 300) << "one win pays for the revolver";
+
+  const std::string file = dir.file("shop.txt");
+  {
+    std::ofstream out(file);
+    out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
+           "1.000 press Play\n2.000 press Thumb1\n3.000 press Select\n4.000 press PYes\n5.000 press Select\n"
+           "6.000 press ForestLevel2\n7.000 press TouchMode\n";
+  }
+  const GameRun menu = play("--scene MainMenu --replay " + file + " --seconds 10", dir);
+  ASSERT_EQ(menu.exitCode, 0) << menu.log;
+  const json& prefs = menu.state["prefs"];
+  EXPECT_EQ(menu.state["scene"], "ForestLevel2") << menu.log;
+  EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), coins - 300);
+  EXPECT_EQ(prefs.value(PrefKeys::PurchaseStatus(1), 0), 1);
+  EXPECT_EQ(prefs.value(PrefKeys::PlayerIndex, -1), 1);
+  EXPECT_EQ(menu.state["GameController"]["gun"], "Gun1") << menu.state["GameController"].dump();
+  EXPECT_EQ(menu.state["progress"]["ownedGuns"], json::array({0, 1}));
+  EXPECT_EQ(menu.state["progress"]["upgrades"]["BulletUpgrade"], 0);
+  EXPECT_EQ(menu.log.find("[error]"), std::string::npos) << menu.log;
 }

@@ -96,7 +96,7 @@ TEST_F(MenuFlow, TheBackActionUndoesEachPanelByTheMenuState) {
        {"MainMenu", "PlayerSelection", "TotalCurrency", "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection"},
        true},
       {"the control panel's back button returns to the levels; the back key does nothing there",
-       {"Play", "Select", "ForestLevel2", "escape", "ControlSelectionBack"}, MenuStates::LevelSelection,
+       {"Play", "Select", "ForestLevel1", "escape", "ControlSelectionBack"}, MenuStates::LevelSelection,
        {"MainMenu", "PlayerSelection", "LevelSelection", "ControllerSelection", "LevelSelection"}, false},
   };
   for (const BackCase& c : cases) {
@@ -198,6 +198,7 @@ TEST_F(MenuFlow, TheRatePromptIsAskedForOnTheThirdAndFifthOpeningUntilThePlayerS
 }
 
 TEST_F(MenuFlow, ALevelChosenInTheMenuLoadsThroughTheLoadingPanel) {
+  PlayerPrefs::SetInt("ForestLevel1Unlock", 1);  // the first level was won, so the second is open
   openMenu();
   for (const char* s : {"Play", "Select", "ForestLevel2"}) step(s);
   EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "ForestLevel2");
@@ -218,7 +219,7 @@ TEST_F(MenuFlow, ALevelChoiceThatNamesNoSceneKeepsTheMenuWithTheLevelSelectionOp
     SCOPED_TRACE(level);
     gr::StaticResets::resetAll();
     openMenu();
-    for (const char* s : {"Play", "Select", "ForestLevel2", "TouchMode"}) step(s);
+    for (const char* s : {"Play", "Select", "ForestLevel1", "TouchMode"}) step(s);
     if (*level)
       PlayerPrefs::SetString(PrefKeys::LevelToload, level);
     else
@@ -231,7 +232,7 @@ TEST_F(MenuFlow, ALevelChoiceThatNamesNoSceneKeepsTheMenuWithTheLevelSelectionOp
     EXPECT_TRUE(shown("LevelSelectionPanel"));
     EXPECT_FALSE(find("Canvas/LoadingPanel")->activeSelf());
     EXPECT_EQ(Menus::currentMenu, MenuStates::LevelSelection);
-    step("ForestLevel2");  // the player can choose again
+    step("ForestLevel1");  // the player can choose again
     EXPECT_TRUE(shown("ControllerSelectionPanel"));
     AceEvents::PlayMenuTween.remove(&groups, &GroupLog::on);
   }

@@ -493,3 +493,55 @@ TEST_F(PrefsTest, DataDirFollowsFlagThenEnvironmentThenXdg) {
 }
 
 }  // namespace
+
+// A purchase saves the coins taken and the thing bought together: a process killed at any moment
+// of a run of purchases leaves exactly the price of each owned item gone, and every purchase it
+// reported is there. A refused purchase writes nothing.
+TEST_F(PrefsTest, APurchaseKilledAtAnyMomentNeverTakesCoinsWithoutTheGunOrTheGunWithoutTheCoins) {
+  constexpr int kStart = 1000000, kPrice = 7;
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  PlayerPrefs::SetInt("coins", kStart);
+  PlayerPrefs::close();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    Log::stopCapture();
+    if (!PlayerPrefs::open(path_)) _exit(2);
+    for (int32_t i = 0;; ++i) {
+      const bool bought = PlayerPrefs::UpdateIntWith(
+          "coins", 0, [](int c) -> std::optional<int> { return c >= kPrice ? std::optional<int>(c - kPrice) : std::nullopt; },
+          {{"own" + std::to_string(i), 1}});
+      if (!bought) _exit(4);
+      if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+  }
+  ::close(fds[1]);
+  std::vector<int32_t> acked;
+  int32_t v;
+  while (acked.size() < 40 && read(fds[0], &v, sizeof v) == sizeof v) acked.push_back(v);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "buyer stopped by itself, status " << status;
+  while (read(fds[0], &v, sizeof v) == sizeof v) acked.push_back(v);
+  ::close(fds[0]);
+
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  int owned = 0;
+  for (const auto& [key, value] : PlayerPrefs::dumpAll())
+    if (key.rfind("own", 0) == 0) ++owned;
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), kStart - kPrice * owned);
+  for (int32_t i : acked) EXPECT_EQ(PlayerPrefs::GetInt("own" + std::to_string(i)), 1);
+
+  // Refused: neither the coins nor the item change.
+  PlayerPrefs::SetInt("coins", kPrice - 1);
+  EXPECT_FALSE(PlayerPrefs::UpdateIntWith(
+      "coins", 0, [](int c) -> std::optional<int> { return c >= kPrice ? std::optional<int>(c - kPrice) : std::nullopt; },
+      {{"ownLast", 1}}));
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), kPrice - 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("ownLast"));
+  EXPECT_FALSE(Log::contains("", LogLevel::Error));
+}

@@ -81,7 +81,7 @@ def backdrop():
         obj("GunCrate", pos=(1.8, 0, 1.0), rot=(0, -20, 0), comps=[model("crate", size=0.8)]),
         gun_display("MenuGun", (1.8, 1.1, 1.0), 2.0, "MenuGun"),
         # Shown while the gun selection is open: the gun large, in front of the camera.
-        gun_display("GunStage", (0, 1.35, -2.0), 2.6, "GunStage", active=False, length=8),
+        gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8),
     ]
     return out
 
@@ -167,16 +167,39 @@ CREDITS = [
 
 GROUPS = [("MainMenu", "MainMenuPanel"), ("PlayerSelection", "PlayerSelectionPanel"), ("LevelSelection", "LevelSelectionPanel"),
           ("ControllerSelection", "ControllerSelectionPanel"), ("CreditMenu", "CreditPanel"), ("ExitMenu", "ExitPanel"),
-          ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel")]
+          ("FreeCurrency", "FreeCoinsPanel"), ("Store", "StorePanel"), ("TotalCurrency", "TopBar/Coins"), ("Loading", "LoadingPanel"),
+          ("PlayerSelectBuy", "PurchacePopUp"), ("PlayerSelectInfficient", "InsufficientFundPopUp"),
+          ("InsufficientPopUp", "StoreInsufficientPopUp")]
 
-def level_names():
-    # The levels of the scene list, first five of each place.
-    with open(os.path.join(ROOT, "scenes.json")) as f:
-        names = json.load(f)["scenes"]
-    rows = []
-    for place in ("Forest", "Street", "Airport"):
-        rows.append((place, [n for n in (f"{place}Level{i}" for i in range(1, 6)) if n in names]))
-    return rows
+PLACES = [("Forest", "FOREST"), ("Street", "STREET"), ("Airport", "AIRPORT")]
+LEVELS_A_PAGE = 15
+LEVEL_PANEL = "Canvas/LevelSelectionPanel/Box"
+
+def level_button(place, i, pos):
+    # Named after its scene; locked until the level before it was won. A level whose scene is not
+    # in the build shows SOON (the game checks the scene list when the menu opens).
+    name = f"{place}Level{i}"
+    path = f"{LEVEL_PANEL}/Pages/{place}/{name}"
+    size = (104, 104)
+    lock = obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=False, params=rounded(size, 30))], kids=[
+        obj("Shackle", comps=[rect(pos=(0, 14), size=(40, 40)), image("ring", "#c8d2e0", raycast=False, params={"size": 128, "thickness": 22})]),
+        obj("Body", comps=[rect(pos=(0, -12), size=(52, 38)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((52, 38), 8))])])
+    return obj(name, comps=[rect(pos=pos, size=size), image("roundedRect", GREEN, params=rounded(size, 30)),
+                            {"type": "AceButton", "SelectedButtonType": "EventGenerator"},
+                            {"type": "UnlockLevel", "LockImage": f"{path}/Lock", "PreLevelName": f"{place}Level{i - 1}" if i > 1 else "",
+                             "Number": f"{path}/Number", "BestScore": f"{path}/Best", "ComingSoon": f"{path}/Soon"}], kids=[
+        obj("Number", comps=[rect((0, 0), (1, 1), (0, 12), (0, 0)), text(str(i), 40, "#ffffff", bold=True)]),
+        obj("Best", comps=[rect((0.5, 0), pos=(0, 18), size=(100, 24)), text("0", 18, "#ffe7a0", bold=True)]),
+        lock,
+        obj("Soon", active=False, comps=[full(), image("roundedRect", "#3a4456f0", raycast=False, params=rounded(size, 30))], kids=[
+            label("Label", "SOON", (0, 0), (100, 40), 22, "#9fb4d4")])])
+
+def level_pages():
+    pages = []
+    for place, _ in PLACES:
+        kids = [level_button(place, i + 1, (-260 + 130 * (i % 5), 100 - 115 * (i // 5))) for i in range(LEVELS_A_PAGE)]
+        pages.append(obj(place, active=(place == "Forest"), comps=[full()], kids=kids))
+    return obj("Pages", comps=[full()], kids=pages)
 
 def main_menu_panel():
     col = [("Play", "PLAY", 40, (440, 104), GREEN, 50), ("Store", "STORE", -70, (400, 76), BLUE, 32),
@@ -204,24 +227,19 @@ def top_bar():
     ])
 
 def panels():
-    lv = []
-    for r, (place, names) in enumerate(level_names()):
-        y = 130 - 120 * r
-        lv.append(label(f"{place}Label", place.upper(), (-300, y), (160, 40), 26, "#9fb4d4", align="MiddleLeft"))
-        for i, n in enumerate(names):
-            lv.append(button(n, str(i + 1), (-150 + 100 * i, y), size=(84, 84), color=GREEN, font=36))
     credit_rows = [label(f"Lib{i + 1}", f"{lib}  -  {lic}", (0, 145 - 35 * i), (740, 34), 22, "#e8eef8", bold=False)
                    for i, (lib, lic) in enumerate(CREDITS)]
     return [
-        # The gun selection: a frame around the gun stage, which shows through the middle.
-        panel("PlayerSelectionPanel", "PlayerSelection", [
-            plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
-            label("Hint", "The gun shop opens with the next update", (0, 200), (700, 34), 22, "#e8eef8", anchor=(0.5, 0), bold=False),
-            button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
-            button("Select", "SELECT", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
-        ]),
-        panel("LevelSelectionPanel", "LevelSelection", [box_panel("CHOOSE A LEVEL", (820, 560), lv + [
-            button("LevelSelectionBack", "BACK", (0, -215), size=(240, 76), color=GREY)])]),
+        gun_panel(),
+        panel("LevelSelectionPanel", "LevelSelection", extra=[{
+            "type": "LevelSelection", "Levels": [f"{LEVEL_PANEL}/Pages/{p}" for p, _ in PLACES], "LevelNames": [t for _, t in PLACES],
+            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}], kids=[
+            box_panel("CHOOSE A LEVEL", (820, 600), [
+                label("PageName", "FOREST", (0, 185), (300, 44), 32, "#9fb4d4"),
+                button("LPrevious", "<", (-250, 185), size=(76, 60), color=BLUE, font=36),
+                button("LNext", ">", (250, 185), size=(76, 60), color=BLUE, font=36),
+                level_pages(),
+                button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY)])]),
         panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
             box_panel("HOW DO YOU AIM?", (760, 520), [
                 button("TouchMode", "DRAG TO AIM", (0, 80), size=(420, 84), color=GREEN, font=34),
@@ -236,12 +254,17 @@ def panels():
                 label("Question", "Your progress is saved.", (0, 30), (580, 40), 28, "#e8eef8", bold=False),
                 button("No", "NO", (-130, -90), size=(220, 80), color=GREEN),
                 button("Yes", "YES", (130, -90), size=(220, 80), color=RED)])]),
-        panel("FreeCoinsPanel", "FreeCurrency", kids=[box_panel("FREE COINS", (720, 440), [
-            label("Offer", "Watch a short video, get coins. Videos arrive with the next update.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
+        panel("FreeCoinsPanel", "FreeCurrency", extra=[{"type": "WatchVideoToGetCoins", "FreeCoinAmount": 5000,
+                                                         "VideoAvailable": "Canvas/FreeCoinsPanel/Box/Video",
+                                                         "NoAvailable": "Canvas/FreeCoinsPanel/Box/NoVideo"}], kids=[box_panel("FREE COINS", (720, 440), [
+            obj("Video", comps=[full()], kids=[
+                label("Offer", "Watch a short video, get 5000 coins.", (0, 70), (640, 60), 28, "#e8eef8", bold=False),
+                calls(button("WatchCoinsVideo", "WATCH VIDEO", (0, -20), size=(300, 84), color=AMBER, font=30), "requestVideo",
+                      "Canvas/FreeCoinsPanel", "WatchVideoToGetCoins")]),
+            obj("NoVideo", active=False, comps=[full()], kids=[
+                label("Offer", "No video right now. Try again later.", (0, 40), (640, 60), 26, "#e8eef8", bold=False)]),
             button("WatchVideoBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
-        panel("StorePanel", "Store", kids=[box_panel("STORE", (720, 440), [
-            label("Offer", "Upgrades for your guns are on their way.", (0, 40), (640, 90), 26, "#e8eef8", bold=False),
-            button("StoreBack", "BACK", (0, -140), size=(240, 72), color=GREY)])]),
+        store_panel(),
         # The loading step: slides up, the spinner turns, and after a second the level loads.
         panel("LoadingPanel", "Loading", out_x=0, out_y=-30, dim=True, kids=[box_panel("LOADING", (560, 360), [
             obj("Spinner", comps=[rect(pos=(0, -30), size=(140, 140)), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 16},
@@ -249,6 +272,113 @@ def panels():
                                   {"type": "LoadingRotate"},
                                   {"type": "AceTweener", "selectedType": "UIPosition", "ScriptName": "LoadingSpinner", "timetoFinishTween": 1.0,
                                    "completeAction": [{"object": "MenuSystem", "component": "Loading", "method": "loadLevel"}]}])])]),
+    ]
+
+# Per gun: price in coins, stat bars (power, accuracy, fire rate) and two lines of text.
+GUN_SHOP = [
+    (0, (0.35, 0.60, 0.55), "A steady sidearm", "Six rounds, quick to aim"),
+    (300, (0.55, 0.55, 0.35), "Heavy six-shooter", "Hits hard, kicks harder"),
+    (600, (0.40, 0.45, 0.90), "Compact and fast", "Sprays the whole table"),
+    (1000, (0.85, 0.35, 0.25), "Pump-action", "One blast, many bottles"),
+    (1500, (0.65, 0.80, 0.50), "Hunting rifle", "Long and true"),
+    (2500, (0.80, 0.95, 0.20), "Scoped sniper", "For the far shelves"),
+    (3500, (0.90, 0.60, 0.30), "Big-bore magnum", "Glass does not stand a chance"),
+    (5000, (0.95, 0.40, 0.30), "Double barrel", "Two shells, one breath"),
+    (7500, (0.70, 0.40, 1.00), "Minigun", "Never stops spinning"),
+    (10000, (0.85, 0.85, 0.80), "Range blaster", "The last word in glass"),
+]
+GUN_PANEL = "Canvas/PlayerSelectionPanel"
+
+def calls(b, method, obj_path=GUN_PANEL, component="PlayerSelectionMenu"):
+    b["components"].append({"type": "ButtonCallbacks", "onPress": [{"object": obj_path, "component": component, "method": method}]})
+    return b
+
+def gun_panel():
+    # A frame around the gun stage, which turns the gun on display in the middle: its name and
+    # stat bars on the left, its price and video unlock on the right, the ten guns along the
+    # bottom (the ring marks the one on display), and BACK / SELECT (or BUY) below them.
+    names = gun_names()
+    stats = ["POWER", "ACCURACY", "FIRE RATE"]
+    bars = []
+    for k, cap in enumerate(stats):
+        y = 40 - 62 * k
+        bars.append(label(f"Stat{k}", cap, (0, y + 18), (220, 26), 18, "#9fb4d4", align="MiddleLeft"))
+        bars.append(obj(f"Bar{k}", comps=[rect(pos=(0, y - 6), size=(220, 16)), image("roundedRect", "#ffffff30", raycast=False, params=rounded((220, 16), 8))], kids=[
+            obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0.5)])]))
+    info = plate("Info", (260, 330), (-310, 10), [
+        *[label(f"Name{i}", names[i].upper(), (0, 130), (240, 40), 28, "#ffd23a") | {"active": i == 0} for i in range(len(names))],
+        label("Line1", "", (0, 92), (240, 28), 19, "#e8eef8", bold=False),
+        *bars,
+        label("Line2", "", (0, -140), (240, 28), 19, "#e8eef8", bold=False)])
+    price = plate("PricePlate", (260, 110), (310, 120), [
+        label("Caption", "PRICE", (0, 28), (240, 26), 18, "#9fb4d4"),
+        label("Price", "0", (0, -14), (240, 44), 36, "#ffffff")])
+    video = plate("VideoPanel", (260, 170), (310, -40), [
+        label("Count", "", (0, 40), (240, 60), 20, "#e8eef8", bold=False),
+        button("WatchGunVideo", "WATCH VIDEO", (0, -40), size=(220, 64), color=AMBER, font=24)]) | {"active": False}
+    channel = calls(button("ChannelLink", "OUR CHANNEL +100000", (310, -170), size=(260, 56), color=RED, font=18), "goToYouTubeChannel")
+    thumbs = []
+    for i in range(len(names)):
+        x = -378 + 84 * i
+        t = calls(button(f"Thumb{i}", str(i + 1), (x, 215), size=(72, 72), color=BLUE, anchor=(0.5, 0), font=28), f"OnNext{i}")
+        t["children"].append(obj("Ring", active=(i == 0), comps=[full(), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 12})]))
+        thumbs.append(t)
+    shop = {"type": "PlayerSelectionMenu",
+            "AllPlayers": [{"playerObject": f"GunStage/Turntable/Gun{i}", "playerInfo": f"{GUN_PANEL}/Info/Name{i}", "price": GUN_SHOP[i][0],
+                            "percentage": list(GUN_SHOP[i][1]), "info": [GUN_SHOP[i][2], GUN_SHOP[i][3]]} for i in range(len(names))],
+            "priceText": f"{GUN_PANEL}/PricePlate/Price", "popUpPriceText": "Canvas/PurchacePopUp/Box/Question",
+            "infoTexts": [f"{GUN_PANEL}/Info/Line1", f"{GUN_PANEL}/Info/Line2"],
+            "FillImages": [f"{GUN_PANEL}/Info/Bar{k}/Fill" for k in range(len(stats))],
+            "selectButtonText": f"{GUN_PANEL}/Select/Label", "SelectionMenu": f"{GUN_PANEL}/Info",
+            "PurchacePopUp": "Canvas/PurchacePopUp", "InsufficientFundPopUp": "Canvas/InsufficientFundPopUp",
+            "LevelSelect": "Canvas/LevelSelectionPanel", "WatchVideoObj": f"{GUN_PANEL}/VideoPanel",
+            "gunSelectionRing": [f"{GUN_PANEL}/Thumb{i}/Ring" for i in range(len(names))],
+            "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink"}
+    return panel("PlayerSelectionPanel", "PlayerSelection", extra=[shop], kids=[
+        plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
+        info, price, video, channel, *thumbs,
+        button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
+        button("Select", "select", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
+    ])
+
+# The store's upgrades: object name (the saved key), title, what a level gives, costs by level.
+UPGRADES = [("BulletUpgrade", "MORE BULLETS", "+1 bullet a level", [500, 1000, 2000, 4000, 8000]),
+            ("TimeUpgrade", "MORE TIME", "+3 seconds a level", [500, 1000, 2000, 4000, 8000]),
+            ("SteadyUpgrade", "STEADY HAND", "15% less sway a level", [800, 1600, 3200, 6400, 12800])]
+
+def store_panel():
+    rows = []
+    for r, (name, title, gives, costs) in enumerate(UPGRADES):
+        path = f"Canvas/StorePanel/Box/{name}"
+        rows.append(obj(name, comps=[rect(pos=(0, 120 - 125 * r), size=(720, 110)),
+                                     {"type": "StoreUpgradeHandler", "purchaseCurrency": costs,
+                                      "ProgressFillAmount": [0, 0.2, 0.4, 0.6, 0.8, 1.0], "ProgressFill": f"{path}/Bar/Fill",
+                                      "CurrentUpgradeCurrency": f"{path}/Buy{name}/Cost", "BuyButtonName": f"Buy{name}",
+                                      "NoCurrenPopUp": "Canvas/StoreInsufficientPopUp", "OnCompleteDisableObject": f"{path}/Buy{name}",
+                                      "onCompleteStringText": f"{path}/Gives", "stringToWriteOnComplete": "Complete!"}], kids=[
+            label("Title", title, (-190, 25), (320, 40), 28, "#ffd23a", align="MiddleLeft"),
+            label("Gives", gives, (-190, -8), (320, 30), 20, "#e8eef8", align="MiddleLeft", bold=False),
+            obj("Bar", comps=[rect(pos=(-190, -38), size=(320, 16)), image("roundedRect", "#ffffff30", raycast=False, params=rounded((320, 16), 8))], kids=[
+                obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+            obj(f"Buy{name}", comps=[rect(pos=(220, 0), size=(220, 84)), image("roundedRect", GREEN, params=rounded((220, 84), 30)),
+                                    {"type": "AceButton", "SelectedButtonType": "EventGenerator"}], kids=[
+                obj("Caption", comps=[rect((0.5, 1), pos=(0, -22), size=(200, 30)), text("BUY", 22, "#ffffff", bold=True)]),
+                obj("Cost", comps=[rect((0.5, 0), pos=(0, 24), size=(200, 36)), text("0", 30, "#ffffff", bold=True)])])]))
+    return panel("StorePanel", "Store", extra=[{"type": "StoreMenuScript"}], kids=[box_panel("STORE", (820, 560), rows + [
+        button("StoreBack", "BACK", (0, -225), size=(240, 72), color=GREY)])])
+
+def gun_popups():
+    return [
+        panel("PurchacePopUp", "PlayerSelectBuy", out_x=0, out_y=30, dim=True, kids=[box_panel("BUY THIS GUN?", (640, 360), [
+            label("Question", "", (0, 30), (580, 60), 28, "#e8eef8", bold=False),
+            button("PYes", "BUY", (-130, -90), size=(220, 80), color=GREEN),
+            button("PNo", "NO", (130, -90), size=(220, 80), color=GREY)])]),
+        panel("InsufficientFundPopUp", "PlayerSelectInfficient", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
+            label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
+            button("backToplayerMenu", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
+        panel("StoreInsufficientPopUp", "InsufficientPopUp", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
+            label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
+            button("ok", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
     ]
 
 def popup(name, title_text, message_name, message, buttons, extra=()):
@@ -311,16 +441,16 @@ def main_menu():
          "RewardPopUp": "Canvas/RewardPopUp", "rateme_text": "Canvas/RateUsPopUp/RateUsPopUpPanel/RateText",
          "LinkCopiedNote": "Canvas/LinkCopiedNote", "crossImageSprite": "Canvas/MainMenuPanel/CrossPopUp/CrossPromo"},
         {"type": "MainMenu", "GunSelection": "Canvas/PlayerSelectionPanel", "Credit": "Canvas/CreditPanel", "ExitMenu": "Canvas/ExitPanel",
-         "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel"},
+         "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel",
+         "PlayerSelectionScript": {"object": GUN_PANEL, "component": "PlayerSelectionMenu"}},
         {"type": "MenuBackButton", "Camera2d": "GunStage"},
-        {"type": "LevelPicker", "LevelSelect": "Canvas/LevelSelectionPanel", "LoadingScene": "Canvas/ControllerSelectionPanel"},
         {"type": "Loading", "LoadingPanel": "Canvas/LoadingPanel"},
         {"type": "RestartLevel"},
     ])
     # The ad service first, so its bridge hears the screens' questions (and the banner can load).
     ads = obj("Ads", comps=[{"type": "AdServiceStartup"}])
     return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
-                         canvas([top_bar(), main_menu_panel()] + panels() + popups())]
+                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups())]
 
 def main():
     print(write_scene("Splash", splash()))

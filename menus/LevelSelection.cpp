@@ -1,0 +1,75 @@
+#include "menus/LevelSelection.h"
+
+#include "core/AceEvents.h"
+#include "core/PrefKeys.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ui/Graphic.h"
+#include "menus/Menus.h"
+
+using namespace gr;
+
+namespace {
+bool isLevelName(const std::string& s) {
+  return s.find("ForestLevel") != std::string::npos || s.find("StreetLevel") != std::string::npos ||
+         s.find("AirportLevel") != std::string::npos;
+}
+}  // namespace
+
+void LevelSelection::OnEnable() {
+  Ace::OnEnable();
+  if (!Levels.empty() && Levels[0]) Levels[0]->SetActive(true);
+}
+
+void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
+  const std::string name = sender.toString();
+  if (isLevelName(name)) {
+    Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", "ControllerSelection");
+    Menus::raiseGroup("LevelSelection");
+    PlayerPrefs::SetString(PrefKeys::LevelToload, name);
+    // The back action leaves this state alone; the panel's own back button is handled here.
+    Menus::currentMenu = MenuStates::ControllerSelection;
+  } else if (name == "LPrevious" || name == "LevelType" || name == "LNext") {
+    if (AceEvents::AceTweenCall.hasSubscribers()) AceEvents::AceTweenCall.raise("texttween");
+    ++LevelIndex;
+    updateInfo();
+  } else if (name == "ControlSelectionBack" && Menus::currentMenu == MenuStates::ControllerSelection) {
+    // The back buttons' handler has already seen this press (it comes first in the scene) and
+    // did nothing in this state: back to the level list.
+    Menus::raiseGroup("ControllerSelection");
+    Menus::raiseGroup("LevelSelection");
+    Menus::currentMenu = MenuStates::LevelSelection;
+  }
+}
+
+void LevelSelection::limitBoundsForIndex() {
+  const int n = static_cast<int>(Levels.size());
+  if (LevelIndex > n - 1)
+    LevelIndex = 0;
+  else if (LevelIndex < 0)
+    LevelIndex = n - 1;
+  for (const Ref<GameObject>& page : Levels)
+    if (page) page->SetActive(false);
+}
+
+void LevelSelection::updateInfo() {
+  limitBoundsForIndex();
+  if (Levels.empty()) return Log::error("LevelSelection on '" + gameObject()->name + "': Levels is empty");
+  const size_t i = static_cast<size_t>(LevelIndex);
+  if (Levels[i]) Levels[i]->SetActive(true);
+  if (!LevelTypeText) return;
+  if (i < LevelNames.size())
+    LevelTypeText->text = LevelNames[i];
+  else
+    Log::error("LevelSelection on '" + gameObject()->name + "': page " + std::to_string(i) + " has no name in LevelNames");
+}
+
+GR_REGISTER(LevelSelection, [](TypeBuilder<LevelSelection>& t) {
+  t.base<Ace>();
+  t.field("Levels", &LevelSelection::Levels);
+  t.field("LevelNames", &LevelSelection::LevelNames);
+  t.field("LevelTypeText", &LevelSelection::LevelTypeText);
+  t.field("LevelIndex", &LevelSelection::LevelIndex);
+  t.field("LoadingScene", &LevelSelection::LoadingScene);
+  t.method("updateInfo", &LevelSelection::updateInfo);
+})

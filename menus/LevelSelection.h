@@ -1,0 +1,28 @@
+// The level selection: one page of level buttons per place (Forest, Street, Airport), flipped
+// forward with wrap-around by "LPrevious", "LevelType" and "LNext" (all three go forward: from the
+// last page the next is the first). A level button is named after its scene ("ForestLevel3");
+// pressing a playable one stores the level under "LevelToload" and opens the control-mode panel,
+// which leads on to loading, and whose back button ("ControlSelectionBack") returns here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Ace.h"
+
+namespace gr {
+class Text;
+}
+
+class LevelSelection : public Ace {
+ public:
+  std::vector<gr::Ref<gr::GameObject>> Levels;  // the pages, in display order
+  std::vector<std::string> LevelNames;          // each page's title
+  gr::Ref<gr::Text> LevelTypeText;
+  int LevelIndex = 0;                           // the page on show; kept while the panel is off
+  gr::Ref<gr::GameObject> LoadingScene;         // the control-mode panel ("ControllerSelection")
+
+  void OnEnable() override;
+  void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
+  void updateInfo();
+  void limitBoundsForIndex();
+};

@@ -1,0 +1,215 @@
+// The gun selection on the game's own main menu: buying after the confirmation (coins and gun
+// saved together), the not-enough-coins popup, the video unlock paid to the gun that asked, the
+// first gun always owned, the channel link paid once, and a scene whose gun lacks its texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameTest.h"
+#include "core/PrefKeys.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ads/HouseAds.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "hud/TotalCurrency.h"
+#include "menus/PlayerSelectionMenu.h"
+
+using namespace gr;
+
+namespace {
+const std::string kPanel = "Canvas/PlayerSelectionPanel";
+
+class GunSelection : public grtest::GameTest {
+ protected:
+  void openGuns(int coins = 0) {
+    PlayerPrefs::SetInt(PrefKeys::TotalCurrency, coins);
+    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+    seconds(1);
+    press("Canvas/MainMenuPanel/Play");
+    seconds(0.6);
+    guns = PlayerSelectionMenu::instance.get();
+    ASSERT_NE(guns, nullptr);
+  }
+  void browse(int gun) {
+    press(kPanel + "/Thumb" + std::to_string(gun));
+    seconds(0.3);
+  }
+  void tap(const std::string& path) {
+    press(path);
+    seconds(0.6);
+  }
+  std::string textOf(const std::string& path) { return get<Text>(path)->text; }
+  bool active(const std::string& path) { return find(path)->activeInHierarchy(); }
+  int coins() { return PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0); }
+  PlayerSelectionMenu* guns = nullptr;
+};
+}  // namespace
+
+TEST_F(GunSelection, SelectOnALockedGunAsksToConfirmWhenTheCoinsCoverItAndSaysSoWhenNot) {
+  struct Case {
+    int coins;
+    const char* popup;
+    const char* other;
+  } cases[] = {{300, "Canvas/PurchacePopUp", "Canvas/InsufficientFundPopUp"},
+               {299, "Canvas/InsufficientFundPopUp", "Canvas/PurchacePopUp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coins);
+    openGuns(c.coins);
+    browse(1);  // the revolver, 300 coins
+    EXPECT_EQ(textOf(kPanel + "/Select/Label"), "buy");
+    EXPECT_EQ(textOf(kPanel + "/PricePlate/Price"), "300");
+    tap(kPanel + "/Select");
+    EXPECT_TRUE(active(c.popup));
+    EXPECT_FALSE(active(c.other));
+    EXPECT_FALSE(active("Canvas/LevelSelectionPanel")) << "a locked gun never leads to the levels";
+    EXPECT_EQ(coins(), c.coins);
+  }
+}
+
+TEST_F(GunSelection, ConfirmingTakesThePriceOnceAndTheGunIsOwnedForGood) {
+  openGuns(1000);
+  browse(1);
+  tap(kPanel + "/Select");
+  EXPECT_EQ(textOf("Canvas/PurchacePopUp/Box/Question"), "Do you want to purchace this for 300?");
+  tap("Canvas/PurchacePopUp/Box/PYes");
+  EXPECT_EQ(coins(), 700);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PurchaseStatus(1)), 1);
+  EXPECT_EQ(textOf(kPanel + "/Select/Label"), "select");
+  EXPECT_EQ(textOf(kPanel + "/PricePlate/Price"), "Purchased");
+  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "700");
+  EXPECT_FALSE(active(kPanel + "/VideoPanel")) << "a bought gun needs no videos";
+  // A second confirmation (a double tap) takes nothing more.
+  guns->OnPlayerConfirmation();
+  EXPECT_EQ(coins(), 700);
+  // Coins spent elsewhere after the popup opened: the confirmation buys nothing.
+  browse(3);  // the shotgun, 1000 coins
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 999);
+  guns->OnPlayerConfirmation();
+  EXPECT_EQ(coins(), 999);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PurchaseStatus(3)), 0);
+  EXPECT_EQ(textOf(kPanel + "/Select/Label"), "buy");
+  // The owned gun is the one the level will create.
+  browse(1);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex), 1);
+  tap(kPanel + "/Select");
+  EXPECT_TRUE(active("Canvas/LevelSelectionPanel"));
+}
+
+TEST_F(GunSelection, TheThirdGunIsOwnedAfterThreeWatchedVideosAndAClosedOneCountsNothing) {
+  openGuns();
+  EXPECT_EQ(PlayerPrefs::GetInt("Train10_video_count"), 10);
+  browse(2);
+  EXPECT_TRUE(active(kPanel + "/VideoPanel"));
+  EXPECT_EQ(textOf(kPanel + "/VideoPanel/Count"), "Watch 3 Videos to Unlock!");
+  HouseAds::script({"ready", "closed early"});
+  tap(kPanel + "/VideoPanel/WatchGunVideo");
+  EXPECT_EQ(PlayerPrefs::GetInt("Train3_video_count"), 3);
+  for (int left = 2; left >= 0; --left) {
+    HouseAds::script({"ready", "watched"});
+    tap(kPanel + "/VideoPanel/WatchGunVideo");
+    EXPECT_EQ(PlayerPrefs::GetInt("Train3_video_count"), left);
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PurchaseStatus(2)), 1);
+  EXPECT_FALSE(active(kPanel + "/VideoPanel"));
+  EXPECT_EQ(textOf(kPanel + "/Select/Label"), "select");
+  // No offer once owned: a further video is not even asked for.
+  guns->OnButtonClick(Variant(std::string("WatchGunVideo")), nullptr);
+  EXPECT_EQ(PlayerPrefs::GetInt("Train3_video_count"), 0);
+  // The first gun has no video panel; the ring follows the gun on display.
+  browse(0);
+  EXPECT_FALSE(active(kPanel + "/VideoPanel"));
+  EXPECT_TRUE(active(kPanel + "/Thumb0/Ring"));
+  EXPECT_FALSE(active(kPanel + "/Thumb2/Ring"));
+}
+
+TEST_F(GunSelection, AVideoForOneGunPaysNothingWhenThePlayerBrowsedOnBeforeItEnded) {
+  HouseAds::setInstant(false);
+  openGuns();
+  browse(4);
+  tap(kPanel + "/VideoPanel/WatchGunVideo");
+  browse(5);
+  seconds(6);
+  EXPECT_EQ(PlayerPrefs::GetInt("Train5_video_count"), 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("Train6_video_count"), 6);
+}
+
+TEST_F(GunSelection, OpeningShowsTheFirstGunOwnedEvenAfterTheSaveWasCleared) {
+  openGuns();
+  browse(4);
+  PlayerPrefs::DeleteAll();
+  tap(kPanel + "/PlayerSelectionBack");
+  tap("Canvas/MainMenuPanel/Play");
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PurchaseStatus(0)), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex, -1), 4) << "the panel reopens on the gun last shown";
+  browse(0);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex, -1), 0);
+  EXPECT_EQ(textOf(kPanel + "/Select/Label"), "select");
+  EXPECT_TRUE(active("GunStage/Turntable/Gun0"));
+  EXPECT_FALSE(active("GunStage/Turntable/Gun4"));
+}
+
+TEST_F(GunSelection, TheChannelLinkPaysOnceAndStaysHiddenOnLaterRuns) {
+  openGuns(50);
+  tap(kPanel + "/ChannelLink");
+  EXPECT_EQ(coins(), 100050);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(active(kPanel + "/ChannelLink"));
+  guns->goToYouTubeChannel();
+  EXPECT_EQ(coins(), 100050);
+  openGuns(coins());
+  EXPECT_FALSE(active(kPanel + "/ChannelLink"));
+}
+
+TEST_F(GunSelection, AGunWithFewerTextsThanTheScreenIsAnErrorNamingTheGun) {
+  openGuns();
+  guns->AllPlayers[3].info.resize(1);
+  browse(3);
+  EXPECT_TRUE(Log::contains("gun 3: info has 1 texts for 2 infoTexts", LogLevel::Error));
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex), 3);
+}
+
+// The store on the same menu: an upgrade takes its cost and rises a level in one save, shows the
+// next cost, says so when the coins fall short, and hides its buy button once complete.
+TEST_F(GunSelection, AnUpgradeRisesALevelForItsCostUntilItIsComplete) {
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 1400);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  seconds(1);
+  tap("Canvas/MainMenuPanel/Store");
+  const std::string row = "Canvas/StorePanel/Box/BulletUpgrade";
+  EXPECT_EQ(textOf(row + "/BuyBulletUpgrade/Cost"), "500");
+  tap(row + "/BuyBulletUpgrade");
+  EXPECT_EQ(coins(), 900);
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 1);
+  EXPECT_EQ(textOf(row + "/BuyBulletUpgrade/Cost"), "1000");
+  EXPECT_FLOAT_EQ(get<Image>(row + "/Bar/Fill")->fillAmount, 0.2f);
+  tap(row + "/BuyBulletUpgrade");  // 1000 > 900
+  EXPECT_EQ(coins(), 900);
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 1);
+  EXPECT_TRUE(active("Canvas/StoreInsufficientPopUp"));
+  tap("Canvas/StoreInsufficientPopUp/Box/ok");
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 100000);
+  for (int i = 0; i < 4; ++i) tap(row + "/BuyBulletUpgrade");
+  EXPECT_EQ(PlayerPrefs::GetInt("BulletUpgrade"), 5);
+  EXPECT_EQ(coins(), 100000 - 1000 - 2000 - 4000 - 8000);
+  EXPECT_FALSE(active(row + "/BuyBulletUpgrade"));
+  EXPECT_EQ(textOf(row + "/Gives"), "Complete!");
+  EXPECT_EQ(PlayerPrefs::GetInt("TimeUpgrade"), 0) << "each upgrade keeps its own level";
+}
+
+// Free coins: each video watched to its end pays 5000 once; one closed early pays nothing.
+TEST_F(GunSelection, AWatchedVideoOnTheFreeCoinsPanelPaysFiveThousandOnce) {
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 10);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  seconds(1);
+  tap("Canvas/MainMenuPanel/FreeCoins");
+  EXPECT_TRUE(active("Canvas/FreeCoinsPanel/Box/Video"));
+  EXPECT_FALSE(active("Canvas/FreeCoinsPanel/Box/NoVideo"));
+  HouseAds::script({"ready", "watched"});
+  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
+  EXPECT_EQ(coins(), 5010);
+  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "5010");
+  HouseAds::script({"ready", "closed early"});
+  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
+  EXPECT_EQ(coins(), 5010);
+}

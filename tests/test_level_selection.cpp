@@ -1,0 +1,104 @@
+// The level selection on the game's own main menu: the pages flip forward with wrap-around, a
+// level opens once the one before it was won and shows its best score once won itself, a locked
+// or not-yet-built level cannot be started.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameTest.h"
+#include "core/PrefKeys.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ui/Graphic.h"
+#include "menus/LevelSelection.h"
+#include "menus/UnlockLevel.h"
+
+using namespace gr;
+
+namespace {
+const std::string kPages = "Canvas/LevelSelectionPanel/Box/Pages/";
+
+class LevelChoice : public grtest::GameTest {
+ protected:
+  void openLevels() {
+    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+    seconds(1);
+    for (const char* s : {"Canvas/MainMenuPanel/Play", "Canvas/PlayerSelectionPanel/Select"}) {
+      press(s);
+      seconds(0.6);
+    }
+    levels = get<LevelSelection>("Canvas/LevelSelectionPanel");
+    ASSERT_NE(levels, nullptr);
+  }
+  std::string button(const std::string& level) {
+    for (const char* place : {"Forest", "Street", "Airport"})
+      if (level.rfind(place, 0) == 0) return kPages + place + "/" + level;
+    return level;
+  }
+  bool active(const std::string& path) { return find(path)->activeInHierarchy(); }
+  LevelSelection* levels = nullptr;
+};
+}  // namespace
+
+TEST_F(LevelChoice, ThePagesFlipForwardAndTheLastLeadsToTheFirst) {
+  openLevels();
+  const char* titles[] = {"STREET", "AIRPORT", "FOREST", "STREET"};
+  const char* pages[] = {"Street", "Airport", "Forest", "Street"};
+  const char* commands[] = {"LNext", "LPrevious", "LevelType", "LNext"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(commands[i]);
+    levels->OnButtonClick(Variant(std::string(commands[i])), nullptr);
+    EXPECT_EQ(get<Text>("Canvas/LevelSelectionPanel/Box/PageName")->text, titles[i]);
+    for (const char* p : {"Forest", "Street", "Airport"}) EXPECT_EQ(active(kPages + p), std::string(p) == pages[i]) << p;
+  }
+}
+
+TEST_F(LevelChoice, ALevelOpensOnceTheOneBeforeWasWonAndShowsItsBestScoreOnceWonItself) {
+  PlayerPrefs::SetInt("ForestLevel1Unlock", 1);
+  PlayerPrefs::SetInt("ForestLevel1Score", 1450);
+  engine().setSceneList({"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2", "ForestLevel3"});
+  openLevels();
+  struct Case {
+    const char* level;
+    bool open, lock, best;
+  } cases[] = {
+      {"ForestLevel1", true, false, true},    // the first of a place is always open; won, so its score shows
+      {"ForestLevel2", true, false, false},   // open: the first was won; not won itself
+      {"ForestLevel3", false, true, false},   // ForestLevel2 not won
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const std::string b = button(c.level);
+    EXPECT_EQ(get<UnlockLevel>(b)->unlocked(), c.open);
+    EXPECT_EQ(find(b + "/Lock")->activeSelf(), c.lock);
+    EXPECT_EQ(find(b + "/Number")->activeSelf(), c.open);
+    EXPECT_EQ(find(b + "/Best")->activeSelf(), c.best);
+  }
+  EXPECT_EQ(get<Text>(button("ForestLevel1") + "/Best")->text, "1450");
+}
+
+TEST_F(LevelChoice, ALockedOrUnbuiltLevelCannotBeStarted) {
+  // Every level of the places is won, so only the scene list holds a level back.
+  for (const char* p : {"Forest", "Street", "Airport"})
+    for (int i = 1; i <= 15; ++i) PlayerPrefs::SetInt(PrefKeys::LevelUnlock(p + std::string("Level") + std::to_string(i)), 1);
+  engine().setSceneList({"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2"});
+  openLevels();
+  const std::string soon = button("ForestLevel3");
+  EXPECT_TRUE(find(soon + "/Soon")->activeSelf());
+  EXPECT_FALSE(find(soon + "/Lock")->activeSelf());
+  EXPECT_FALSE(get<UnlockLevel>(soon)->unlocked());
+  press(soon);
+  seconds(0.6);
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "") << "a level not in the build is never chosen";
+  EXPECT_FALSE(find(button("ForestLevel2") + "/Soon")->activeSelf());
+  press(button("ForestLevel2"));
+  seconds(0.6);
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "ForestLevel2");
+}
+
+TEST_F(LevelChoice, ALockedLevelCannotBeStartedFromTheMenu) {
+  openLevels();
+  press(button("ForestLevel2"));
+  seconds(0.6);
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "");
+  EXPECT_FALSE(find("Canvas/ControllerSelectionPanel")->activeSelf());
+}
