@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchUtil.h"
 #include "core/Ace.h"
 #include "core/PrefKeys.h"
@@ -26,18 +27,8 @@ const char* const kHeavy[] = {"ForestLevel15", "StreetLevel15", "AirportLevel15"
 
 // A fresh headless game in a level, play begun at once (the instructions already seen).
 bool enter(const std::string& name) {
-  EngineConfig cfg;
-  cfg.seed = 7;
-  cfg.headless = true;
-  Engine::reset(cfg);
-  Ace::resetStaticsForTests();
-  AudioDevice::useHeadless();
-  UrlOpener::setHeadless(true);
-  PlayerPrefs::openInMemory();
-  PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
-  Screen::width = 1280;
-  Screen::height = 720;
-  return Engine::get().loadSceneNow(name);
+  std::string error;
+  return enterLevel(name, 1280, 720, error);
 }
 
 int drawnRenderers() {

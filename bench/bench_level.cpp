@@ -31,6 +31,7 @@
 
 #include "app/Autoplay.h"
 #include "bench/BareLoop.h"
+#include "bench/BenchGame.h"
 #include "bench/BenchUtil.h"
 #include "app/InputScript.h"
 #include "core/Ace.h"
@@ -61,33 +62,8 @@ const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 
-// ---------------------------------------------------------------------------------------------
-// The game around a level, set up the way the runner does it headless: a fresh engine on a fixed
-// seed, no sound, an in-memory save in which the instructions have been seen often enough that
-// play begins at once (a returning player's level start).
-
-bool startLevel(const std::string& name, std::string& error) {
-  EngineConfig cfg;
-  cfg.seed = 7;
-  cfg.headless = true;
-  Engine::reset(cfg);
-  Ace::resetStaticsForTests();
-  AudioDevice::useHeadless();
-  UrlOpener::setHeadless(true);
-  PlayerPrefs::openInMemory();
-  PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
-  Screen::width = kWidth;
-  Screen::height = kHeight;
-  if (Engine::get().buildIndexOf(name) < 0) {
-    error = "the scene " + name + " is not in the scene list";
-    return false;
-  }
-  if (!Engine::get().loadSceneNow(name)) {
-    error = "the scene " + name + " did not load";
-    return false;
-  }
-  return true;
-}
+// A returning player's level start, headless (bench/BenchGame.h).
+bool startLevel(const std::string& name, std::string& error) { return enterLevel(name, kWidth, kHeight, error); }
 
 // ---------------------------------------------------------------------------------------------
 // One window and renderer for every GL benchmark here. bench_render.cpp keeps a window of its

@@ -29,17 +29,22 @@ Box onScreen(int screenW, int screenH, float ax, float ay, float px, float py, f
   return {static_cast<int>(cx - w / 2), static_cast<int>(screenH - cy - h / 2), static_cast<int>(w), static_cast<int>(h)};
 }
 
+// This game's entry (g7) of a feed that promotes game 3, with its two pictures on the server.
+void serveFeed(grtest::LocalHttpServer& server) {
+  server.serve("/quorvel/quorvel.xml",
+               "<quorvel gameid=\"3\" promo=\"P\"><promo crossimagel=\"" + server.url("/other.png") +
+                   "\" crosslinkto=\"https://s/p\"/><g7 imagel=\"" + server.url("/cross.png") +
+                   "\" linkto=\"https://s/7\" ratetext=\"Rate\" unlockmode=\"1\" downloadnow=\"" + server.url("/dn.png") +
+                   "\" downloadnow_goto=\"https://s/d\"/></quorvel>");
+}
+
 bool near(const uint8_t* p, int r, int g, int b) { return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30; }
 
 }  // namespace
 
 TEST(PromoRendered, TheMenuShowsTheDownloadedPicturesInPlaceOfThePlaceholders) {
   grtest::LocalHttpServer server;
-  server.serve("/quorvel/quorvel.xml",
-               "<quorvel gameid=\"3\" promo=\"P\"><promo crossimagel=\"" + server.url("/other.png") +
-                   "\" crosslinkto=\"https://s/p\"/><g7 imagel=\"" + server.url("/cross.png") +
-                   "\" linkto=\"https://s/7\" ratetext=\"Rate\" unlockmode=\"1\" downloadnow=\"" + server.url("/dn.png") +
-                   "\" downloadnow_goto=\"https://s/d\"/></quorvel>");
+  serveFeed(server);
   server.serve("/cross.png", grtest::solidPng(400, 300, 30, 210, 120), "image/png");
   server.serve("/dn.png", grtest::solidPng(640, 120, 230, 60, 200), "image/png");
 
@@ -77,11 +82,7 @@ TEST(PromoRendered, TheMenuShowsTheDownloadedPicturesInPlaceOfThePlaceholders) {
 // download-now picture in its lower left, at a landscape and an upright window.
 TEST(PromoRendered, TheShippedMainMenuShowsTheDownloadedPicturesInItsCorners) {
   grtest::LocalHttpServer server;
-  server.serve("/quorvel/quorvel.xml",
-               "<quorvel gameid=\"3\" promo=\"P\"><promo crossimagel=\"" + server.url("/other.png") +
-                   "\" crosslinkto=\"https://s/p\"/><g7 imagel=\"" + server.url("/cross.png") +
-                   "\" linkto=\"https://s/7\" ratetext=\"Rate\" unlockmode=\"1\" downloadnow=\"" + server.url("/dn.png") +
-                   "\" downloadnow_goto=\"https://s/d\"/></quorvel>");
+  serveFeed(server);
   server.serve("/cross.png", grtest::solidPng(400, 400, 30, 210, 120), "image/png");
   server.serve("/dn.png", grtest::solidPng(640, 640, 230, 60, 200), "image/png");
   ScopedEnv feedUrl("GLASSRANGE_FEED_URL", server.url("/quorvel/quorvel.xml"));
