@@ -173,6 +173,9 @@ void ReadXML::Update() {
         imgdownloadnow = part;
         target->sprite = gr::Pictures::spriteOf(part);
         target->spriteParams = nullptr;
+        // The placeholder's tint and face give way to the picture's own colours.
+        target->color = gr::Color::white();
+        if (gr::Transform* face = target->transform().Find("Face")) face->gameObject()->SetActive(false);
       } else {
         gr::Log::error("Download-now picture: " + why + " of its placeholder; the placeholder stays");
       }

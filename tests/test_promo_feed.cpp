@@ -66,6 +66,9 @@ TEST_F(PromoFeed, TheEntryAndPictureFollowThePromotedGameAndTheScreenShape) {
     EXPECT_EQ(r->imgdownloadnow->height, 96);
     EXPECT_EQ(downloadNowImage()->sprite, Pictures::spriteOf(r->imgdownloadnow));
     EXPECT_EQ(Pictures::find(downloadNowImage()->sprite)->rgba[0], 230);
+    // The placeholder's own tint and face make way for the picture.
+    EXPECT_EQ(downloadNowImage()->color, Color::white());
+    EXPECT_FALSE(active("Canvas/Mainmenu/downloadOtherGame/Face"));
   }
 }
 
@@ -198,6 +201,7 @@ TEST_F(PromoFeed, PicturesThatFailLeaveThePlaceholder) {
     EXPECT_FALSE(active("Canvas/Mainmenu/CrossPopUp"));
     EXPECT_EQ(crossImage()->sprite, "roundedRect");
     EXPECT_EQ(downloadNowImage()->sprite, "roundedRect");
+    EXPECT_TRUE(active("Canvas/Mainmenu/downloadOtherGame/Face"));
   }
 }
 

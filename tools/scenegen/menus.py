@@ -398,9 +398,13 @@ def promotion():
         obj("CrossPopUp", active=False, comps=[rect((1, 0), pos=(-140, 150), size=corner)], kids=[
             obj("CrossPromo", comps=[full(), image("roundedRect", "#ffffff", params=rounded(corner, 24)),
                                      {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}])]),
-        # White, so that the picture shows in its own colours (an image tints its sprite).
-        obj("downloadOtherGame", comps=[rect((0, 0), pos=(140, 150), size=corner), image("roundedRect", "#ffffff", params=rounded(corner, 24)),
+        # Until the feed's picture comes the square shows the studio's own face (a tint and a
+        # word); ReadXML turns the tint white, so that the picture shows in its own colours, and
+        # hides the face.
+        obj("downloadOtherGame", comps=[rect((0, 0), pos=(140, 150), size=corner), image("roundedRect", "#2a4a7a", params=rounded(corner, 24)),
                                         {"type": "AceButton", "SelectedButtonType": "EventGenerator", "canVibrate": False}], kids=[
+            obj("Face", comps=[full()], kids=[label("Title", "NEW", (0, 44), (190, 50), 40, "#ffd23a"),
+                              label("Line", "GAMES SOON", (0, 4), (190, 34), 22, "#e8eef8")]),
             plate("Caption", (200, 48), (0, -76), [label("Label", "FROM THE STUDIO", (0, 0), (196, 44), 18, "#ffd23a")], color="#0b1424d8")]),
         button("moregames", "MORE GAMES", (140, 290), size=(200, 56), color=GREY, anchor=(0, 0), font=20, vibrate=False),
         button("BTN_FreeCoins", "GIFT", (-140, 290), size=(200, 56), color=AMBER, anchor=(1, 0), font=22, vibrate=False),
