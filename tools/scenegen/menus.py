@@ -383,7 +383,9 @@ def gun_popups():
 
 def popup(name, title_text, message_name, message, buttons, extra=()):
     # A dimmed screen with a plate in the middle; its buttons are named after their commands.
-    return obj(name, active=False, comps=[full(), image("white", "#04070cb0")], kids=[
+    # The dimming fades in each time the popup opens (on the game clock: menus never pause).
+    return obj(name, active=False, comps=[full(), image("white", "#04070cb0"),
+                                          {"type": "FadeEffectHandler", "_fademode": "FadeIn", "fadeAmount": 0.69, "fadeTime": 0.25}], kids=[
         plate(name + "Panel", (640, 380), (0, -20), [
             label("Title", title_text, (0, 120), (600, 56), 40, "#ffd23a"),
             label(message_name, message, (0, 30), (580, 110), 26, "#e8eef8", bold=False),
