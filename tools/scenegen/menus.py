@@ -236,7 +236,7 @@ def star_panel():
                                  {"type": "LevelButtonCreator", "FirstButton": f"{box}/Levels/Level_2", "ObjToCreateCount": STAR_LEVELS}],
                 kids=[star_level(2)]),
             button("watchVideoLevel", "Watch Video ", (-140, -170), size=(300, 80), color=AMBER, font=28),
-            button("backToLevelSelection", "BACK", (170, -170), size=(220, 80), color=GREY)], raycast=True)])
+            button("backToLevelSelection", "BACK", (170, -170), size=(220, 80), color=GREY)], color="#12203aff", raycast=True)])
 
 def main_menu_panel():
     col = [("Play", "PLAY", 40, (440, 104), GREEN, 50), ("Store", "STORE", -70, (400, 76), BLUE, 32),
