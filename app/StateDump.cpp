@@ -7,12 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
 #include "hud/INGameUI.h"
 #include "ads/ExternalPromoHandling.h"
 #include "menus/Menus.h"
 #include "menus/PlayerSelectionMenu.h"
+#include "menus/LevelUnLocker.h"
 #include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
 
@@ -69,6 +71,13 @@ nlohmann::json stateDump() {
                                                                                                                                : "locked";
     }
   progress["levels"] = levels;
+  // The star levels: the one the next video completes, and the stars of each so far.
+  progress["nextLevel"] = gr::PlayerPrefs::GetString(PrefKeys::nextLevel, PrefKeys::nextLevelDefault);
+  nlohmann::json stars = nlohmann::json::object();
+  if (s)
+    for (LevelUnLocker* u : s->FindObjectsOfType<LevelUnLocker>(true))
+      stars[u->gameObject()->name] = gr::PlayerPrefs::GetInt(u->gameObject()->name, 0);
+  progress["starLevels"] = stars;
   progress["upgrades"] = {{Upgrades::Bullets, Upgrades::level(Upgrades::Bullets)},
                           {Upgrades::Time, Upgrades::level(Upgrades::Time)},
                           {Upgrades::Steady, Upgrades::level(Upgrades::Steady)}};
@@ -80,6 +89,13 @@ nlohmann::json stateDump() {
       for (const gr::Ref<gr::GameObject>* p : {&hud->HUDMenu, &hud->ResumeMenu, &hud->GameEndMenu, &hud->GameFailMenu})
         if (*p && (*p)->activeInHierarchy()) panels.push_back((*p)->name);
   j["activePanels"] = panels;
+  // What the HUD's counters read, as the player sees them.
+  nlohmann::json counters = nlohmann::json::object();
+  if (s)
+    if (INGameUI* hud = s->FindObjectOfType<INGameUI>())
+      for (auto [name, text] : {std::pair{"bullets", &hud->BulletText}, {"time", &hud->TimeText}, {"targets", &hud->TargetsCountText}})
+        if (*text) counters[name] = (*text)->text;
+  j["hudTexts"] = counters;
   j["Menus"] = {{"currentMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::currentMenu))},
                 {"previousMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::previousMenu))},
                 {"clickIndex", ExternalPromoHandling::clickIndex},

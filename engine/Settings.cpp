@@ -23,6 +23,8 @@ const std::vector<SettingInfo>& table() {
       {"VideoChannelUrl", "https://www.youtube.com/@GlassRangeStudio",
        "the studio's video channel (gun selection reward link)"},
       {"FeedUrl", "https://glassrange.example/quorvel/quorvel.xml", "the promotion feed (XML)"},
+      {"ProductName", "Glass Range",
+       "the application's product name; a testing build whose name contains allLevels marks every level"},
       {"Quality", "auto", "the quality level: 0 plain, 1 with shadows and antialiasing, auto: the screen and memory decide"},
       {"AdAppKey", "grdemo-4f7c2a91e65b3d08", "the advertising service's app key", true},
   };

@@ -2,7 +2,12 @@
 // saved together), the not-enough-coins popup, the video unlock paid to the gun that asked, the
 // first gun always owned, the channel link paid once, and a scene whose gun lacks its texts.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "GameTest.h"
@@ -212,4 +217,54 @@ TEST_F(GunSelection, AWatchedVideoOnTheFreeCoinsPanelPaysFiveThousandOnce) {
   HouseAds::script({"ready", "closed early"});
   tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
   EXPECT_EQ(coins(), 5010);
+}
+
+// The player buys, and the program dies before the next frame (a crash, the phone killing the
+// game): the save on disk holds the purchase whole, coins taken and the gun or upgrade owned.
+TEST_F(GunSelection, AProgramKilledRightAfterABuyKeepsTheCoinsAndThePurchaseTogether) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> taps;  // the last one buys
+    int price;
+    std::string key;
+    int value;
+  } cases[] = {
+      {"a gun", {"Canvas/MainMenuPanel/Play", kPanel + "/Thumb1", kPanel + "/Select", "Canvas/PurchacePopUp/Box/PYes"}, 300,
+       PrefKeys::PurchaseStatus(1), 1},
+      {"an upgrade", {"Canvas/MainMenuPanel/Store", "Canvas/StorePanel/Box/TimeUpgrade/BuyTimeUpgrade"}, 500, "TimeUpgrade", 1},
+  };
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("glassrange-killed-buy-" + std::to_string(::getpid()) + ".sqlite");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(PlayerPrefs::open(file.string()));
+    PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 1000);
+    PlayerPrefs::close();  // the buyer opens the file itself
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Log::stopCapture();
+      if (!PlayerPrefs::open(file.string()) || !engine().loadSceneNow("MainMenu")) _exit(2);
+      seconds(1);
+      for (size_t i = 0; i < c.taps.size(); ++i) {
+        GameObject* g = find(c.taps[i]);
+        AceButton* b = g ? g->GetComponent<AceButton>() : nullptr;
+        if (!b) _exit(3);
+        b->press();
+        if (i + 1 == c.taps.size()) raise(SIGKILL);  // the buy's frame never ends
+        seconds(0.6);
+      }
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the buyer ended otherwise: " << status;
+    ASSERT_TRUE(PlayerPrefs::open(file.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCurrency), 1000 - c.price);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.value);
+    PlayerPrefs::close();
+    PlayerPrefs::openInMemory();
+  }
+  std::filesystem::remove(file);
 }

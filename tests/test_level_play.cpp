@@ -396,8 +396,9 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
 }
 
 // A player's progression on one save folder: the bot wins ForestLevel1 for coins; back in the
-// menu ForestLevel2 is open, the coins buy the revolver after the confirmation, and ForestLevel2
-// starts with the revolver in the player's hand.
+// menu the coins buy a bullet upgrade in the store and the revolver after the confirmation,
+// ForestLevel2 is open, and it starts with the revolver in the player's hand and one bullet more
+// on the HUD than the rules grant.
 TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
   TempDir dir;
   const GameRun won = play("--scene ForestLevel1 --autoplay --seed 7", dir);
@@ -409,18 +410,25 @@ TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
   {
     std::ofstream out(file);
     out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
-           "1.000 press Play\n2.000 press Thumb1\n3.000 press Select\n4.000 press PYes\n5.000 press Select\n"
-           "6.000 press ForestLevel2\n7.000 press TouchMode\n";
+           "1.000 press Store\n2.000 press BuyBulletUpgrade\n3.000 press StoreBack\n"
+           "4.000 press Play\n5.000 press Thumb1\n6.000 press Select\n7.000 press PYes\n8.000 press Select\n"
+           "9.000 press ForestLevel2\n10.000 press TouchMode\n"
+           "13.000 down 0.5 0.5\n13.100 up 0.5 0.5\n";  // a tap past the instructions
   }
-  const GameRun menu = play("--scene MainMenu --replay " + file + " --seconds 10", dir);
+  const GameRun menu = play("--scene MainMenu --replay " + file + " --seconds 15", dir);
   ASSERT_EQ(menu.exitCode, 0) << menu.log;
   const json& prefs = menu.state["prefs"];
   EXPECT_EQ(menu.state["scene"], "ForestLevel2") << menu.log;
-  EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), coins - 300);
+  EXPECT_EQ(prefs.value(PrefKeys::TotalCurrency, 0), coins - 500 - 300);
   EXPECT_EQ(prefs.value(PrefKeys::PurchaseStatus(1), 0), 1);
   EXPECT_EQ(prefs.value(PrefKeys::PlayerIndex, -1), 1);
   EXPECT_EQ(menu.state["GameController"]["gun"], "Gun1") << menu.state["GameController"].dump();
   EXPECT_EQ(menu.state["progress"]["ownedGuns"], json::array({0, 1}));
-  EXPECT_EQ(menu.state["progress"]["upgrades"]["BulletUpgrade"], 0);
+  EXPECT_EQ(menu.state["progress"]["upgrades"]["BulletUpgrade"], 1);
+  const int bottles = menu.state["Ace"]["TotalTargets"];  // counted by the level itself
+  ASSERT_GT(bottles, 0);
+  const int granted = INGameUI::bulletsFor(bottles) + 1;
+  EXPECT_EQ(menu.state["Ace"]["MaxBullets"], granted);
+  EXPECT_EQ(menu.state["hudTexts"]["bullets"], std::to_string(granted)) << menu.state["hudTexts"].dump();
   EXPECT_EQ(menu.log.find("[error]"), std::string::npos) << menu.log;
 }

@@ -55,7 +55,8 @@ TEST_F(LevelChoice, ThePagesFlipForwardAndTheLastLeadsToTheFirst) {
 TEST_F(LevelChoice, ALevelOpensOnceTheOneBeforeWasWonAndShowsItsBestScoreOnceWonItself) {
   PlayerPrefs::SetInt("ForestLevel1Unlock", 1);
   PlayerPrefs::SetInt("ForestLevel1Score", 1450);
-  engine().setSceneList({"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2", "ForestLevel3"});
+  PlayerPrefs::SetInt("ForestLevel2Unlock", 2);  // only 1 means won
+  engine().setSceneList({"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2", "ForestLevel3", "ForestLevel4"});
   openLevels();
   struct Case {
     const char* level;
@@ -63,7 +64,8 @@ TEST_F(LevelChoice, ALevelOpensOnceTheOneBeforeWasWonAndShowsItsBestScoreOnceWon
   } cases[] = {
       {"ForestLevel1", true, false, true},    // the first of a place is always open; won, so its score shows
       {"ForestLevel2", true, false, false},   // open: the first was won; not won itself
-      {"ForestLevel3", false, true, false},   // ForestLevel2 not won
+      {"ForestLevel3", false, true, false},   // ForestLevel2 holds 2, not won
+      {"ForestLevel4", false, true, false},   // ForestLevel3 has no key at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -101,4 +103,21 @@ TEST_F(LevelChoice, ALockedLevelCannotBeStartedFromTheMenu) {
   seconds(0.6);
   EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "");
   EXPECT_FALSE(find("Canvas/ControllerSelectionPanel")->activeSelf());
+}
+
+// The panel shows its first page again whenever it is enabled, without hiding the page it was
+// on; the next page command leaves one page again.
+TEST_F(LevelChoice, ReEnablingThePanelShowsTheFirstPageBesideTheOneItWasOn) {
+  openLevels();
+  levels->OnButtonClick(Variant(std::string("LNext")), nullptr);
+  GameObject* panel = find("Canvas/LevelSelectionPanel");
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_TRUE(active(kPages + "Forest"));
+  EXPECT_TRUE(active(kPages + "Street"));
+  EXPECT_EQ(levels->LevelIndex, 1);
+  levels->OnButtonClick(Variant(std::string("LNext")), nullptr);
+  EXPECT_FALSE(active(kPages + "Forest"));
+  EXPECT_FALSE(active(kPages + "Street"));
+  EXPECT_TRUE(active(kPages + "Airport"));
 }

@@ -1,6 +1,7 @@
 // The gun selection and the level selection rendered for real, landscape and upright, and
 // checked by their pixels: the gun on display is drawn as its model in the middle, its ring marks
-// its thumbnail; the first level shows its number on green and the second its lock.
+// its thumbnail; the first level shows its number on green and the second its lock; a star level
+// completed by a video shows its stars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,20 +41,26 @@ float share(const Shot& s, Box b, F f) {
   return static_cast<float>(s.count(b.x, b.y, b.w, b.h, f)) / static_cast<float>(std::max(1, b.w * b.h));
 }
 
-// Renders the main menu after these presses (one a second from 1 s) at this window size.
-Shot menuAfter(const std::vector<std::string>& presses, const std::string& size, double at, std::string* log) {
+// Renders the main menu after these presses (at their times) at this window size.
+Shot menuAt(const std::vector<std::pair<double, std::string>>& presses, const std::string& size, double at, std::string* log) {
   char t[] = "/tmp/glassrange-shot-XXXXXX";
   const std::string dir = mkdtemp(t) ? t : "/tmp";
   const std::string file = dir + "/input.txt";
   {
     std::ofstream out(file);
     out << "# glassrange input v1\nseed 3\ndt 0.0166667\n";
-    for (size_t i = 0; i < presses.size(); ++i) out << (1.0 + static_cast<double>(i)) << " press " << presses[i] << "\n";
+    for (const auto& [when, name] : presses) out << when << " press " << name << "\n";
   }
   Shot s = grtest::renderShot("--scene MainMenu --windowed " + size + " --replay " + file, at, log);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return s;
+}
+// The same with one press a second from 1 s.
+Shot menuAfter(const std::vector<std::string>& presses, const std::string& size, double at, std::string* log) {
+  std::vector<std::pair<double, std::string>> timed;
+  for (size_t i = 0; i < presses.size(); ++i) timed.emplace_back(1.0 + static_cast<double>(i), presses[i]);
+  return menuAt(timed, size, at, log);
 }
 
 class ProgressRendered : public ::testing::TestWithParam<const char*> {};
@@ -80,6 +87,20 @@ TEST_P(ProgressRendered, TheFirstLevelShowsItsNumberAndTheSecondItsLock) {
   EXPECT_GT(share(s, first, [](const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }), 0.02f) << "its number";
   EXPECT_LT(share(s, second, greenish), 0.1f) << "ForestLevel2 is covered";
   EXPECT_GT(share(s, second, lockGrey), 0.08f) << "by its lock";
+}
+
+// The star levels after one watched video (the house video runs its five seconds on screen):
+// Level_2 shows its three stars, Level_3 is open, Level_4 still shows its lock.
+TEST_P(ProgressRendered, AWatchedVideoShowsThreeStarsOnTheLevelItCompleted) {
+  std::string log;
+  const Shot s = menuAt({{1, "Play"}, {2, "Select"}, {3, "StarLevels"}, {4, "watchVideoLevel"}, {10.5, "StarLevels"}}, GetParam(), 12, &log);
+  if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  auto blue = [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 70 && p[1] > 80; };
+  EXPECT_GT(share(s, layout(s, -159, -5, 70, 22), yellow), 0.12f) << "three stars under Level_2";
+  EXPECT_GT(share(s, layout(s, -53, 23, 70, 70), blue), 0.4f) << "Level_3 is open";
+  EXPECT_LT(share(s, layout(s, -53, -5, 70, 22), yellow), 0.01f) << "with no stars";
+  EXPECT_GT(share(s, layout(s, 53, 23, 70, 70), lockGrey), 0.08f) << "Level_4 shows its lock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ProgressRendered, ::testing::Values("1280x720", "405x720"), [](const auto& info) {

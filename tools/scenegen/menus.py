@@ -201,6 +201,43 @@ def level_pages():
         pages.append(obj(place, active=(place == "Forest"), comps=[full()], kids=kids))
     return obj("Pages", comps=[full()], kids=pages)
 
+# The star levels: each rewarded video completes the next numbered level with three stars.
+STAR_PANEL = "Canvas/LevelSelectionPanel/VideoUnlock"
+STAR_LEVELS = 8  # Level_2 and the seven after it
+
+def star_level(n):
+    # A numbered level button: its number, a lock until the level before it has stars, and three
+    # stars. The copies that LevelButtonCreator makes follow their own parts.
+    path = f"{STAR_PANEL}/Box/Levels/Level_{n}"
+    size = (84, 84)
+    return obj(f"Level_{n}", comps=[rect(size=size), {"type": "LevelObject"},
+                                    {"type": "LevelUnLocker", "lockButton": f"{path}/Lock", "levelCount": f"{path}/Count",
+                                     "buttonImage": f"{path}/Image", "Stars": [f"{path}/Stars/Star{k}" for k in range(1, 4)]}], kids=[
+        obj("Image", comps=[full(), image("roundedRect", BLUE, raycast=False, params=rounded(size, 24))]),
+        obj("Count", comps=[rect((0, 0), (1, 1), (0, 10), (0, 0)), text(str(n), 34, "#ffffff", bold=True)]),
+        obj("Stars", comps=[rect((0.5, 0), pos=(0, 14), size=(84, 24))], kids=[
+            obj(f"Star{k}", active=False, comps=[rect(pos=(-24 + 24 * (k - 1), 0), size=(26, 26)), text("\u2605", 24, "#ffd23a", bold=True)])
+            for k in range(1, 4)]),
+        obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=False, params=rounded(size, 24))], kids=[
+            obj("Shackle", comps=[rect(pos=(0, 10), size=(32, 32)), image("ring", "#c8d2e0", raycast=False, params={"size": 128, "thickness": 22})]),
+            obj("Body", comps=[rect(pos=(0, -10), size=(42, 30)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((42, 30), 8))])])])
+
+def star_panel():
+    # Over the level selection, inside its panel so it slides with it.
+    box = f"{STAR_PANEL}/Box"
+    return obj("VideoUnlock", active=False, comps=[full(), image("white", "#04070cb0"),
+                                                     {"type": "videoUnlockLevel", "infoText": f"{box}/Info", "buttonText": f"{box}/watchVideoLevel/Label",
+                                                      "LevelSelMenu": "Canvas/LevelSelectionPanel"}], kids=[
+        plate("Box", (760, 480), (0, -40), [
+            label("Title", "STAR LEVELS", (0, 190), (700, 60), 44, "#ffd23a"),
+            label("Info", "Watch a video: ##### gets three stars.", (0, 130), (700, 44), 26, "#e8eef8", bold=False),
+            obj("Levels", comps=[rect(pos=(0, 10), size=(560, 200)),
+                                 {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [22, 22], "constraintCount": 4},
+                                 {"type": "LevelButtonCreator", "FirstButton": f"{box}/Levels/Level_2", "ObjToCreateCount": STAR_LEVELS}],
+                kids=[star_level(2)]),
+            button("watchVideoLevel", "Watch Video ", (-140, -170), size=(300, 80), color=AMBER, font=28),
+            button("backToLevelSelection", "BACK", (170, -170), size=(220, 80), color=GREY)], color="#12203aff", raycast=True)])
+
 def main_menu_panel():
     col = [("Play", "PLAY", 40, (440, 104), GREEN, 50), ("Store", "STORE", -70, (400, 76), BLUE, 32),
            ("FreeCoins", "FREE COINS", -160, (400, 76), AMBER, 32), ("Credit", "CREDITS", -250, (400, 76), GREY, 32),
@@ -233,13 +270,15 @@ def panels():
         gun_panel(),
         panel("LevelSelectionPanel", "LevelSelection", extra=[{
             "type": "LevelSelection", "Levels": [f"{LEVEL_PANEL}/Pages/{p}" for p, _ in PLACES], "LevelNames": [t for _, t in PLACES],
-            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}], kids=[
+            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}, {"type": "AllLevelsUnlock"}], kids=[
             box_panel("CHOOSE A LEVEL", (820, 600), [
                 label("PageName", "FOREST", (0, 185), (300, 44), 32, "#9fb4d4"),
                 button("LPrevious", "<", (-250, 185), size=(76, 60), color=BLUE, font=36),
                 button("LNext", ">", (250, 185), size=(76, 60), color=BLUE, font=36),
                 level_pages(),
-                button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY)])]),
+                button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY),
+                opens(button("StarLevels", "STARS", (270, -245), size=(180, 72), color=AMBER, font=28), STAR_PANEL)]),
+            star_panel()]),
         panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
             box_panel("HOW DO YOU AIM?", (760, 520), [
                 button("TouchMode", "DRAG TO AIM", (0, 80), size=(420, 84), color=GREEN, font=34),

@@ -1,0 +1,3 @@
+#include "menus/LevelObject.h"
+
+GR_REGISTER(LevelObject, [](gr::TypeBuilder<LevelObject>&) {})
