@@ -6,7 +6,7 @@
 // buttons keep clear of where the level's buttons stand (SHOOT in the lower right corner, the
 // pause button in the upper right, the continue offer's and the failure screen's buttons in the
 // middle): MORE GAMES high on the card, the close button at the right under the pause button.
-// The banner is 640 x 56 units of a 900 x 900 square, so the top corners beside it stay free in
+// The banner is 720 x 70 units of a 900 x 900 square, so the top corners beside it stay free in
 // every shape.
 #include <algorithm>
 #include <functional>
@@ -146,10 +146,10 @@ HouseAdCard::Parts bannerCard(HouseAdCard::Context& ctx) {
   Scene& s = ctx.scene;
   squareCanvas(ctx.root, 900);
   const float y = ctx.top ? 1.0f : 0.0f;
-  GameObject* strip = node(s, "Strip", &ctx.root->transform(), {0.5f, y}, {0.5f, y}, {0, ctx.top ? -28.0f : 28.0f}, {640, 56});
+  GameObject* strip = node(s, "Strip", &ctx.root->transform(), {0.5f, y}, {0.5f, y}, {0, ctx.top ? -35.0f : 35.0f}, {720, 70});
   image(strip, "roundedRect", kTeal, true);
   strip->AddComponent<HouseAdButton>()->onClick = ctx.click;
-  text(fill(s, "Label", &strip->transform()), "GLASS RANGE STUDIO  -  more games", 26, Color(1, 1, 1), true);
+  text(fill(s, "Label", &strip->transform()), "GLASS RANGE STUDIO  -  more games", 30, Color(1, 1, 1), true);
   return {};
 }
 

@@ -3,7 +3,7 @@
 Both canvases are 720 x 720 units and expand along the longer side of the screen (Canvas
 "expand"): a layout kept inside that square reads at 16:9, 21:9, 4:3, 1:1 and upright 9:16
 alike, and at 1280 x 720 a unit is a pixel. The HUD's counters hang from the top corners and the
-middle, under the studio's banner (at most 512 x 45 units in the middle of the top edge, in every
+middle, under the studio's banner (at most 576 x 56 units in the middle of the top edge, in every
 shape), so a wider screen only spreads them out.
 
 No button of a panel stands where a button of what came just before it stood (the HUD's SHOOT,
