@@ -6,19 +6,14 @@
 // old one presses nothing new.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameTest.h"
-#include "engine/Input.h"
-#include "engine/ads/HouseAdOverlay.h"
+#include "UiLayoutChecks.h"
 #include "engine/ads/HouseAds.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextMetrics.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Target.h"
 #include "gameplay/Tutorial.h"
@@ -34,41 +29,6 @@ namespace {
 struct Shape {
   int w, h;
 };
-
-std::string pathOf(const GameObject* g) {
-  std::string p = g->name;
-  for (const Transform* t = g->transform().parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
-  return p;
-}
-
-bool overlap(const Rect& a, const Rect& b, float slack = 0.5f) {
-  return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
-         b.y + slack < a.y + a.height;
-}
-
-std::string str(const Rect& r) {
-  std::ostringstream o;
-  o << "[" << static_cast<int>(r.x) << "," << static_cast<int>(r.y) << " " << static_cast<int>(r.width) << "x"
-    << static_cast<int>(r.height) << "]";
-  return o.str();
-}
-
-// A text as drawn: where its glyphs are, in screen pixels.
-struct Drawn {
-  std::string what;
-  Rect glyphs, rect;
-};
-
-// The glyphs of a text placed in its rectangle as the renderer places them.
-Drawn drawnText(const Text& t) {
-  const Rect r = t.rectTransform()->screenRect();
-  const Vec2 size = TextMetrics::drawnSize(t);
-  const int a = static_cast<int>(t.alignment);
-  const int h = a % 3, v = a / 3;  // left, centre, right; top, middle, bottom
-  const float x = h == 0 ? r.x : h == 1 ? r.x + (r.width - size.x) / 2 : r.x + r.width - size.x;
-  const float y = v == 0 ? r.y + r.height - size.y : v == 1 ? r.y + (r.height - size.y) / 2 : r.y;
-  return {"\"" + t.text + "\" (" + pathOf(t.gameObject()) + ")", {x, y, size.x, size.y}, r};
-}
 
 class PanelLayout : public grtest::GameTest, public ::testing::WithParamInterface<Shape> {
  protected:
@@ -106,68 +66,20 @@ class PanelLayout : public grtest::GameTest, public ::testing::WithParamInterfac
     frames(1);
   }
 
-  // The texts on screen now: those of a full-screen ad alone while one covers the game.
-  std::vector<Drawn> texts() {
-    std::vector<Drawn> out;
-    GameObject* ad = HouseAds::instance().overlay();
-    for (Graphic* g : EventSystem::graphicsInDrawOrder()) {
-      auto* t = dynamic_cast<Text*>(g);
-      if (!t || t->text.find_first_not_of(' ') == std::string::npos || !t->rectTransform()) continue;
-      if (t->color.a * t->displayedAlpha() < 0.05f) continue;
-      if (ad && !t->transform().IsChildOf(&ad->transform())) continue;
-      out.push_back(drawnText(*t));
-    }
-    return out;
-  }
-
-  // Every text fits its rectangle, is on the screen and clear of the others and of the banner.
+  // While a full-screen ad covers the game only its texts and buttons are on screen.
+  const GameObject* topmost() { return HouseAds::instance().overlay(); }
   void expectReadable(const std::string& state) {
     SCOPED_TRACE(state);
-    const Rect screen{0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
-    const auto list = texts();
-    EXPECT_FALSE(list.empty());
     GameObject* banner = HouseAds::instance().bannerStrip();
-    Transform* stripT = banner ? banner->transform().Find("Strip") : nullptr;
-    GameObject* strip = stripT ? stripT->gameObject() : nullptr;
-    const bool underBanner = strip && !HouseAds::instance().overlay();
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Drawn& d = list[i];
-      EXPECT_LE(d.glyphs.width, d.rect.width + 1) << d.what << " is wider than its rectangle " << str(d.rect) << ": it would wrap";
-      EXPECT_LE(d.glyphs.height, d.rect.height + 2) << d.what << " is taller than its rectangle " << str(d.rect);
-      EXPECT_TRUE(d.glyphs.x >= -0.5f && d.glyphs.y >= -0.5f && d.glyphs.x + d.glyphs.width <= screen.width + 0.5f &&
-                  d.glyphs.y + d.glyphs.height <= screen.height + 0.5f)
-          << d.what << " leaves the screen: " << str(d.glyphs);
-      for (size_t j = i + 1; j < list.size(); ++j)
-        EXPECT_FALSE(overlap(d.glyphs, list[j].glyphs))
-            << d.what << " " << str(d.glyphs) << " runs into " << list[j].what << " " << str(list[j].glyphs);
-      if (underBanner && d.what.find("HouseBanner") == std::string::npos)
-        EXPECT_FALSE(overlap(d.glyphs, strip->GetComponent<RectTransform>()->screenRect())) << d.what << " is under the banner";
-    }
+    Transform* strip = banner ? banner->transform().Find("Strip") : nullptr;
+    const Rect keepOut = strip ? strip->gameObject()->GetComponent<RectTransform>()->screenRect() : Rect{};
+    grtest::expectReadable(grtest::drawnTexts(topmost()), strip && !topmost() ? &keepOut : nullptr, "HouseBanner");
   }
-
-  // The buttons that take a tap now, by path, with their rectangles on screen.
-  struct Button {
-    std::string what;
-    Rect rect;
-  };
-  std::vector<Button> buttons() {
-    std::vector<Button> out;
-    GameObject* ad = HouseAds::instance().overlay();
-    for (Graphic* g : EventSystem::graphicsInDrawOrder()) {
-      GameObject* o = g->gameObject();
-      if (!g->raycastTarget || (!o->GetComponent<AceButton>() && !o->GetComponent<HouseAdButton>())) continue;
-      if (ad && !o->transform().IsChildOf(&ad->transform())) continue;
-      out.push_back({pathOf(o), g->rectTransform()->screenRect()});
-    }
-    return out;
-  }
-  // No button of `now` where one of `before` was.
+  using Button = grtest::TapTarget;
+  std::vector<Button> buttons() { return grtest::tapTargets(topmost()); }
   void expectNoButtonWhereOneWas(const std::vector<Button>& before, const std::vector<Button>& now, const std::string& step) {
     SCOPED_TRACE(step);
-    EXPECT_FALSE(now.empty());
-    for (const Button& b : now)
-      for (const Button& a : before)
-        EXPECT_FALSE(overlap(a.rect, b.rect, 1)) << b.what << " " << str(b.rect) << " stands where " << a.what << " " << str(a.rect) << " was";
+    grtest::expectNoTargetWhereOneWas(before, now);
   }
   void closeAd() {
     seconds(2.1);  // the close button comes after 2 s

@@ -48,18 +48,42 @@ TTF_Font* fontFor(int size, bool bold) {
 
 }  // namespace
 
-Vec2 TextMetrics::measure(std::string_view text, int pixelSize, bool bold) {
+Vec2 TextMetrics::measure(std::string_view text, int pixelSize, bool bold, float wrapWidth) {
   TTF_Font* f = fontFor(std::max(1, pixelSize), bold);
   if (!f) return {0, 0};
+  auto widthOf = [f](const std::string& s) {
+    int w = 0, h = 0;
+    return !s.empty() && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+  };
   float width = 0;
   int lines = 0;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string line(text.substr(start, end - start));
-    int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, static_cast<float>(w));
-    ++lines;
+    if (wrapWidth <= 0 || widthOf(line) <= wrapWidth) {
+      width = std::max(width, widthOf(line));
+      ++lines;
+    } else {
+      // Greedy, between words, as the renderer's wrapping does.
+      std::string current;
+      size_t i = 0;
+      while (i < line.size()) {
+        const size_t space = std::min(line.find(' ', i), line.size());
+        const std::string word = line.substr(i, space - i);
+        const std::string tried = current.empty() ? word : current + " " + word;
+        if (!current.empty() && widthOf(tried) > wrapWidth) {
+          width = std::max(width, widthOf(current));
+          ++lines;
+          current = word;
+        } else {
+          current = tried;
+        }
+        i = space + 1;
+      }
+      width = std::max(width, widthOf(current));
+      ++lines;
+    }
     start = end + 1;
   }
   return {width, static_cast<float>(lines * TTF_FontLineSkip(f))};
@@ -74,7 +98,8 @@ Vec2 TextMetrics::drawnSize(const Text& text) {
   const RectTransform* rt = text.rectTransform();
   const Canvas* c = rt ? rt->canvas() : nullptr;
   const float scale = (c ? c->scaleFactor() : 1.0f) * (rt ? scaleOf(*rt) : 1.0f);
-  return measure(text.text, static_cast<int>(std::lround(text.fontSize * scale)), text.bold);
+  return measure(text.text, static_cast<int>(std::lround(text.fontSize * scale)), text.bold,
+                 rt ? rt->screenRect().width : 0.0f);
 }
 
 }  // namespace gr
