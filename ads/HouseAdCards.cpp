@@ -114,7 +114,7 @@ HouseAdCard::Parts interstitialCard(HouseAdCard::Context& ctx) {
   HouseAdCard::Parts parts;
   parts.closeButton = button(s, "Close", r, {1, 1}, kClosePos, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), ctx.close);
   parts.closeButton->SetActive(false);  // until the ad can be closed
-  parts.closeHint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {kClosePos.x - 30, kClosePos.y}, {160, 40});  // where the button comes
+  parts.closeHint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {kClosePos.x - 30, kClosePos.y - 56}, {160, 40});  // under the button, on the screen
   text(parts.closeHint, "", 24, Color(1, 1, 1, 0.8f));
   return parts;
 }
