@@ -1,5 +1,13 @@
 // The studio's house-ad cards: a full-screen card for the interstitial, the countdown screen
 // of the rewarded video and the banner strip, drawn with the engine's UI in canvas units.
+//
+// The full-screen cards lay out in a 720 x 720 square that expands along the longer side of the
+// screen, as the level's panels do, so they read in every shape from 21:9 to upright 9:16; their
+// buttons keep clear of where the level's buttons stand (SHOOT in the lower right corner, the
+// pause button in the upper right, the continue offer's and the failure screen's buttons in the
+// middle): MORE GAMES high on the card, the close button at the right under the pause button.
+// The banner is 720 x 70 units of a 900 x 900 square, so the top corners beside it stay free in
+// every shape.
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -9,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/ads/HouseAdCard.h"
 #include "engine/ads/HouseAdOverlay.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -63,6 +72,15 @@ GameObject* button(Scene& s, const std::string& name, Transform* parent, Vec2 an
   return g;
 }
 
+void squareCanvas(GameObject* root, float side) {
+  if (auto* c = root->GetComponent<Canvas>()) {
+    c->referenceResolution = {side, side};
+    c->expand = true;
+  }
+}
+// Where a full-screen card's close button stands (from the upper right corner).
+const Vec2 kClosePos{-60, -160};
+
 const Color kInk(0.05f, 0.07f, 0.10f, 0.97f);
 const Color kTeal(0.11f, 0.40f, 0.50f);
 const Color kAmber(0.95f, 0.58f, 0.12f);
@@ -71,14 +89,15 @@ const Color kGlass[] = {{0.20f, 0.62f, 0.30f, 0.9f}, {0.55f, 0.33f, 0.12f, 0.9f}
 
 HouseAdCard::Parts interstitialCard(HouseAdCard::Context& ctx) {
   Scene& s = ctx.scene;
+  squareCanvas(ctx.root, 720);
   Transform* r = &ctx.root->transform();
   image(fill(s, "Backdrop", r), "white", kInk, true);  // takes every touch meant for the game
 
-  GameObject* card = centred(s, "Card", r, {0, 10}, {780, 460});
+  GameObject* card = centred(s, "Card", r, {0, 0}, {640, 560});
   image(card, "roundedRect", kTeal, true);
   Transform* c = &card->transform();
-  text(centred(s, "Title", c, {0, 150}, {740, 70}), "GLASS RANGE STUDIO", 50, Color(1, 1, 1), true);
-  text(centred(s, "Line", c, {0, 92}, {740, 44}), "Three ranges. One steady hand.", 28, Color(0.85f, 0.95f, 1.0f));
+  text(centred(s, "Title", c, {0, 222}, {600, 64}), "GLASS RANGE STUDIO", 44, Color(1, 1, 1), true);
+  button(s, "MoreGames", c, {0.5f, 0.5f}, {0, 150}, {320, 76}, "MORE GAMES", kAmber, ctx.click);
   // A row of bottles on a shelf.
   const float shelf = -70;
   image(centred(s, "Shelf", c, {0, shelf}, {520, 14}), "white", Color(0.45f, 0.30f, 0.16f), false);
@@ -89,22 +108,23 @@ HouseAdCard::Parts interstitialCard(HouseAdCard::Context& ctx) {
     image(centred(s, "Bottle" + std::to_string(i), c, {x, foot + h / 2}, {34, h}), "roundedRect", kGlass[i], false);
     image(centred(s, "Neck" + std::to_string(i), c, {x, foot + h + 10}, {14, 24}), "roundedRect", kGlass[i], false);
   }
-  button(s, "MoreGames", c, {0.5f, 0.5f}, {0, -150}, {320, 76}, "MORE GAMES", kAmber, ctx.click);
+  text(centred(s, "Line", c, {0, -160}, {600, 44}), "Three ranges. One steady hand.", 28, Color(0.85f, 0.95f, 1.0f));
 
   text(node(s, "AdLabel", r, {0, 1}, {0, 1}, {40, -28}, {60, 32}), "Ad", 22, Color(1, 1, 1, 0.7f));
   HouseAdCard::Parts parts;
-  parts.closeButton = button(s, "Close", r, {1, 1}, {-48, -48}, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), ctx.close);
+  parts.closeButton = button(s, "Close", r, {1, 1}, kClosePos, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), ctx.close);
   parts.closeButton->SetActive(false);  // until the ad can be closed
-  parts.closeHint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {-170, -48}, {160, 40});  // left of the button
+  parts.closeHint = node(s, "CloseIn", r, {1, 1}, {1, 1}, {kClosePos.x - 30, kClosePos.y - 56}, {160, 40});  // under the button, on the screen
   text(parts.closeHint, "", 24, Color(1, 1, 1, 0.8f));
   return parts;
 }
 
 HouseAdCard::Parts videoCard(HouseAdCard::Context& ctx) {
   Scene& s = ctx.scene;
+  squareCanvas(ctx.root, 720);
   Transform* r = &ctx.root->transform();
   image(fill(s, "Backdrop", r), "white", Color(0.02f, 0.02f, 0.03f, 1.0f), true);
-  text(centred(s, "Title", r, {0, 200}, {900, 70}), "GLASS RANGE STUDIO PRESENTS", 44, Color(1, 1, 1), true);
+  text(centred(s, "Title", r, {0, 190}, {520, 96}), "GLASS RANGE STUDIO\nPRESENTS", 34, Color(1, 1, 1), true);
   GameObject* ringBack = centred(s, "RingBack", r, {0, 0}, {240, 240});
   Image* back = image(ringBack, "ring", Color(1, 1, 1, 0.15f), false);
   back->spriteParams = {{"size", 128}, {"thickness", 12}};
@@ -116,19 +136,20 @@ HouseAdCard::Parts videoCard(HouseAdCard::Context& ctx) {
   HouseAdCard::Parts parts;
   parts.progress = ring;
   parts.countdown = text(centred(s, "Countdown", r, {0, 0}, {200, 120}), "", 96, Color(1, 1, 1), true);
-  text(centred(s, "Hint", r, {0, -200}, {900, 44}), "Watch to the end to get your reward", 28, Color(0.85f, 0.85f, 0.9f));
+  text(centred(s, "Hint", r, {0, -200}, {680, 44}), "Watch to the end to get your reward", 28, Color(0.85f, 0.85f, 0.9f));
   text(node(s, "AdLabel", r, {0, 1}, {0, 1}, {40, -28}, {60, 32}), "Ad", 22, Color(1, 1, 1, 0.7f));
-  button(s, "Close", r, {1, 1}, {-48, -48}, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), ctx.close);
+  button(s, "Close", r, {1, 1}, kClosePos, {64, 64}, "X", Color(0.2f, 0.2f, 0.22f), ctx.close);
   return parts;
 }
 
 HouseAdCard::Parts bannerCard(HouseAdCard::Context& ctx) {
   Scene& s = ctx.scene;
+  squareCanvas(ctx.root, 900);
   const float y = ctx.top ? 1.0f : 0.0f;
-  GameObject* strip = node(s, "Strip", &ctx.root->transform(), {0.5f, y}, {0.5f, y}, {0, ctx.top ? -28.0f : 28.0f}, {640, 56});
+  GameObject* strip = node(s, "Strip", &ctx.root->transform(), {0.5f, y}, {0.5f, y}, {0, ctx.top ? -35.0f : 35.0f}, {720, 70});
   image(strip, "roundedRect", kTeal, true);
   strip->AddComponent<HouseAdButton>()->onClick = ctx.click;
-  text(fill(s, "Label", &strip->transform()), "GLASS RANGE STUDIO  -  more games", 26, Color(1, 1, 1), true);
+  text(fill(s, "Label", &strip->transform()), "GLASS RANGE STUDIO  -  more games", 30, Color(1, 1, 1), true);
   return {};
 }
 

@@ -10,10 +10,13 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/ads/AdService.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "hud/TotalCurrency.h"
 #include "ui/AceButton.h"
+#include "ui/CoinsUiPunch.h"
 
 namespace {
 
@@ -30,6 +33,17 @@ int32_t wholeSeconds(float seconds) {
   if (std::isnan(seconds)) return 0;
   const float limit = 2.0e9f;
   return RoundToInt(std::clamp(seconds, -limit, limit));
+}
+
+// Waits `seconds` of the reveal's clock: the game clock, or real time while a full-screen ad
+// has stopped it.
+gr::Routine revealWait(float seconds, std::function<void()> then) {
+  float elapsed = 0;
+  co_await gr::WaitUntil([&elapsed, seconds] {
+    elapsed += gr::AdService::get().isShowingFullScreen() ? gr::Time::unscaledDeltaTime : gr::Time::deltaTime;
+    return elapsed >= seconds - 1e-4f;  // sums of frame steps fall a hair short
+  });
+  then();
 }
 
 std::string activeSceneName() {
@@ -139,6 +153,8 @@ void GameEnd::enter(scorecardstates step) {
     case scorecardstates::show_currency: {
       const std::string v = std::to_string(earned_);  // toReachCurrency as a whole number
       showText(ErnedCurrencyText, "ErnedCurrencyText", &v);
+      if (coinsPunch) coinsPunch->punchCoins(earned_);
+      if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
       after(2, scorecardstates::show_buttons);
       break;
     }
@@ -157,7 +173,7 @@ void GameEnd::enter(scorecardstates step) {
 }
 
 void GameEnd::after(float seconds, scorecardstates next) {
-  StartCoroutine(AceHelper::waitThenCallback(seconds, [this, next] {
+  StartCoroutine(revealWait(seconds, [this, next] {
     if (next == scorecardstates::show_score) show(Container, "Container", true);
     presentstate = next;
   }));
@@ -205,6 +221,7 @@ GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
   t.field("isAchivedNewBest", &GameEnd::isAchivedNewBest);
   t.field("Timetaken", &GameEnd::Timetaken);
   t.field("Container", &GameEnd::Container);
+  t.field("coinsPunch", &GameEnd::coinsPunch);
   t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
   t.method("BestScore", &GameEnd::BestScore);
 })

@@ -3,6 +3,9 @@
 // sounds and the level's interstitial request. Then it reveals the results on the game clock
 // (paused with the game): the content at 1 s, the score at 1 s, the best score at 2 s, the
 // statistics at 3 s, the coins at 4 s and the buttons at 6 s, after which it disables itself.
+// While a full-screen ad covers the screen (which stops the game clock) the reveal counts real
+// time instead, so the results are not held back by the interstitial that the results asked
+// for. With the coins, `coinsPunch` (when set) punches "+N" and the wallet shows the new balance.
 //
 // Coins: (broken targets x score x bullets left) / whole seconds taken + missed shots, in 64 bits
 // and saturated at the 32-bit limits (a zero time divides to 0). The best score is written only
@@ -18,6 +21,7 @@
 namespace gr {
 class Text;
 }
+class CoinsUiPunch;
 
 enum class scorecardstates : int32_t {
   Show_Ui = 0,
@@ -50,6 +54,7 @@ class GameEnd : public Ace {
   bool isAchivedNewBest = false;
   int32_t Timetaken = 0;
   gr::Ref<gr::GameObject> Container;
+  gr::Ref<CoinsUiPunch> coinsPunch;
 
   void Awake() override;
   // The button subscription is made when the results start, not on enable.

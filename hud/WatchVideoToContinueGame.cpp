@@ -16,12 +16,29 @@
 float WatchVideoToContinueGame::timeGivenBack(float levelTime) { return std::max(levelTime / 3.0f, 10.0f); }
 int32_t WatchVideoToContinueGame::bulletsGivenBack(int32_t levelBullets) { return std::max(levelBullets / 3, 2); }
 
+std::string WatchVideoToContinueGame::lossReason() { return GameController::TimeEnd ? "TIME'S UP" : "OUT OF BULLETS"; }
+
+std::string WatchVideoToContinueGame::rewardLine() {
+  // What resumeLevel gives back: only what ran out.
+  const int seconds = RoundToInt(timeGivenBack(MaxGameTime));
+  const int bullets = bulletsGivenBack(MaxBullets);
+  const std::string shots = std::to_string(bullets) + (bullets == 1 ? " bullet" : " bullets");
+  const bool noTime = gameTime <= 0, noBullets = CurrentBullets <= 0;
+  if (noTime && noBullets) return "A video gives back " + std::to_string(seconds) + " s and " + shots;
+  if (noBullets) return "A video gives back " + shots;
+  return "A video gives back " + std::to_string(seconds) + " seconds";
+}
+
 void WatchVideoToContinueGame::OnEnable() {
   Ace::OnEnable();
   AceEvents::OnPlayerRespawn.add(this, &WatchVideoToContinueGame::OnPlayerRespawn);
-  // After the one continue of the level the countdown is over from the start.
+  // After the one continue of the level the countdown is over from the start, and the failure
+  // screen says so.
   fill_ = continued_ ? 1.0f : 0.0f;
   if (fillmage) fillmage->fillAmount = fill_;
+  if (continueUsedNote) continueUsedNote->SetActive(continued_);
+  if (reasonText) reasonText->text = lossReason();
+  if (rewardText) rewardText->text = rewardLine();
 }
 
 void WatchVideoToContinueGame::OnDisable() {
@@ -40,20 +57,32 @@ void WatchVideoToContinueGame::Update() {
     counter->text = std::to_string(RoundToInt(Extensions::Remap(fill_, 0, 1, static_cast<float>(fromCounter), 0)));
   else
     reportMissing("counter");
-  if (fill_ == 1.0f) {
-    if (gameEnd)
-      gameEnd->SetActive(true);
-    else
-      reportMissing("gameEnd");
-    if (Watchvediomenu)
-      Watchvediomenu->SetActive(false);
-    else
-      reportMissing("Watchvediomenu");
-  }
+  if (fill_ == 1.0f) showFailureScreen();
+}
+
+void WatchVideoToContinueGame::showFailureScreen() {
+  if (gameEnd)
+    gameEnd->SetActive(true);
+  else
+    reportMissing("gameEnd");
+  if (Watchvediomenu)
+    Watchvediomenu->SetActive(false);
+  else
+    reportMissing("Watchvediomenu");
 }
 
 void WatchVideoToContinueGame::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
-  if (sender.toString() == "WatchVideo") ForContinueGame();
+  const std::string command = sender.toString();
+  if (command == "WatchVideo") ForContinueGame();
+  if (command == "NoThanks") declineContinue();
+}
+
+void WatchVideoToContinueGame::declineContinue() {
+  if (!isActiveAndEnabled() || fill_ >= 1.0f) return;
+  fill_ = 1.0f;
+  if (fillmage) fillmage->fillAmount = fill_;
+  if (counter) counter->text = "0";
+  showFailureScreen();
 }
 
 void WatchVideoToContinueGame::ForContinueGame() {
@@ -126,6 +155,10 @@ GR_REGISTER(WatchVideoToContinueGame, [](gr::TypeBuilder<WatchVideoToContinueGam
   t.field("Watchvediomenu", &WatchVideoToContinueGame::Watchvediomenu);
   t.field("HUD", &WatchVideoToContinueGame::HUD);
   t.field("fromCounter", &WatchVideoToContinueGame::fromCounter);
+  t.field("reasonText", &WatchVideoToContinueGame::reasonText);
+  t.field("rewardText", &WatchVideoToContinueGame::rewardText);
+  t.field("continueUsedNote", &WatchVideoToContinueGame::continueUsedNote);
   t.method("ForContinueGame", &WatchVideoToContinueGame::ForContinueGame);
   t.method("afterWatchedVideo", &WatchVideoToContinueGame::afterWatchedVideo);
+  t.method("declineContinue", &WatchVideoToContinueGame::declineContinue);
 })

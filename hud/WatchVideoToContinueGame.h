@@ -1,14 +1,15 @@
 // The continue offer of a lost level, shown when the failure panel opens: a 10-second countdown
 // (on the game clock) with a ring and a number counting from `fromCounter` down to 0, and a
-// "WatchVideo" button that asks for a rewarded video. When the countdown runs out the failure
-// screen (`gameEnd`) replaces the offer.
+// "WatchVideo" button that asks for a rewarded video. When the countdown runs out, or at once on
+// "NoThanks", the failure screen (`gameEnd`) replaces the offer. The offer says why the level
+// was lost (`reasonText`) and what a video gives back this time (`rewardText`).
 //
 // A video watched to its reward resumes the level (afterWatchedVideo raises OnPlayerRespawn,
 // which this offer answers): the failure panel closes, the level's time-out is cleared, the gun
 // and the cross-hair come back and the player gets back what ran out: time, a third of the
 // level's time and at least 10 s; bullets, a third of the level's bullets and at least 2. The
 // level then goes on to a win or a new loss. One continue per level: after it, a new loss shows
-// the failure screen at once.
+// the failure screen at once, with `continueUsedNote` saying why there is no offer.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -30,6 +31,9 @@ class WatchVideoToContinueGame : public Ace, public RewardedVideoRequester {
   gr::Ref<gr::GameObject> Watchvediomenu;
   gr::Ref<gr::GameObject> HUD;
   int32_t fromCounter = 20;
+  gr::Ref<gr::Text> reasonText;
+  gr::Ref<gr::Text> rewardText;
+  gr::Ref<gr::GameObject> continueUsedNote;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -38,6 +42,8 @@ class WatchVideoToContinueGame : public Ace, public RewardedVideoRequester {
 
   // The continue request: a click, then showVideo with no sender.
   void ForContinueGame();
+  // "NoThanks": the failure screen now, without waiting for the countdown.
+  void declineContinue();
   // The continue itself, once the video was watched to its reward.
   void afterWatchedVideo();
   // Handler of OnPlayerRespawn: resumes the level.
@@ -53,9 +59,13 @@ class WatchVideoToContinueGame : public Ace, public RewardedVideoRequester {
   // What a continue gives back of what ran out.
   static float timeGivenBack(float levelTime);
   static int32_t bulletsGivenBack(int32_t levelBullets);
+  // The offer's two lines for the level as it stands: why it was lost, what a video gives back.
+  static std::string lossReason();
+  static std::string rewardLine();
 
  private:
   void resumeLevel();
+  void showFailureScreen();
   void reportMissing(const char* field);
   float fill_ = 0;
   bool continued_ = false;

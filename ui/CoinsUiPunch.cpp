@@ -1,5 +1,8 @@
 #include "ui/CoinsUiPunch.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/AceEvents.h"
 #include "engine/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -22,9 +25,11 @@ void CoinsUiPunch::PunchCoinUI(const Variant& sender, const EventArgs*) {
   if (sender.toString().find("atomPunch") != std::string::npos) playCoinsCount();
 }
 
-void CoinsUiPunch::playCoinsCount() {
+void CoinsUiPunch::playCoinsCount() { punchCoins(1); }
+
+void CoinsUiPunch::punchCoins(int coins) {
   if (!ui || !tween) return;
-  ++count;
+  count = static_cast<int>(std::clamp<int64_t>(int64_t{count} + coins, INT32_MIN, INT32_MAX));
   tween->callMethod("beginTween");
   ui->CrossFadeAlpha(1, 0.01f, true);
   ui->text = "+" + std::to_string(count);

@@ -22,6 +22,8 @@ class CoinsUiPunch : public gr::Component {
   void Start() override;
   void PunchCoinUI(const gr::Variant& sender, const gr::EventArgs* args);
   void playCoinsCount();
+  // A payment of `coins` at once (the results' coins): counted and punched like that many punches.
+  void punchCoins(int coins);
   void ResetUI();
   void LateFadeToZero();
 };

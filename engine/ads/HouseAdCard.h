@@ -4,6 +4,8 @@
 // canvas a scene author would use, named "HouseAd", "HouseVideo" or "HouseBanner") and calls the
 // card of that kind to build under it; the card hands back the pieces the service drives. The
 // service writes their texts and fills itself, right after the build and every frame after.
+// The root's canvas is the engine's default; a card may set its scaling. The root of a
+// full-screen ad carries a TapGuard: it takes no tap for its first 0.4 s.
 // A kind without a card shows nothing on screen: the ad opens and closes at once (as in
 // instant mode), and the log names the missing card.
 #pragma once

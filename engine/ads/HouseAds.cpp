@@ -13,6 +13,7 @@
 #include "engine/ads/HouseAdCard.h"
 #include "engine/ads/HouseAdOverlay.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TapGuard.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -349,7 +350,11 @@ GameObject* HouseAds::buildCard(HouseAdCardKind kind, const char* rootName, Hous
   GameObject* root = s.CreateGameObject(rootName);
   const bool fullScreen = kind != HouseAdCardKind::Banner;
   root->AddComponent<Canvas>()->sortingOrder = fullScreen ? kFullScreenOrder : kBannerOrder;
-  if (fullScreen) root->AddComponent<HouseAdOverlay>();
+  if (fullScreen) {
+    root->AddComponent<HouseAdOverlay>();
+    // A late tap meant for the screen under the ad must not press the ad's buttons.
+    root->AddComponent<TapGuard>();
+  }
   context.root = root;
   parts = (*build)(context);
   return root;

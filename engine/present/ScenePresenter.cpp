@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/RectTransform.h"
 
 namespace gr {
@@ -198,7 +199,8 @@ void ScenePresenter::addUI(float sx, float sy) {
       texts_.push_back(txt->text);
       d.text = texts_.back();
       const Canvas* cv = rt->canvas();
-      d.fontSize = txt->fontSize * (cv ? cv->scaleFactor() : 1.0f) * sy;
+      // A text grows and shrinks with its rectangle's scale (a punch, a pulse), as images do.
+      d.fontSize = txt->fontSize * (cv ? cv->scaleFactor() : 1.0f) * TextMetrics::scaleOf(*rt) * sy;
       d.bold = txt->bold;
       const int a = static_cast<int>(txt->alignment);
       d.align = static_cast<HAlign>(a % 3);

@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TapGuard.h"
 
 namespace gr {
 
@@ -128,6 +129,8 @@ static bool wants(GameObject* g) {
 
 GameObject* EventSystem::pressTarget(Vec2 px) {
   Graphic* hit = raycast(px);
+  // A panel that has just appeared swallows the press whole.
+  if (hit && TapGuard::guards(hit->gameObject())) return nullptr;
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     if (wants(t->gameObject())) return t->gameObject();
   return nullptr;

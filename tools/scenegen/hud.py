@@ -1,8 +1,25 @@
-"""The HUD template (HUD, pause, results and failure panels) and the tutorial template."""
+"""The HUD template (HUD, pause, results and failure panels) and the tutorial template.
+
+Both canvases are 720 x 720 units and expand along the longer side of the screen (Canvas
+"expand"): a layout kept inside that square reads at 16:9, 21:9, 4:3, 1:1 and upright 9:16
+alike, and at 1280 x 720 a unit is a pixel. The HUD's counters hang from the top corners and the
+middle, under the studio's banner (at most 576 x 56 units in the middle of the top edge, in every
+shape), so a wider screen only spreads them out.
+
+No button of a panel stands where a button of what came just before it stood (the HUD's SHOOT,
+pause and sound buttons, the continue offer, the failure screen, the house ad's buttons), so a
+late tap on the old one cannot press the new one; and every panel takes no tap for its first
+0.4 s (TapGuard)."""
 from lib import *
 
-PLATE = {"width": 96, "height": 64, "radius": 18}
-BTN = {"width": 128, "height": 48, "radius": 22}
+REF = [720, 720]
+BTN_FONT = 30
+
+def canvas(order):
+    return {"type": "Canvas", "referenceResolution": REF, "expand": True, "sortingOrder": order}
+
+def guard():
+    return {"type": "TapGuard", "seconds": 0.4}
 
 def rounded(size, radius_px):
     # the sprite at a quarter of the element's size, so its corners scale to radius_px on screen
@@ -15,20 +32,30 @@ def button(name, label, pos, size=(300, 76), color="#2f9e55", anchor=(0.5, 0.5),
     if not vibrate: comps[-1]["canVibrate"] = False
     return obj(name, active=active, comps=comps, kids=[obj("Label", comps=[full(), text(label, font, "#ffffff", bold=True)])])
 
-def counter(name, label, anchor, pos, width=170, value="0"):
+def round_button(name, label, anchor, pos, size, color, font, active=None, vibrate=True):
+    return button(name, label, pos, size=(size, size), color=color, anchor=anchor, font=font, active=active, sprite="circle",
+                  params={"size": 128, "softness": 0.04}, vibrate=vibrate)
+
+def counter(name, label, anchor, pos, width=130, value="0"):
     # A dark plate with a small caption and the value the HUD writes.
     return obj(name + "Box", comps=[rect(anchor, pos=pos, size=(width, 74)), image("roundedRect", "#0b1424a8", raycast=False, params=rounded((width, 74), 18))], kids=[
-        obj("Caption", comps=[rect((0.5, 1), pos=(0, -15), size=(width, 22)), text(label, 17, "#b8c8e0", bold=True)]),
-        obj(name, comps=[rect((0.5, 0), pos=(0, 24), size=(width, 42)), text(value, 34, "#ffffff", bold=True)])])
+        obj("Caption", comps=[rect((0.5, 1), pos=(0, -14), size=(width - 8, 22)), text(label, 16, "#b8c8e0", bold=True)]),
+        obj(name, comps=[rect((0.5, 0), pos=(0, 22), size=(width - 8, 40)), text(value, 32, "#ffffff", bold=True)])])
 
-def box(size, kids, color="#12203ae8"):
-    return obj("Box", comps=[rect(size=size), image("roundedRect", color, raycast=False, params=rounded(size, 28))], kids=kids)
+def box(size, kids, pos=(0, 0), color="#12203ae8"):
+    return obj("Box", comps=[rect(pos=pos, size=size), image("roundedRect", color, raycast=False, params=rounded(size, 28))], kids=kids)
 
-def title(t, y, size=44, color="#ffffff"):
-    return obj("Title", comps=[rect((0.5, 1), pos=(0, y), size=(560, 60)), text(t, size, color, bold=True)])
+def title(t, width, size=44, color="#ffffff"):
+    # Kept clear of the plate's top edge.
+    return obj("Title", comps=[rect((0.5, 1), pos=(0, -52), size=(width - 40, 60)), text(t, size, color, bold=True)])
 
-def labelled(name, value_text, label, pos, size=(240, 56), font=44, active=None, extra=None):
-    kids = [obj("Label", comps=[rect((0.5, 1), pos=(0, 14), size=(size[0], 24)), text(label, 18, "#9fb4d4", bold=True)])]
+def line(name, t, pos, width, font, color="#ffffff", bold=False, active=None, height=None, comps=None):
+    c = [rect(pos=pos, size=(width, height or int(font * 1.5))), text(t, font, color, bold=bold)]
+    if comps: c += comps
+    return obj(name, active=active, comps=c)
+
+def labelled(name, value_text, label, pos, size=(240, 56), font=44, label_font=18, active=None, extra=None):
+    kids = [obj("Label", comps=[rect((0.5, 1), pos=(0, 14), size=(size[0], 24)), text(label, label_font, "#9fb4d4", bold=True)])]
     if extra: kids += extra
     return obj(name, active=active, comps=[rect(pos=pos, size=size), text(value_text, font, "#ffffff", bold=True)], kids=kids)
 
@@ -36,10 +63,23 @@ def dim():
     return image("white", "#04070ca0")
 
 H = "HUD"
+R = f"{H}/ResultsPanel/Container/Box"
+O = f"{H}/FailPanel/Offer/Box"
+F = f"{H}/FailPanel/Failed/Box"
+DARK = "#0b1424c0"
+
+# Where the buttons stand, in units from the middle of the 720 x 720 square (in the HUD's SHOOT
+# corner of a square screen nothing may stand below y = -110 right of x = 100):
+#   HUD            SHOOT in the lower right corner, pause in the upper right, sound in the upper left
+#   pause panel    RESUME 140, RESTART 50, MENU -40, in a column
+#   continue offer WATCH VIDEO -70, NO THANKS -150
+#   failure        TRY AGAIN and MENU side by side at 20
+#   results        MENU, AGAIN and NEXT side by side at -180
+#   house ads      MORE GAMES 150, the close button at the upper right under the pause button
 hud = obj("HUD", comps=[
     {"type": "AdServiceStartup"},
     {"type": "RestartLevel"},  # R reloads the level in a developer's game
-    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
+    canvas(0),
     {"type": "INGameUI", "HUDMenu": f"{H}/HUDPanel", "ResumeMenu": f"{H}/PausePanel", "GameEndMenu": f"{H}/ResultsPanel",
      "GameFailMenu": f"{H}/FailPanel", "CrossHair": f"{H}/CrossHair",
      "SpeakerOn": f"{H}/HUDPanel/SoundON", "SpeakerOff": f"{H}/HUDPanel/SoundOFF",
@@ -51,89 +91,99 @@ hud = obj("HUD", comps=[
     obj("DragArea", comps=[full(), image("white", "#ffffff00"), {"type": "DragInput"}]),
     obj("CrossHair", active=False, comps=[rect(size=(60, 60)), image("crosshair", "#ffffff", raycast=False, params={"size": 64, "thickness": 4, "gap": 9})]),
     obj("HUDPanel", active=False, comps=[full()], kids=[
-        # The counters sit under the top strip, where the studio's banner stays once the menu
-        # has shown it.
-        counter("Bullets", "BULLETS", (0, 1), (105, -112)),
-        counter("Misses", "MISSES", (0, 1), (285, -112)),
-        counter("Targets", "BOTTLES", (0.5, 1), (0, -112), value="0/0"),
-        counter("Score", "SCORE", (1, 1), (-420, -112), width=200),
-        counter("Time", "TIME", (1, 1), (-235, -112), width=150),
-        button("Pause", "II", (-75, -50), size=(84, 84), color="#0b1424c0", anchor=(1, 1), font=36, sprite="circle", params={"size": 128, "softness": 0.04}),
+        # Five counters in a row under the top strip: two from the left, one in the middle, two
+        # from the right; they fit side by side on the narrowest side of the square.
+        counter("Bullets", "BULLETS", (0, 1), (75, -128)),
+        counter("Misses", "MISSES", (0, 1), (213, -128)),
+        counter("Targets", "BOTTLES", (0.5, 1), (0, -128), value="0/0"),
+        counter("Score", "SCORE", (1, 1), (-213, -128)),
+        counter("Time", "TIME", (1, 1), (-75, -128)),
+        # Beside the banner, in the top corners.
+        round_button("Pause", "II", (1, 1), (-48, -46), 76, DARK, 32),
         # The speaker switch: SoundOFF shows while the sound is on (a press mutes), SoundON while muted.
-        button("SoundOFF", "SOUND", (-75, -150), size=(84, 84), color="#0b1424c0", anchor=(1, 1), font=16, sprite="circle", params={"size": 128, "softness": 0.04}),
-        button("SoundON", "MUTED", (-75, -150), size=(84, 84), color="#7a2430c8", anchor=(1, 1), font=16, active=False, sprite="circle", params={"size": 128, "softness": 0.04}),
+        round_button("SoundOFF", "SOUND", (0, 1), (48, -46), 76, DARK, 15),
+        round_button("SoundON", "MUTED", (0, 1), (48, -46), 76, "#7a2430c8", 15, active=False),
         # Where the right thumb rests. Its own click would drown the shot: silent.
-        button("Shoot", "SHOOT", (-175, 165), size=(220, 220), color="#e0402ed8", anchor=(1, 0), font=38, sprite="circle", params={"size": 256, "softness": 0.03}, vibrate=False),
+        round_button("Shoot", "SHOOT", (1, 0), (-160, 150), 200, "#e0402ed8", 36, vibrate=False),
     ]),
-    obj("PausePanel", active=False, comps=[full(), dim()], kids=[
-        box((440, 470), [
-            title("PAUSED", -30),
+    obj("PausePanel", active=False, comps=[full(), dim(), guard()], kids=[
+        box((440, 400), pos=(0, 80), kids=[
+            title("PAUSED", 440),
             button("Resume", "RESUME", (0, 60)),
-            button("Restart", "RESTART", (0, -40), color="#2a6fb8"),
-            button("MainMenu", "MENU", (0, -140), color="#5b6478"),
+            button("Restart", "RESTART", (0, -30), color="#2a6fb8"),
+            button("MainMenu", "MENU", (0, -120), color="#5b6478"),
         ])]),
-    obj("ResultsPanel", active=False, comps=[full(), dim(),
-        {"type": "GameEnd", "finalScore": f"{H}/ResultsPanel/Container/Box/Score", "bestScore": f"{H}/ResultsPanel/Container/Box/Best",
-         "ErnedCurrencyText": f"{H}/ResultsPanel/Container/Box/Coins", "LevelTime": f"{H}/ResultsPanel/Container/Box/Stats/Time",
-         "TargetHit": f"{H}/ResultsPanel/Container/Box/Stats/Hits", "MissedShotText": f"{H}/ResultsPanel/Container/Box/Stats/Misses",
-         "buttonGroup": f"{H}/ResultsPanel/Container/Box/Buttons", "newSticker": f"{H}/ResultsPanel/Container/Box/NewBest",
-         "GameOverMenu": f"{H}/FailPanel", "SlidingObject": [f"{H}/ResultsPanel/Container/Box/Stats"],
-         "NextButton": f"{H}/ResultsPanel/Container/Box/Buttons/NextLevel", "Container": f"{H}/ResultsPanel/Container"}],
-        kids=[obj("Container", comps=[full()], kids=[box((640, 600), [
-            title("LEVEL COMPLETE", -32, 44, "#ffd23a"),
-            labelled("Score", "0", "SCORE", (-130, 150), font=52),
-            labelled("Best", "0", "BEST", (130, 150), font=52),
-            obj("NewBest", active=False, comps=[rect(pos=(235, 205), size=(150, 44)), image("roundedRect", "#e0402e", raycast=False, params=rounded((150, 44), 20))],
-                kids=[obj("Label", comps=[full(), text("NEW BEST!", 22, "#ffffff", bold=True),
-                                          {"type": "blinkingText", "targettext": [f"{H}/ResultsPanel/Container/Box/NewBest/Label"], "modulationMul": 6}])]),
-            obj("Stats", comps=[rect(pos=(0, 45), size=(560, 60))], kids=[
-                labelled("Time", "0s", "TIME USED", (-190, 0), size=(170, 44), font=34),  # not the time left
-                labelled("Hits", "0", "BOTTLES", (0, 0), size=(170, 44), font=34),
-                labelled("Misses", "0", "MISSES", (190, 0), size=(170, 44), font=34)]),
-            labelled("Coins", "0", "COINS EARNED", (0, -55), size=(300, 56), font=50, extra=[
-                obj("Wallet", comps=[rect(pos=(62, -42), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True),
-                                     {"type": "TotalCurrency", "TotalCurrencytext": f"{H}/ResultsPanel/Container/Box/Coins/Wallet"}],
+    obj("ResultsPanel", active=False, comps=[full(), dim(), guard(),
+        {"type": "GameEnd", "finalScore": f"{R}/Score", "bestScore": f"{R}/Best",
+         "ErnedCurrencyText": f"{R}/Coins", "LevelTime": f"{R}/Stats/Time",
+         "TargetHit": f"{R}/Stats/Hits", "MissedShotText": f"{R}/Stats/Misses",
+         "buttonGroup": f"{R}/Buttons", "newSticker": f"{R}/NewBest",
+         "GameOverMenu": f"{H}/FailPanel", "SlidingObject": [f"{R}/Stats"],
+         "NextButton": f"{R}/Buttons/NextLevel", "Container": f"{H}/ResultsPanel/Container",
+         "coinsPunch": f"{R}/CoinsPunch"}],
+        kids=[obj("Container", comps=[full()], kids=[box((640, 550), pos=(0, 25), kids=[
+            title("LEVEL COMPLETE", 640, 42, "#ffd23a"),
+            labelled("Score", "0", "SCORE", (-150, 133), size=(260, 60), font=48),
+            labelled("Best", "0", "BEST", (150, 133), size=(260, 60), font=48),
+            # Under the best score, clear of its label.
+            obj("NewBest", active=False, comps=[rect(pos=(150, 87), size=(150, 32)), image("roundedRect", "#e0402e", raycast=False, params=rounded((150, 32), 16))],
+                kids=[obj("Label", comps=[full(), text("NEW BEST!", 18, "#ffffff", bold=True),
+                                          {"type": "blinkingText", "targettext": [f"{R}/NewBest/Label"], "modulationMul": 6}])]),
+            obj("Stats", comps=[rect(pos=(0, 15), size=(600, 40))], kids=[
+                labelled("Time", "0s", "TIME USED", (-200, 0), size=(180, 40), font=30, label_font=16),  # not the time left
+                labelled("Hits", "0", "BOTTLES", (0, 0), size=(180, 40), font=30, label_font=16),
+                labelled("Misses", "0", "MISSES", (200, 0), size=(180, 40), font=30, label_font=16)]),
+            labelled("Coins", "0", "COINS EARNED", (0, -70), size=(240, 58), font=46, extra=[
+                obj("Wallet", comps=[rect(pos=(62, -46), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True),
+                                     {"type": "TotalCurrency", "TotalCurrencytext": f"{R}/Coins/Wallet"}],
                     kids=[obj("Caption", comps=[rect((0, 0.5), pos=(-10, 0), size=(200, 28), pivot=(1, 0.5)), text("TOTAL COINS", 18, "#9fb4d4", align="MiddleRight", bold=True)])])]),
-            obj("Buttons", active=False, comps=[rect(pos=(0, -200), size=(600, 80))], kids=[
+            # "+N" punches up beside the coins when they are paid.
+            obj("CoinsPunch", comps=[rect(pos=(215, -70), size=(170, 44)), text(" ", 30, "#ffd23a", bold=True),
+                                    {"type": "AceTweener", "selectedType": "Scale", "PlayTweenOnStart": False, "useScaleAmount": False,
+                                     "tweenBegin": [1.8, 1.8, 1], "tweenFinish": [1, 1, 1], "timetoFinishTween": 0.35, "ease": "EaseOutBack"},
+                                    {"type": "CoinsUiPunch", "ui": f"{R}/CoinsPunch"}]),
+            obj("Buttons", active=False, comps=[rect(pos=(0, -205), size=(600, 80)), guard()], kids=[
                 button("MainMenu", "MENU", (-200, 0), size=(180, 72), color="#5b6478", font=28),
                 button("Restart", "AGAIN", (0, 0), size=(180, 72), color="#2a6fb8", font=28),
                 button("NextLevel", "NEXT", (200, 0), size=(180, 72), color="#2f9e55", font=28, active=False)]),
         ])])]),
     obj("FailPanel", active=False, comps=[full(), dim()], kids=[
-        obj("Offer", comps=[full(),
-            {"type": "WatchVideoToContinueGame", "fillmage": f"{H}/FailPanel/Offer/Box/Ring", "counter": f"{H}/FailPanel/Offer/Box/Ring/Counter",
-             "gameEnd": f"{H}/FailPanel/Failed", "Watchvediomenu": f"{H}/FailPanel/Offer", "HUD": f"{H}/HUDPanel", "fromCounter": 10}],
-            kids=[box((520, 520), [
-                title("CONTINUE?", -32, 46, "#ffd23a"),
-                obj("Hint", comps=[rect(pos=(0, 150), size=(480, 34)), text("Watch a video for more bullets and time", 22, "#c8d4e8")]),
-                obj("RingBack", comps=[rect(pos=(0, 10), size=(190, 190)), image("ring", "#ffffff40", raycast=False, params={"size": 128, "thickness": 14})]),
-                obj("Ring", comps=[rect(pos=(0, 10), size=(190, 190)), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 14},
+        obj("Offer", comps=[full(), guard(),
+            {"type": "WatchVideoToContinueGame", "fillmage": f"{O}/Ring", "counter": f"{O}/Ring/Counter",
+             "gameEnd": f"{H}/FailPanel/Failed", "Watchvediomenu": f"{H}/FailPanel/Offer", "HUD": f"{H}/HUDPanel", "fromCounter": 10,
+             "reasonText": f"{O}/Reason", "rewardText": f"{O}/Reward", "continueUsedNote": f"{F}/ContinueUsed"}],
+            kids=[box((560, 500), pos=(0, 50), kids=[
+                title("CONTINUE?", 560, 44, "#ffd23a"),
+                line("Reason", "", (0, 142), 520, 30, "#ff8a70", bold=True),
+                obj("RingBack", comps=[rect(pos=(0, 40), size=(150, 150)), image("ring", "#ffffff40", raycast=False, params={"size": 128, "thickness": 14})]),
+                obj("Ring", comps=[rect(pos=(0, 40), size=(150, 150)), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 14},
                                    imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillClockwise=False, fillAmount=0)],
-                    kids=[obj("Counter", comps=[full(), text("10", 72, "#ffffff", bold=True)])]),
-                button("WatchVideo", "WATCH VIDEO", (0, -165), size=(340, 80), color="#2f9e55"),
+                    kids=[obj("Counter", comps=[full(), text("10", 60, "#ffffff", bold=True)])]),
+                line("Reward", "", (0, -62), 520, 24, "#c8d4e8"),
+                button("WatchVideo", "WATCH VIDEO", (0, -120), size=(300, 72), font=BTN_FONT),
+                button("NoThanks", "NO THANKS", (0, -200), size=(190, 56), color="#5b6478", font=22),
             ])]),
-        obj("Failed", active=False, comps=[full(), {"type": "GameFail", "Message": f"{H}/FailPanel/Failed/Box/Message"},
+        obj("Failed", active=False, comps=[full(), guard(), {"type": "GameFail", "Message": f"{F}/Message"},
                                            {"type": "AceUIFadeOutNIn", "fadeType": "FadeIn", "TimeDuration": 0.35}], kids=[
-            box((520, 440), [
-                title("LEVEL FAILED", -32, 46, "#ff6a50"),
-                obj("Message", comps=[rect(pos=(0, 85), size=(480, 50)), text("", 36, "#ffffff", bold=True)]),
-                button("Restart", "TRY AGAIN", (0, -30), color="#2a6fb8"),
-                button("MainMenu", "MENU", (0, -130), color="#5b6478"),
+            box((560, 380), pos=(0, 110), kids=[
+                title("LEVEL FAILED", 560, 44, "#ff6a50"),
+                line("Message", "", (0, 75), 520, 36, bold=True),
+                line("ContinueUsed", "You have used this level's continue", (0, 25), 520, 22, "#c8d4e8", active=False),
+                button("Restart", "TRY AGAIN", (-115, -90), size=(210, 72), color="#2a6fb8", font=28),
+                button("MainMenu", "MENU", (115, -90), size=(210, 72), color="#5b6478", font=28),
             ])]),
     ]),
 ])
 
-tutorial = obj("Tutorial", comps=[
-    {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": 5},
-    {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions"}], kids=[
+tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions"}], kids=[
     obj("Instructions", active=False, comps=[full(), image("white", "#04070c90")], kids=[
-        box((760, 420), [
-            title("HOW TO PLAY", -30, 46, "#ffd23a"),
-            obj("Aim", comps=[rect(pos=(0, 75), size=(700, 40)), text("Drag anywhere to aim the gun", 30)]),
-            obj("Fire", comps=[rect(pos=(0, 25), size=(700, 40)), text("Tap SHOOT (or press space) to fire", 30)]),
-            obj("Goal", comps=[rect(pos=(0, -30), size=(700, 60)), text("Break every bottle before the bullets or the time run out", 24, "#c8d4e8")]),
-            obj("Start", comps=[rect(pos=(0, -130), size=(700, 50)), text("Tap to start", 38, "#ffffff", bold=True),
-                                {"type": "blinkingText", "targettext": ["Tutorial/Instructions/Box/Start"], "modulationMul": 4}]),
+        box((680, 440), [
+            title("HOW TO PLAY", 680, 44, "#ffd23a"),
+            line("Aim", "Drag anywhere to aim the gun", (0, 75), 640, 28),
+            line("Fire", "Tap SHOOT (or press space) to fire", (0, 30), 640, 28),
+            line("Goal", "Break every bottle before the bullets\nor the time run out", (0, -35), 640, 24, "#c8d4e8", height=64),
+            line("Start", "Tap to start", (0, -135), 640, 38, bold=True,
+                 comps=[{"type": "blinkingText", "targettext": ["Tutorial/Instructions/Box/Start"], "modulationMul": 4}]),
         ])])])
 
 if __name__ == "__main__":

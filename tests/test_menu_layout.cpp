@@ -1,0 +1,61 @@
+// The main menu's panels laid out at 16:9, 4:3, 21:9 and upright 9:16 (and a small upright
+// phone): each panel shown alone under the top bar, its texts as drawn fit their rectangles, stay
+// on the screen and clear of one another and of the banner.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameTest.h"
+#include "UiLayoutChecks.h"
+#include "engine/ads/HouseAds.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace gr;
+
+namespace {
+
+struct Shape {
+  int w, h;
+};
+
+const char* const kPanels[] = {"MainMenuPanel", "PlayerSelectionPanel", "LevelSelectionPanel", "ControllerSelectionPanel",
+                               "CreditPanel", "ExitPanel", "FreeCoinsPanel", "LoadingPanel", "StorePanel", "PurchacePopUp",
+                               "InsufficientFundPopUp", "StoreInsufficientPopUp", "RateUsPopUp", "SharePopUp", "RewardPopUp"};
+
+class MenuLayout : public grtest::GameTest, public ::testing::WithParamInterface<Shape> {
+ protected:
+  void TearDown() override {
+    HouseAds::setInstant(std::nullopt);
+    GameTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_P(MenuLayout, EveryPanelReadsUnderTheTopBarAndTheBanner) {
+  Screen::width = GetParam().w;
+  Screen::height = GetParam().h;
+  HouseAds::setInstant(false);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  AdService::get().init("menu layout");  // as the start-up scene does
+  AdService::get().loadBanner(BannerSize::Banner, BannerPosition::Top);
+  AdService::get().displayBanner();
+  seconds(1.5);
+  GameObject* banner = HouseAds::instance().bannerStrip();
+  Transform* strip = banner ? banner->transform().Find("Strip") : nullptr;
+  ASSERT_NE(strip, nullptr);
+  const Rect keepOut = strip->gameObject()->GetComponent<RectTransform>()->screenRect();
+  for (const char* name : kPanels) {
+    SCOPED_TRACE(name);
+    for (const char* other : kPanels) find(std::string("Canvas/") + other)->SetActive(false);
+    find(std::string("Canvas/") + name)->SetActive(true);
+    seconds(1.0);  // slid in
+    std::vector<grtest::DrawnText> texts = grtest::drawnTexts(find(std::string("Canvas/") + name));
+    for (const auto& t : grtest::drawnTexts(find("Canvas/TopBar"))) texts.push_back(t);
+    grtest::expectReadable(texts, &keepOut, "HouseBanner");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayout,
+                         ::testing::Values(Shape{1280, 720}, Shape{960, 720}, Shape{1680, 720}, Shape{720, 1280}, Shape{405, 720}),
+                         [](const auto& info) { return "Screen" + std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
