@@ -152,7 +152,7 @@ def in_view(base, height, radius):
 # is at least BIG times its row's size, and never seen smaller than MIN_SEEN radians tall.
 BIG = 2.2
 NEARER = 0.8
-MIN_SEEN = 0.05
+MIN_SEEN = 0.058
 
 def bottle_scale(row_scale, shape, base):
     d = math.hypot(base[0] - EYE[0], base[2] - EYE[2])
