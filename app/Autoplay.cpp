@@ -75,7 +75,10 @@ void Autoplay::step(double now) {
     if (!t->isActiveAndEnabled() || !c || !c->enabled()) continue;
     auto it = shotAt_.find(t->instanceId());
     if (it != shotAt_.end() && now - it->second < kBulletGrace) continue;
-    const Vec3 local = cam->transform().InverseTransformPoint(t->transform().position() + Vec3(0, 0.12f, 0));
+    // the middle of the bottle's body, whatever its size
+    Vec3 aim = t->transform().position() + Vec3(0, 0.12f, 0);
+    if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) aim = t->transform().TransformPoint(capsule->center);
+    const Vec3 local = cam->transform().InverseTransformPoint(aim);
     const float angle = glm::degrees(std::acos(glm::clamp(glm::normalize(local).z, -1.0f, 1.0f)));
     if (angle < bestAngle) {
       bestAngle = angle;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace grtest {
 
@@ -21,5 +22,18 @@ struct ByName {
     return c.name;
   }
 };
+
+// Every shipped level, fifteen in each place, as parameters.
+inline std::vector<const char*> allLevels() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const char* place : {"Forest", "Street", "Airport"})
+      for (int i = 1; i <= 15; ++i) n.push_back(std::string(place) + "Level" + std::to_string(i));
+    return n;
+  }();
+  std::vector<const char*> out;
+  for (const std::string& n : names) out.push_back(n.c_str());
+  return out;
+}
 
 }  // namespace grtest

@@ -25,18 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-// Every shipped level, fifteen in each place.
-std::vector<const char*> allLevels() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (const char* place : {"Forest", "Street", "Airport"})
-      for (int i = 1; i <= 15; ++i) n.push_back(std::string(place) + "Level" + std::to_string(i));
-    return n;
-  }();
-  std::vector<const char*> out;
-  for (const std::string& n : names) out.push_back(n.c_str());
-  return out;
-}
 
 // A save folder of its own for one run, gone afterwards.
 struct TempDir {
@@ -321,7 +309,7 @@ TEST_F(TwoFingerReplay, OneFingerAimsWhileTheOtherTapsShootInARecordedFile) {
   EXPECT_GT(std::abs(yaw - tapsOnly["gun"]["yaw"].get<double>()), 1.0) << "the drag turned the gun";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(allLevels()), grtest::ByName());
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(grtest::allLevels()), grtest::ByName());
 
 // A run recorded with --record and played back with --replay ends in the same state: same
 // shots, same breaks, same score and time to the last digit, same saved keys. The file carries

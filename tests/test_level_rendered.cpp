@@ -318,6 +318,7 @@ TEST_P(LevelRendered, TheFirstFrameShowsTheBottlesAndTheHud) {
 // where the first bottle it broke stood, that bottle's colour is gone.
 TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
   const std::string level = GetParam();
+  std::string unexplained;
   for (uint64_t seed : {5u, 6u, 7u, 8u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     shadow(level, seed, "");
@@ -354,11 +355,14 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
     const Shot b = render(level, seed, replay, after, &log);
     ASSERT_TRUE(b.ok()) << log;
     const int left = bottleCount(b, gone.body, was.hue);
-    EXPECT_LE(left * 4, standing) << was.name << " in " << gone.body << ": " << left << " pixels of its colour remain of "
-                                  << standing << " at " << was.body;
-    return;
+    if (left * 4 <= standing) return;
+    // Something of its colour may stand behind where it stood (a car, a shirt): another seed
+    // gives the bottle another colour. A bottle that stays fails with every seed.
+    unexplained = was.name + " in " + std::to_string(gone.body.x) + "," + std::to_string(gone.body.y) + ": " +
+                  std::to_string(left) + " pixels of its colour remain of " + std::to_string(standing);
   }
-  FAIL() << "with no seed did the first bottle broken stand out from its background";
+  FAIL() << "with no seed did the first bottle broken stand out from its background and then vanish; "
+         << (unexplained.empty() ? "none stood out" : unexplained);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());

@@ -765,5 +765,41 @@ TEST(GamepadHotPlug, AVirtualPadPluggedInAimsAndFiresAndLetsGoWhenUnplugged) {
   EXPECT_TRUE(released) << "unplugged: A is let go";
   EXPECT_TRUE(rested) << "unplugged: the stick rests";
 }
+
+// A rim colour lightens a dark sphere towards its outline and leaves the middle as it was, in
+// the same draw (a term of the mesh program, not a pass of its own).
+TEST_F(RenderTest, ARimLightsTheOutlineOfASurfaceAndNotItsMiddle) {
+  const MeshHandle ball = gl->renderer.createMesh(gr::Primitives::sphere(1.0f, Color::white(), 24, 12));
+  RenderList l = baseList();
+  l.sky = nullptr;
+  l.cameras[0].clear = ClearMode::SolidColor;
+  l.cameras[0].background = {0, 0, 0, 1};
+  RenderMaterial dark;
+  dark.color = {0.1f, 0.1f, 0.4f, 1};
+  dark.unlit = true;
+  RenderMaterial rimmed = dark;
+  rimmed.setColor("_RimColor", {1, 1, 1, 1});
+  MeshDraw d;
+  d.mesh = ball;
+  d.world = glm::translate(Mat4(1), Vec3(0, 0, 0));
+  // The sphere's outline on screen, from the camera at (0, 0, -5) with 60 degrees up and down:
+  // a radius of about 1 / (5 tan 30) of half the height.
+  const int edge = static_cast<int>(kH / 2 * (1.0f / std::sqrt(24.0f)) / std::tan(glm::radians(30.0f))) - 3;
+  auto brightness = [&](int x, int y) {
+    const grtest::Rgb p = pixel(x, y);
+    return p[0] + p[1] + p[2];
+  };
+  d.material = &dark;
+  l.meshes = {d};
+  draw(l);
+  const int plainMiddle = brightness(kW / 2, kH / 2), plainEdge = brightness(kW / 2 + edge, kH / 2);
+  d.material = &rimmed;
+  l.meshes = {d};
+  draw(l);
+  EXPECT_NEAR(brightness(kW / 2, kH / 2), plainMiddle, 6);
+  EXPECT_GT(brightness(kW / 2 + edge, kH / 2), plainEdge + 150);
+  EXPECT_EQ(gl->renderer.stats().drawCalls, 1);
+  gl->renderer.destroyMesh(ball);
+}
 }  // namespace
 }  // namespace gr

@@ -70,6 +70,7 @@ void ScenePresenter::addCameras() {
     rc.position = c->transform().position();
     rc.rotation = c->transform().rotation();
     rc.fieldOfView = c->fieldOfView;
+    rc.minHorizontalFieldOfView = c->minHorizontalFieldOfView;
     rc.nearClip = c->nearClipPlane;
     rc.farClip = c->farClipPlane;
     rc.viewport = c->rect;

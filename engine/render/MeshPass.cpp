@@ -21,7 +21,7 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
 
 uint32_t variantOf(const RenderMaterial& m, const GpuResources& gpu, const RenderState& state) {
   return (m.unlit ? 0u : uint32_t(kMeshLit)) | (gpu.textureId(m.texture) ? uint32_t(kMeshTextured) : 0u) |
-         (gpu.textureId(m.mask()) ? uint32_t(kMeshMasked) : 0u) | (state.shadows && !m.unlit ? uint32_t(kMeshShadowed) : 0u);
+         (gpu.textureId(m.mask()) ? uint32_t(kMeshMasked) : 0u) | (state.shadows && !m.unlit ? uint32_t(kMeshShadowed) : 0u) | (m.rim().a > 0 ? uint32_t(kMeshRim) : 0u);
 }
 
 }  // namespace
@@ -116,6 +116,12 @@ void MeshPass::draw(RenderContext& ctx, const MeshDraw& d) {
   if (p->shadowMVP >= 0) {
     const Mat4 smvp = state.shadowViewProj * d.world;
     glUniformMatrix4fv(p->shadowMVP, 1, GL_FALSE, glm::value_ptr(smvp));
+  }
+  if (p->rim >= 0) {
+    const Color r = m.rim();
+    const Vec3 eye = Vec3(glm::inverse(d.world) * Vec4(state.camPos, 1.0f));
+    glUniform4f(p->rim, r.r, r.g, r.b, r.a);
+    glUniform3fv(p->eyeObj, 1, glm::value_ptr(eye));
   }
   glDrawElements(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr);
   ++state.stats.drawCalls;

@@ -1,6 +1,7 @@
 #include "engine/render/Projection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace gr {
@@ -12,6 +13,16 @@ Mat4 cameraViewMatrix(const RenderCamera& c) {
   return v;
 }
 
+float cameraVerticalFieldOfView(const RenderCamera& c, float aspect) {
+  float fov = std::clamp(c.fieldOfView, 0.01f, 179.0f);
+  if (c.minHorizontalFieldOfView > 0) {
+    const float h = glm::radians(std::clamp(c.minHorizontalFieldOfView, 0.01f, 179.0f));
+    const float v = glm::degrees(2.0f * std::atan(std::tan(h / 2) / std::max(aspect, 1e-6f)));
+    fov = std::clamp(std::max(fov, v), 0.01f, 179.0f);
+  }
+  return fov;
+}
+
 Mat4 cameraProjectionMatrix(const RenderCamera& c, float aspect) {
   aspect = std::max(aspect, 1e-6f);
   const float n = std::max(c.nearClip, 1e-4f);
@@ -20,7 +31,7 @@ Mat4 cameraProjectionMatrix(const RenderCamera& c, float aspect) {
     const float h = c.orthographicSize;
     return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, n, f);
   }
-  const float fov = glm::radians(std::clamp(c.fieldOfView, 0.01f, 179.0f));
+  const float fov = glm::radians(cameraVerticalFieldOfView(c, aspect));
   return glm::perspectiveLH_NO(fov, aspect, n, f);
 }
 

@@ -18,6 +18,9 @@ struct CameraRay {
 
 // World to camera space.
 Mat4 cameraViewMatrix(const RenderCamera& camera);
+// The vertical field of view (degrees) the camera draws with at this aspect: its own, or wider
+// where its minimum horizontal field asks for it.
+float cameraVerticalFieldOfView(const RenderCamera& camera, float aspect);
 // Camera space to clip space, for a viewport of this width / height.
 Mat4 cameraProjectionMatrix(const RenderCamera& camera, float aspect);
 // The camera's viewport in pixels of a target of this size.

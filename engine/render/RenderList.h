@@ -32,6 +32,9 @@ struct RenderCamera {
   Quat rotation{1, 0, 0, 0};        // looks along rotation * (0, 0, 1), up is rotation * (0, 1, 0)
   bool orthographic = false;
   float fieldOfView = 60.0f;        // vertical, degrees (perspective)
+  // A narrow viewport (portrait) widens the vertical field so that at least this much is seen
+  // across; 0 keeps the vertical field whatever the shape.
+  float minHorizontalFieldOfView = 0.0f;
   float orthographicSize = 5.0f;    // half the view height in world units (orthographic)
   float nearClip = 0.3f;
   float farClip = 1000.0f;

@@ -32,6 +32,7 @@ void RenderMaterial::setColor(std::string_view n, Color value) {
   }
   put(colors_, n, value);
   if (n == "_TintColor") tint_ = value;
+  if (n == "_RimColor") rim_ = value;
   if (n == "_MainTex_ST") mainST_ = value.vec();
 }
 

@@ -6,6 +6,8 @@
 //   "_TintColor"  colour   multiplies the base colour (white when unset)
 //   "_mask3"      texture  a detail texture multiplied over the surface at the vertex uv
 //   "_MainTex_ST" colour   tiling (r, g) and offset (b, a) of the vertex uv, (1, 1, 0, 0) when unset
+//   "_RimColor"   colour   a light rim where the surface turns away from the camera (alpha: its
+//                 strength, none when unset), so that the object stands out from what is behind it
 // and, for the sky material of a RenderList:
 //   "_TopColor", "_HorizonColor", "_GroundColor"  colours of the gradient dome (each falls back to
 //                 the base colour, so a plain coloured material gives a plain sky)
@@ -52,6 +54,7 @@ class RenderMaterial {
   Color tint() const { return tint_; }
   TextureHandle mask() const { return mask_; }
   Vec4 mainTexST() const { return mainST_; }
+  Color rim() const { return rim_; }
 
  private:
   template <class T>
@@ -65,6 +68,7 @@ class RenderMaterial {
   Color tint_ = Color::white();
   TextureHandle mask_;
   Vec4 mainST_{1, 1, 0, 0};
+  Color rim_{0, 0, 0, 0};
 };
 
 }  // namespace gr

@@ -29,6 +29,7 @@ ShaderProgram* ShaderLibrary::mesh(uint32_t variant, int fog, std::string& error
   if (variant & kMeshTextured) defs += "#define TEX\n";
   if (variant & kMeshMasked) defs += "#define MASK\n";
   if (variant & kMeshShadowed) defs += "#define SHADOW\n";
+  if (variant & kMeshRim) defs += "#define RIM\n";
   defs += fogDefine(static_cast<FogMode>(fog));
   return get(slot, defs, shaders::kMeshVert, shaders::kMeshFrag, true, "mesh", &error);
 }

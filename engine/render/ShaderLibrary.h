@@ -12,7 +12,7 @@
 namespace gr {
 
 // What a mesh's material asks of its program (bits, combined).
-enum MeshVariant : uint32_t { kMeshLit = 1, kMeshTextured = 2, kMeshMasked = 4, kMeshShadowed = 8 };
+enum MeshVariant : uint32_t { kMeshLit = 1, kMeshTextured = 2, kMeshMasked = 4, kMeshShadowed = 8, kMeshRim = 16 };
 
 class ShaderLibrary {
  public:
@@ -36,7 +36,7 @@ class ShaderLibrary {
   ShaderProgram* get(Slot& slot, const std::string& defines, const char* vs, const char* fs, bool fog,
                      const char* what, std::string* error);
 
-  std::array<Slot, 16 * kFogModes> mesh_{};  // by variant bits x fog mode
+  std::array<Slot, 32 * kFogModes> mesh_{};  // by variant bits x fog mode
   Slot shadow_;
   std::array<Slot, 2> sky_{};
   Slot sun_;

@@ -94,6 +94,8 @@ ShaderProgram buildShaderProgram(const std::string& defines, const char* vs, con
   p.sunColor = u("uSunColor");
   p.sunSize = u("uSunSize");
   p.shadowMVP = u("uShadowMVP");
+  p.rim = u("uRim");
+  p.eyeObj = u("uEyeObj");
   glUseProgram(id);
   glUniform1i(u("uMainTex"), 0);
   glUniform1i(u("uMask"), 1);

@@ -22,6 +22,7 @@ struct ShaderProgram {
   int skyViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, turn = -1;
   int sunDir = -1, sunColor = -1, sunSize = -1;
   int shadowMVP = -1;
+  int rim = -1, eyeObj = -1;  // the rim light: colour and strength, the camera in object space
   uint64_t cameraStamp = 0;  // the camera whose uniforms are loaded (RenderState::use)
 };
 

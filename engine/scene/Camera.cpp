@@ -14,6 +14,7 @@ RenderCamera Camera::renderCamera() const {
   c.position = transform().position();
   c.rotation = transform().rotation();
   c.fieldOfView = fieldOfView;
+  c.minHorizontalFieldOfView = minHorizontalFieldOfView;
   c.nearClip = nearClipPlane;
   c.farClip = farClipPlane;
   c.viewport = rect;
@@ -72,6 +73,7 @@ Camera* Camera::main() {
 
 GR_REGISTER(Camera, [](TypeBuilder<Camera>& t) {
   t.field("fieldOfView", &Camera::fieldOfView);
+  t.field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView);
   t.field("nearClipPlane", &Camera::nearClipPlane);
   t.field("farClipPlane", &Camera::farClipPlane);
   t.field("allowHDR", &Camera::allowHDR);

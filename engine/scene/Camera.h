@@ -26,6 +26,9 @@ enum class CameraClear { Skybox, SolidColor, DepthOnly, Nothing };
 class Camera : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
+  // On a narrow screen the vertical field widens so that at least this much (degrees) is seen
+  // across: a portrait phone sees as far sideways as a square one. 0: off.
+  float minHorizontalFieldOfView = 0;
   float nearClipPlane = 0.1f;
   float farClipPlane = 1000;
   bool allowHDR = false;  // high-dynamic-range rendering allowed (the quality setting decides)

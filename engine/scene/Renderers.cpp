@@ -116,6 +116,7 @@ void MeshRenderer::ensureShared() const {
   m->transparent = transparent;
   m->unlit = unlit;
   m->doubleSided = doubleSided;
+  if (rimColor.a > 0) m->colors["_RimColor"] = rimColor;
   if (!sharedMaterialName.empty()) table.byName[sharedMaterialName] = m;
   shared_ = std::move(m);
 }
@@ -273,6 +274,7 @@ GR_REGISTER(MeshRenderer, [](TypeBuilder<MeshRenderer>& t) {
   t.field("textureScale", &MeshRenderer::textureScale);
   t.field("transparent", &MeshRenderer::transparent);
   t.field("unlit", &MeshRenderer::unlit);
+  t.field("rimColor", &MeshRenderer::rimColor);
   t.field("doubleSided", &MeshRenderer::doubleSided);
   t.field("sharedMaterialName", &MeshRenderer::sharedMaterialName);
 })

@@ -68,6 +68,7 @@ class MeshRenderer : public Component {
   bool transparent = false;
   bool unlit = false;
   bool doubleSided = false;
+  Color rimColor{0, 0, 0, 0};  // a light edge on the silhouette (alpha: strength; 0: none)
   std::string sharedMaterialName;  // renderers with the same name share one material
 
   void Awake() override;

@@ -46,6 +46,9 @@ GUNS = {
 # Every gun turns as far as the levels need (the bottles stand within 28 degrees of straight
 # ahead and 12 degrees of level): yaw, then pitch (negative is up).
 X_LIMITS = [-40, 40]
+# The least the gun's camera sees across (degrees): a portrait or square screen widens its view
+# upwards and downwards instead of losing the bottles at the sides (levels.py keeps them within).
+MIN_ACROSS = 64
 Y_LIMITS = [-25, 20]
 
 def gun_template(i):
@@ -83,7 +86,7 @@ def gun_template(i):
             # shells fly out to the right and up
             obj("ShellEject", pos=eject, rot=(-50, 80, 0), comps=[shell]),
         ]),
-        obj("GunCamera", tag="Player", pos=g["cam"], comps=[{"type": "Camera", "fieldOfView": g.get("fov", 50), "nearClipPlane": 0.03, "farClipPlane": 600}, {"type": "QualityManager"}]),
+        obj("GunCamera", tag="Player", pos=g["cam"], comps=[{"type": "Camera", "fieldOfView": g.get("fov", 50), "minHorizontalFieldOfView": MIN_ACROSS, "nearClipPlane": 0.03, "farClipPlane": 600}, {"type": "QualityManager"}]),
     ])
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ ENV = 8          # props and ground: the aim ray stops on them, bullets fly thro
 SPAWN = (0, 1.45, 0)
 EYE = (-0.16, 1.57, -0.42)   # about where the gun's camera sits at spawn
 GUNS = gun_templates()
+from guns import MIN_ACROSS
 CLIP_NAMES = ["idle", "applause", "applause2", "celebration", "celebration2", "celebration3"]
 CLIPS = {n: {"procedural": "spectator", "clip": n} for n in CLIP_NAMES}
 BOTTLE_H = {"wine": 0.30, "beer": 0.23, "soda": 0.25, "flask": 0.22, "milk": 0.24, "whisky": 0.27, "potion": 0.16}
@@ -117,6 +118,46 @@ def in_reach(p, margin=9):
     yaw, pitch = angles(p)
     return -40 + margin <= yaw <= 40 - margin and -25 + margin <= pitch <= 20 - margin
 
+# What the gun's camera sees at spawn on every screen shape the game supports (width / height):
+# at least 50 degrees up and down and MIN_ACROSS degrees across (a narrow screen widens upwards).
+SHAPES_SEEN = [16 / 9, 21 / 9, 4 / 3, 1.0, 9 / 16]
+FOV = 50
+
+def view_tans(aspect):
+    v = max(math.radians(FOV), 2 * math.atan(math.tan(math.radians(MIN_ACROSS) / 2) / aspect))
+    return math.tan(v / 2) * aspect, math.tan(v / 2)
+
+# Directions (tangents from the eye, x right, y up) where the gun model stands at spawn, and the
+# corner kept for the Shoot button (as parts of the screen, from its centre).
+GUN_TX, GUN_TY = math.tan(math.radians(10)), math.tan(math.radians(-2.5))
+SHOOT_X, SHOOT_Y = 0.42, -0.12
+
+def in_view(base, height, radius):
+    """Whether a bottle standing at base stands clear in the spawn view of every screen shape:
+    inside the screen's middle, out of the band of counters at the top, off the gun model and off
+    the Shoot button's corner."""
+    for px, py in ((-radius, 0), (radius, 0), (-radius, height), (radius, height)):
+        dx, dy, dz = base[0] + px - EYE[0], base[1] + py - EYE[1], base[2] - EYE[2]
+        if dz < 1: return False
+        tx, ty = dx / dz, dy / dz
+        if tx > GUN_TX and ty < GUN_TY: return False
+        for aspect in SHAPES_SEEN:
+            ax, ay = view_tans(aspect)
+            x, y = tx / ax, ty / ay
+            if abs(x) > 0.78 or y > 0.5 or y < -0.6: return False
+            if x > SHOOT_X and y < SHOOT_Y: return False
+    return True
+
+# Bottles are drawn larger than life so that they read at a glance on a small screen: a bottle
+# is at least BIG times its row's size, and never seen smaller than MIN_SEEN radians tall.
+BIG = 2.2
+NEARER = 0.8
+MIN_SEEN = 0.058
+
+def bottle_scale(row_scale, shape, base):
+    d = math.hypot(base[0] - EYE[0], base[2] - EYE[2])
+    return round(max(row_scale * BIG, MIN_SEEN * d / BOTTLE_H[shape]), 2)
+
 
 class Level:
     def __init__(self, name):
@@ -214,6 +255,8 @@ CRATE_TINTS = ["#ffffff", "#f0e4d0", "#e4ecd8", "#ffffff"]
 
 def make_layout(L, row, rng, palette, level_no):
     n, near, far, top, scale, cover, moving, _ = row
+    # the stands come closer than the table says, so that a small screen shows the bottles large
+    near, far = near * NEARER, far * NEARER
     movers = moving.split()
     statics = n - len(movers)
     blocked = list(L.boxes)
@@ -234,13 +277,16 @@ def make_layout(L, row, rng, palette, level_no):
         return True
 
     def spot(min_gap=2.0):
-        for tries in range(600):
-            # a crowded range grows a little deeper
-            d = rng.uniform(near, far + tries / 150)
-            yaw = math.radians(rng.uniform(-26, 26))
+        for tries in range(2400):
+            # a crowded range grows a little deeper, and its stands a little closer together
+            d = rng.uniform(near, far + tries / 200)
+            yaw = math.radians(rng.uniform(-24, 24))
             x, z = EYE[0] + d * math.sin(yaw), EYE[2] + d * math.cos(yaw)
-            if all((x - px) ** 2 + (z - pz) ** 2 > min_gap ** 2 for px, pz in placed):
+            gap = min_gap * (1 - tries / 8000)
+            if all((x - px) ** 2 + (z - pz) ** 2 > gap ** 2 for px, pz in placed):
                 yield x, z
+
+    def no_room():
         raise RuntimeError(f"{L.name}: no room for another stand")
 
     def shape():
@@ -251,7 +297,8 @@ def make_layout(L, row, rng, palette, level_no):
         for x, z in spot(2.3):
             face = round(math.degrees(math.atan2(x - EYE[0], z - EYE[2])))
             sh = shape()
-            bh = BOTTLE_H[sh] * scale
+            sc = bottle_scale(scale, sh, (x, 0, z))
+            bh = BOTTLE_H[sh] * sc
             if kind == "slide":
                 h = 0.75
                 pts = [(x + 0.9 * (i / 4 - 1), h + bh * 0.5, z) for i in range(9)]
@@ -269,6 +316,7 @@ def make_layout(L, row, rng, palette, level_no):
                 h = 1.3
                 pts = [(x, h + 0.6 * (i / 2 - 1) + bh * 0.5, z) for i in range(5)]
                 sweep = [(x - 0.3, 0, z - 0.3, x + 0.3, h + 0.6 + bh, z + 0.3)]
+            if not all(in_view((px, py - bh * 0.5, pz), bh, 0.09 * sc) for px, py, pz in pts): continue
             if not clear(pts, sweep, sweep): continue
             placed.append((x, z))
             blocked.extend(sweep)
@@ -297,13 +345,16 @@ def make_layout(L, row, rng, palette, level_no):
             holder["children"] = []
             L.stands.append(holder)
             # a bottle on a turning table keeps its place on it: undo the holder's turn for it
-            L.bottle((x, h, z), sh, scale, parent=holder, local=local)
+            L.bottle((x, h, z), sh, sc, parent=holder, local=local)
             reach_pts.extend((p, len(L.bottles) - 1) for p in pts)
             break
+        else:
+            no_room()
 
     # static stands with one to three bottles
     left = statics
     covers = cover
+    misses = 0
     while left > 0:
         h_goal = rng.uniform(0.75, top)
         if left >= 2 and h_goal < 1.4 and rng.random() < 0.6:
@@ -347,15 +398,17 @@ def make_layout(L, row, rng, palette, level_no):
             offs = [shift + ((i - (k - 1) / 2) * span / max(1, k - 1) if k > 1 else 0) for i in range(k)]
             shapes = [shape() for _ in range(k)]
             spots = [(x + c * o, h, z - s_ * o) for o in offs]
-            pts = [(px, py + BOTTLE_H[sh] * scale * 0.5, pz) for (px, py, pz), sh in zip(spots, shapes)]
-            r_ = 0.09 * scale
-            boxes += [(px - r_, py, pz - r_, px + r_, py + BOTTLE_H[sh] * scale, pz + r_) for (px, py, pz), sh in zip(spots, shapes)]
+            scales = [bottle_scale(scale, sh, sp) for sp, sh in zip(spots, shapes)]
+            tall = [BOTTLE_H[sh] * sc for sh, sc in zip(shapes, scales)]
+            pts = [(px, py + bh * 0.5, pz) for (px, py, pz), bh in zip(spots, tall)]
+            if not all(in_view(sp, bh, 0.09 * sc) for sp, bh, sc in zip(spots, tall, scales)): continue
+            boxes += [(px - 0.09 * sc, py, pz - 0.09 * sc, px + 0.09 * sc, py + bh, pz + 0.09 * sc) for (px, py, pz), bh, sc in zip(spots, tall, scales)]
             cov = []
             if covers > 0 and h < EYE[1] + 0.3:
                 # a low wall 1.1 m in front, hiding about the lower third of the bottles
                 d = math.hypot(x - EYE[0], z - EYE[2])
                 f = (d - 1.1) / d
-                hide = min(BOTTLE_H[sh] * scale for sh in shapes) * 0.3
+                hide = min(tall) * 0.3
                 ctop = EYE[1] + (h + hide - EYE[1]) * f
                 cx, cz = EYE[0] + (x - EYE[0]) * f, EYE[2] + (z - EYE[2]) * f
                 if ctop > 0.4:
@@ -395,11 +448,15 @@ def make_layout(L, row, rng, palette, level_no):
                 L.prop("wall", (round(cx, 3), 0, round(cz, 3)), face, box((0, ctop / 2, 0), (width + 0.5, ctop, 0.38)),
                        name=L.uid("Cover"), length=round(width + 0.44, 2), height=round(ctop - 0.08, 3), thickness=0.3, color=palette["wall"])
                 covers -= 1
-            for sp, sh in zip(spots, shapes):
-                L.bottle(sp, sh, scale)
-                reach_pts.append(((sp[0], sp[1] + BOTTLE_H[sh] * scale * 0.5, sp[2]), len(L.bottles) - 1))
+            for sp, sh, sc, bh in zip(spots, shapes, scales, tall):
+                L.bottle(sp, sh, sc)
+                reach_pts.append(((sp[0], sp[1] + bh * 0.5, sp[2]), len(L.bottles) - 1))
             left -= k
             break
+        else:
+            # no room for this stand: another kind may fit
+            misses += 1
+            if misses > 6: no_room()
     assert len(L.bottles) == n, (L.name, len(L.bottles), n)
 
 

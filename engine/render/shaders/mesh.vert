@@ -1,7 +1,8 @@
 // Meshes: light and fog per vertex (the software rasteriser pays per pixel, and these are
 // low-poly, flat-coloured models), so an untextured pixel is one interpolated colour. A textured
 // one is texture x colour + the fog's share. Variants: LIT, TEX, MASK, SHADOW (the sun's shadow
-// map darkens the share of the colour that the sun gives).
+// map darkens the share of the colour that the sun gives), RIM (a light edge where the surface
+// turns away from the eye: a term of the vertex colour, no extra pass).
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -18,6 +19,10 @@ out vec4 vColor;
 #if defined(TEX) || defined(MASK)
 out vec3 vFogAdd;
 out vec2 vUV;
+#endif
+#ifdef RIM
+uniform vec4 uRim;     // rgb: the rim's colour, a: its strength
+uniform vec3 uEyeObj;  // the camera in the object's own space
 #endif
 #ifdef SHADOW
 uniform mat4 uShadowMVP;  // object to the shadow map's clip space
@@ -41,6 +46,11 @@ void main() {
   vSunShare *= f;  // the fog's share is not shaded
 #endif
 #endif
+#endif
+#ifdef RIM
+  float facing = abs(dot(normalize(aNormal), normalize(uEyeObj - aPos)));
+  float rim = uRim.a * clamp(1.3 - 1.6 * facing, 0.0, 1.0);
+  c = vec4(mix(c.rgb, uRim.rgb, rim), max(c.a, rim));
 #endif
 #if defined(TEX) || defined(MASK)
   vColor = vec4(c.rgb * f, c.a);
