@@ -24,13 +24,21 @@ void videoUnlockLevel::OnEnable() {
   const bool ready = IsVideoAdAvailable();
   if (buttonText) buttonText->text = ready ? "Watch Video " : "Not Available NOW";
   nextLevel = PlayerPrefs::GetString(PrefKeys::nextLevel, PrefKeys::nextLevelDefault);
-  if (infoText) replaceAll(infoText->text, kPlaceholder, nextLevel);
+  if (!infoText) return;
+  template_ = infoText->text;
+  replaceAll(infoText->text, kPlaceholder, nextLevel);
+  shown_ = infoText->text;
 }
 
 void videoUnlockLevel::OnDisable() {
   Ace::OnDisable();
-  // Back to the template for the next opening.
-  if (infoText) replaceAll(infoText->text, nextLevel, kPlaceholder);
+  if (!infoText) return;
+  // Back to the template for the next opening: the very text it was, so a level name that also
+  // stands elsewhere in the message ("a") cannot turn those letters into the placeholder.
+  if (infoText->text == shown_)
+    infoText->text = template_;
+  else
+    replaceAll(infoText->text, nextLevel, kPlaceholder);
 }
 
 void videoUnlockLevel::OnButtonClick(const Variant& sender, const EventArgs*) {

@@ -34,4 +34,5 @@ class videoUnlockLevel : public Ace, public RewardedVideoRequester {
   void close();
   // The number of the level offered, when "nextLevel" is a numbered level's key.
   std::optional<int> offeredLevel() const;
+  std::string template_, shown_;  // the message before and after the level went in
 };

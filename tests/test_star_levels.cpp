@@ -172,7 +172,7 @@ TEST_F(StarLevels, AVideoForALevelPaysNothingWhenThePanelClosedBeforeItsEnd) {
 }
 
 TEST_F(StarLevels, ADamagedOfferInTheSaveIsRefusedWithoutTouchingAnyOtherKey) {
-  for (const char* bad : {"TotalCurrency", "Level_", "Level_x", "Level_02", "Stage_4", ""}) {
+  for (const char* bad : {"TotalCurrency", "Level_", "Level_x", "Level_02", "Stage_4", "", "a"}) {
     SCOPED_TRACE(bad);
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 700);
@@ -186,6 +186,8 @@ TEST_F(StarLevels, ADamagedOfferInTheSaveIsRefusedWithoutTouchingAnyOtherKey) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCurrency), 700);
     EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::nextLevel), bad);
     EXPECT_TRUE(active(kStars));
+    tap(kStars + "/Box/backToLevelSelection");
+    EXPECT_EQ(offer->infoText->text, "Watch a video: ##### gets three stars.") << "the message is its template again";
   }
 }
 
