@@ -5,7 +5,8 @@
 // screen, as the level's panels do, so they read in every shape from 21:9 to upright 9:16; their
 // buttons keep clear of where the level's buttons stand (SHOOT in the lower right corner, the
 // pause button in the upper right, the continue offer's and the failure screen's buttons in the
-// middle): MORE GAMES high on the card, the close button at the right under the pause button.
+// middle, the menu's sound switch in its upper right corner): MORE GAMES high on the card, the
+// close button at the right under the pause button and the sound switch.
 // The banner is 720 x 70 units of a 900 x 900 square, so the top corners beside it stay free in
 // every shape.
 #include <algorithm>
@@ -78,8 +79,9 @@ void squareCanvas(GameObject* root, float side) {
     c->expand = true;
   }
 }
-// Where a full-screen card's close button stands (from the upper right corner).
-const Vec2 kClosePos{-60, -160};
+// Where a full-screen card's close button stands (from the upper right corner): below the
+// level's pause button and the menu's sound switch.
+const Vec2 kClosePos{-60, -180};
 
 const Color kInk(0.05f, 0.07f, 0.10f, 0.97f);
 const Color kTeal(0.11f, 0.40f, 0.50f);

@@ -319,12 +319,12 @@ TEST_F(HouseAdPixels, TheCardCoversTheScreenAndItsCloseButtonComesAfterTwoSecond
   AdService::get().showInterstitial();
   frames(1);
   // The card's square of 720 x 720 units fits the short side: a third of a pixel each on 320 x
-  // 240, the canvas 960 units wide; the close button's middle stands 60 and 160 units in from
+  // 240, the canvas 960 units wide; the close button's middle stands 60 and 180 units in from
   // the upper right corner.
   const grtest::Rgb ink{20, 25, 33}, card{28, 102, 128}, closeGrey{51, 51, 56};  // ink: 97 % over white
   EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(5, 5), ink, kTol)) << "the backdrop over the menu";
   EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(255, 123), card, kTol)) << "the card, right of its bottles";
-  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 195), ink, kTol)) << "no close button yet";
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 188), ink, kTol)) << "no close button yet";
   seconds(2.1);
-  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 195), closeGrey, kTol)) << "the close button, above its X";
+  EXPECT_TRUE(grtest::isRgb(pixelAfterDraw(300, 188), closeGrey, kTol)) << "the close button, above its X";
 }

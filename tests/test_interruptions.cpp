@@ -110,11 +110,18 @@ TEST_F(Interruptions, ALateTapOnTheOfferOrAnAdPressesNothingAndATimelyOneDoes) {
   tap(centreOf(watch));
   EXPECT_EQ(commands.count("WatchVideo"), 1u);
   ASSERT_NE(HouseAds::instance().overlay(), nullptr) << "the video for the continue";
-  // A second tap on WATCH VIDEO lands on the video's screen, which takes it but does nothing.
+  // A second tap on WATCH VIDEO lands on the video's screen, which takes it but does nothing;
+  // nor does a quick tap on the video's close button.
   tap(centreOf(watch));
   EXPECT_EQ(commands.count("WatchVideo"), 1u);
+  tap(centreOf("HouseVideo/Close"));
   EXPECT_EQ(HouseAds::record().videosClosedEarly, 0);
   EXPECT_NE(HouseAds::instance().overlay(), nullptr);
+  seconds(0.4);
+  tap(centreOf("HouseVideo/Close"));
+  EXPECT_EQ(HouseAds::record().videosClosedEarly, 1);
+  EXPECT_EQ(HouseAds::instance().overlay(), nullptr);
+  EXPECT_TRUE(active(offer)) << "back to the offer";
 }
 
 TEST_F(Interruptions, TheOfferSaysWhyAndWhatAVideoGivesBackAndNoThanksEndsItAtOnce) {

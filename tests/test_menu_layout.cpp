@@ -1,6 +1,7 @@
 // The main menu's panels laid out at 16:9, 4:3, 21:9 and upright 9:16 (and a small upright
 // phone): each panel shown alone under the top bar, its texts as drawn fit their rectangles, stay
-// on the screen and clear of one another and of the banner.
+// on the screen and clear of one another and of the banner; and a video asked for from the menu
+// puts its close button where no button of the menu is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,25 @@ TEST_P(MenuLayout, EveryPanelReadsUnderTheTopBarAndTheBanner) {
     for (const auto& t : grtest::drawnTexts(find("Canvas/TopBar"))) texts.push_back(t);
     grtest::expectReadable(texts, &keepOut, "HouseBanner");
   }
+}
+
+// A video asked for from the menu (free coins here) puts no button where one of the menu's was.
+TEST_P(MenuLayout, TheMenusVideoPutsNoButtonWhereOneOfTheMenusWas) {
+  Screen::width = GetParam().w;
+  Screen::height = GetParam().h;
+  HouseAds::setInstant(false);
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  AdService::get().init("menu layout");
+  for (const char* other : kPanels) find(std::string("Canvas/") + other)->SetActive(false);
+  find("Canvas/FreeCoinsPanel")->SetActive(true);
+  seconds(1.0);
+  const auto menu = grtest::tapTargets(find("Canvas"));
+  AdService::get().loadRewardedVideo();
+  AdService::get().showRewardedVideo();
+  frames(1);
+  ASSERT_NE(HouseAds::instance().overlay(), nullptr);
+  grtest::expectNoTargetWhereOneWas(menu, grtest::tapTargets(HouseAds::instance().overlay()));
+  grtest::expectReadable(grtest::drawnTexts(HouseAds::instance().overlay()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayout,

@@ -1,6 +1,6 @@
-// The level's HUD and its continue offer, rendered by the game program in a window at six screen
-// shapes and checked by their pixels: each counter's value, each caption and the offer's lines
-// are drawn (pixels of their colour) where the UI layout puts their glyphs, fully on the screen.
+// The level's HUD, its pause panel and its continue offer, rendered by the game program in a
+// window at six screen shapes and checked by their pixels: each counter's value, each caption,
+// the panels' titles, buttons and the offer's lines are drawn (pixels of their colour) where the UI layout puts their glyphs, fully on the screen.
 // The layout side (every text of every panel clear of the others) is checked headless at more
 // shapes by the panel layout tests; this shows the renderer draws what that layout says.
 #include <gtest/gtest.h>
@@ -32,9 +32,11 @@ struct Shape {
 
 // A tap that dismisses the instructions; then, for a loss, the aim goes up into the sky and
 // every bullet is spent there.
-std::string script(bool lose) {
+enum class Then { Play, Pause, Lose };
+std::string script(Then then) {
   std::string s = "# glassrange input v1\n0.000 down 0.30 0.50\n0.020 up 0.30 0.50\n";
-  if (!lose) return s;
+  if (then == Then::Pause) s += "1.000 press Pause\n";
+  if (then != Then::Lose) return s;
   char line[64];
   s += "0.500 down 0.50 0.40\n";
   for (int i = 1; i <= 30; ++i) {
@@ -64,9 +66,9 @@ class PanelRendered : public grtest::GameTest, public ::testing::WithParamInterf
   }
   std::string size() const { return std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
 
-  Shot shoot(bool lose, double at, std::string* log) {
+  Shot shoot(Then then, double at, std::string* log) {
     const std::string path = "/tmp/glassrange-panel-shot-" + std::to_string(::getpid()) + "-" + std::to_string(files_.size()) + ".txt";
-    std::ofstream(path) << script(lose);
+    std::ofstream(path) << script(then);
     files_.push_back(path);
     return grtest::renderShot("--scene ForestLevel1 --seed 7 --windowed " + size() + " --replay " + path, at, log);
   }
@@ -122,7 +124,7 @@ class PanelRendered : public grtest::GameTest, public ::testing::WithParamInterf
 
 TEST_P(PanelRendered, TheHudsCountersAndCaptionsAreDrawnWhereTheLayoutPutsThem) {
   std::string log;
-  const Shot s = shoot(false, 1.5, &log);
+  const Shot s = shoot(Then::Play, 1.5, &log);
   if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
   ASSERT_EQ(s.width, GetParam().w);
   // The first Forest level: 4 bottles, 7 bullets, 40 s.
@@ -136,12 +138,21 @@ TEST_P(PanelRendered, TheHudsCountersAndCaptionsAreDrawnWhereTheLayoutPutsThem) 
 
 TEST_P(PanelRendered, TheContinueOfferSaysWhyAndWhatAVideoGivesBackOnEveryShape) {
   std::string log;
-  const Shot s = shoot(true, 7.5, &log);
+  const Shot s = shoot(Then::Lose, 7.5, &log);
   if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
   const std::string o = "HUD/FailPanel/Offer/Box/";
   expectDrawn(s, layout("HUD/FailPanel", {{o + "Title", "CONTINUE?"}, {o + "Reason", "OUT OF BULLETS"},
                                           {o + "Reward", "A video gives back 2 bullets"}, {o + "WatchVideo/Label", "WATCH VIDEO"},
                                           {o + "NoThanks/Label", "NO THANKS"}}));
+}
+
+TEST_P(PanelRendered, ThePausePanelsTitleAndButtonsAreDrawnOnEveryShape) {
+  std::string log;
+  const Shot s = shoot(Then::Pause, 1.6, &log);
+  if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  const std::string p = "HUD/PausePanel/Box/";
+  expectDrawn(s, layout("HUD/PausePanel", {{p + "Title", "PAUSED"}, {p + "Resume/Label", "RESUME"}, {p + "Restart/Label", "RESTART"},
+                                           {p + "MainMenu/Label", "MENU"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PanelRendered,

@@ -2,6 +2,7 @@
 // start an action, how its target is found, what each task does and what it reports; fades,
 // blinking texts, the coin punch and the image fade on their clocks.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/Reflect.h"
 #include "engine/scene/Physics.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextMetrics.h"
 #include "ui/AceAction.h"
 #include "ui/AceUIFadeOutNIn.h"
 #include "ui/CoinsUiPunch.h"
@@ -227,6 +229,40 @@ TEST_F(Effects, QuickCoinPunchesCountUpAndTheFirstFadeStillHidesTheSecond) {
   seconds(0.35);  // 0.5 s after the second punch
   EXPECT_EQ(t->text, " ");
   EXPECT_EQ(get<CoinsUiPunch>("Canvas/Coins")->count, 0);
+  // A payment punches once with all its coins, and a huge one saturates instead of wrapping.
+  get<CoinsUiPunch>("Canvas/Coins")->punchCoins(752);
+  EXPECT_EQ(t->text, "+752");
+  frames(1);
+  EXPECT_GT(t->displayedAlpha(), 0.95f);
+  get<CoinsUiPunch>("Canvas/Coins")->punchCoins(std::numeric_limits<int>::max());
+  EXPECT_EQ(t->text, "+" + std::to_string(std::numeric_limits<int>::max()));
+  EXPECT_EQ(g_calls.size(), 4u);
+}
+
+TEST_F(Effects, ATextIsMeasuredAsDrawnWrappedBetweenWordsAndSwellingWithItsScale) {
+  Screen::width = 1280;
+  Screen::height = 720;
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [640, 360]}], "children": [
+    {"name": "T", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]}, {"type": "Text", "text": "Tap to start", "fontSize": 20}]}]}]})"));
+  Text* t = get<Text>("Canvas/T");
+  const Vec2 one = TextMetrics::measure("Tap to start", 40, false);
+  ASSERT_GT(one.x, 0);
+  EXPECT_EQ(TextMetrics::drawnSize(*t), one) << "the canvas doubles the font";
+  // Wrapped at its rectangle's width, a long line takes more lines, none wider than the width
+  // unless a word alone is.
+  t->text = "Break every bottle before the bullets or the time run out";
+  const Vec2 wrapped = TextMetrics::drawnSize(*t);
+  EXPECT_LE(wrapped.x, 400);
+  EXPECT_GE(wrapped.y, 3 * one.y);
+  EXPECT_EQ(TextMetrics::measure("Unbreakablebottleneck", 40, false, 50).y, one.y);
+  EXPECT_EQ(TextMetrics::measure("one\ntwo", 40, false).y, 2 * one.y);
+  // A pulse of 1.5 draws the glyphs half as large again.
+  t->text = "9";
+  const Vec2 still = TextMetrics::drawnSize(*t);
+  t->transform().setLocalScale(Vec3(1.5f, 1.5f, 1));
+  EXPECT_EQ(TextMetrics::scaleOf(*t->rectTransform()), 1.5f);
+  EXPECT_EQ(TextMetrics::drawnSize(*t), TextMetrics::measure("9", 60, false));
+  EXPECT_GT(TextMetrics::drawnSize(*t).y, still.y * 1.3f);
 }
 
 TEST_F(Effects, AnImageFadeRunsOnTheGameClockFromItsStartToItsEnd) {

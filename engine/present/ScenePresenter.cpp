@@ -197,11 +197,12 @@ void ScenePresenter::addUI(float sx, float sy) {
     } else if (auto* txt = dynamic_cast<Text*>(g)) {
       if (txt->text.empty()) continue;
       d.kind = UIKind::Text;
-      texts_.push_back(txt->text);
-      d.text = texts_.back();
       const Canvas* cv = rt->canvas();
       // A text grows and shrinks with its rectangle's scale (a punch, a pulse), as images do.
       d.fontSize = txt->fontSize * (cv ? cv->scaleFactor() : 1.0f) * TextMetrics::scaleOf(*rt) * sy;
+      if (d.fontSize < 1.0f) continue;  // shrunk to nothing (a tween from scale 0, say)
+      texts_.push_back(txt->text);
+      d.text = texts_.back();
       d.bold = txt->bold;
       const int a = static_cast<int>(txt->alignment);
       d.align = static_cast<HAlign>(a % 3);
