@@ -45,7 +45,8 @@ foreach(case_and_name
     "touch|Web: touches start a level, one finger aims and a second fires"
     "reload|Web: progress survives a reload of the page"
     "damaged|Web: a damaged stored copy of the progress is moved aside and logged"
-    "link|Web: the store link opens only the allowed page")
+    "link|Web: the store link opens only the allowed page"
+    "feed|Web: the promotion comes through the browser's fetch and opens only an allowed link")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)

@@ -2,7 +2,7 @@
 // The web build played in the system's headless Chromium (WebGL 2 through SwiftShader), driven
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
-//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link
+//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
@@ -318,6 +318,30 @@ const cases = {
     if (opened.length !== 1 || opened[0] !== allowed) fail("the store link opened " + JSON.stringify(opened) + ", expected only " + allowed);
   },
 
+  // The promotion feed and its pictures come through the browser's fetch (answered here, as the
+  // studio's server would, cross-origin); the picture shows, and the promotion's link opens only
+  // when it is an allowed one.
+  async feed({ browser, base }) {
+    for (const [link, expected] of [["https://studio.example/g7", ["https://studio.example/g7"]], ["javascript:alert(document.cookie)", []]]) {
+      const page = await openPage(browser, PHONE_LANDSCAPE);
+      await serveFeed(page, link);
+      await load(page, base, "scene=MainMenu");
+      await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+      await waitFor(page, "the promotion's picture", () => page.log.some((l) => /Loading Successful from server/.test(l)) && page.fed.has("/l.png"));
+      await frames(page, 60);
+      const img = await screenshot(page, "promotion");
+      const promo = await centreOf(page, "Canvas/MainMenuPanel/CrossPopUp/CrossPromo");
+      const [r, g, b] = img.at(promo.x * 2, promo.y * 2);
+      if (!(r > 200 && g < 80 && b < 80)) fail("the promotion's red picture is not shown: " + [r, g, b].join(",") + "\n" + page.log.join("\n"));
+      await page.evaluate(() => { window.__opened = []; });
+      await new Fingers(page).tap(1, promo);
+      await frames(page, 10);
+      const opened = await page.evaluate(() => window.__opened);
+      if (JSON.stringify(opened) !== JSON.stringify(expected)) fail("the promotion link " + link + " opened " + JSON.stringify(opened));
+      await page.close();
+    }
+  },
+
   // Figures for the closing note: load time, frame rate, file sizes.
   async measure({ browser, base }) {
     const page = await openPage(browser, PHONE_LANDSCAPE);
@@ -338,6 +362,65 @@ const cases = {
     console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), pageToFrameWallMs: Date.now() - t0, fps: Number(fps.toFixed(1)), sizes }, null, 2));
   },
 };
+
+// A solid-colour PNG, made here.
+function solidPng(w, h, [r, g, b]) {
+  const crc = (buf) => {
+    let c = ~0;
+    for (const x of buf) {
+      c ^= x;
+      for (let k = 0; k < 8; ++k) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+    }
+    return ~c >>> 0;
+  };
+  const chunk = (type, data) => {
+    const t = Buffer.concat([Buffer.from(type, "ascii"), data]), out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    t.copy(out, 4);
+    out.writeUInt32BE(crc(t), 8 + data.length);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) raw.set([r, g, b], y * (w * 3 + 1) + 1 + x * 3);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+// Answers the game's requests to the studio's host with a feed whose promotion links to `link`;
+// page.fed collects the paths served.
+async function serveFeed(page, link) {
+  const host = "https://glassrange.example";
+  const feed = `<?xml version="1.0" encoding="utf-8"?>
+<quorvel gameid="7" promo="SPRING">
+  <promo crossimagep="${host}/p.png" crossimagel="${host}/l.png" crosslinkto="${link}"/>
+  <g7 imagep="${host}/p.png" imagel="${host}/l.png" linkto="${link}" ratetext="Rate us" unlockmode="0" downloadnow="${host}/dn.png" downloadnow_goto="https://studio.example/other"/>
+</quorvel>
+`;
+  const bodies = { "/quorvel/quorvel.xml": ["text/xml", feed], "/l.png": ["image/png", solidPng(300, 200, [250, 30, 30])],
+                   "/p.png": ["image/png", solidPng(200, 300, [250, 30, 30])], "/dn.png": ["image/png", solidPng(600, 120, [30, 30, 250])] };
+  page.fed = new Set();
+  await page.setRequestInterception(true);
+  page.on("request", (req) => {
+    const url = new URL(req.url());
+    if (url.origin !== host) return req.continue();
+    const body = bodies[url.pathname];
+    if (!body) return req.respond({ status: 404, body: "" });
+    page.fed.add(url.pathname);
+    req.respond({ status: 200, contentType: body[0], headers: { "Access-Control-Allow-Origin": "*" }, body: body[1] });
+  });
+}
+
+async function waitFor(page, what, test, timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    if (test()) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail("timed out waiting for " + what + "\n" + page.log.slice(-30).join("\n"));
+}
 
 // The start-up scene asks once for the privacy notice to be accepted: a tap on Accept.
 async function acceptPrivacyNotice(page) {
