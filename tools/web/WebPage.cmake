@@ -46,7 +46,8 @@ foreach(case_and_name
     "reload|Web: progress survives a reload of the page"
     "damaged|Web: a damaged stored copy of the progress is moved aside and logged"
     "link|Web: the store link opens only the allowed page"
-    "feed|Web: the promotion comes through the browser's fetch and opens only an allowed link")
+    "feed|Web: the promotion comes through the browser's fetch and opens only an allowed link"
+    "badscene|Web: a bad scene name in the address stops the page with a message naming it")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)

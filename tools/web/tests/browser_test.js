@@ -2,7 +2,8 @@
 // The web build played in the system's headless Chromium (WebGL 2 through SwiftShader), driven
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
-//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed
+//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
+//                                 badscene
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
@@ -52,7 +53,7 @@ async function openBrowser() {
       "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
       // Chromium refuses its sandbox to root, as CI runs; the page is our own, served locally.
       ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
-      "--autoplay-policy=no-user-gesture-required", "--mute-audio", "--no-first-run", "--no-default-browser-check",
+      "--mute-audio", "--no-first-run", "--no-default-browser-check",
     ],
   });
   return { browser, profile };
@@ -242,6 +243,10 @@ const cases = {
     await load(page, base, "scene=ForestLevel1&seed=5");
     const fingers = new Fingers(page);
     const before = await startLevelByTouch(page, fingers);
+    // The sound plays (Chromium served from 127.0.0.1 lets it start before any gesture, so when
+    // it starts is not checked here).
+    const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+    if (audio !== "running") fail("the sound is " + audio + " after the first touches");
     // Finger 1 drags across the empty middle of the screen: the gun turns.
     const vp = PHONE_LANDSCAPE;
     let p = { x: vp.width * 0.45, y: vp.height * 0.5 };
@@ -342,13 +347,27 @@ const cases = {
     }
   },
 
+  // A bad scene name in the address stops the game with a message naming it, on the page.
+  async badscene({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await page.goto(base + "/glassrange.html?scene=NoSuchRange", { waitUntil: "load" });
+    await page.waitForFunction(() => window.glassrange.error, { timeout: 60000, polling: 100 });
+    const shown = await page.evaluate(() => document.getElementById("status").textContent);
+    if (!/unknown scene "NoSuchRange"/.test(shown)) fail("the page says " + JSON.stringify(shown));
+    if (await page.evaluate(() => window.glassrange.frames)) fail("frames ran after the error");
+  },
+
   // Figures for the closing note: load time, frame rate, file sizes.
   async measure({ browser, base }) {
+    // Page open to the first frame: the splash, as a player opens the page.
+    const first = await openPage(browser, PHONE_LANDSCAPE);
+    await load(first, base, "");
+    const firstFrameMs = await first.evaluate(() => window.glassrange.firstFrameAt);  // since the navigation began
+    await first.close();
+    // The frame rate in a level, started by touch.
     const page = await openPage(browser, PHONE_LANDSCAPE);
-    const t0 = Date.now();
     await load(page, base, "scene=ForestLevel1&seed=1");
-    const g = await page.evaluate(() => window.glassrange);
-    const firstFrameMs = g.firstFrameAt - g.openedAt;
+    await startLevelByTouch(page, new Fingers(page));
     await frames(page, 30);
     const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
     await new Promise((r) => setTimeout(r, 5000));
@@ -359,7 +378,7 @@ const cases = {
       const raw = fs.statSync(path.join(WEB_DIR, f)).size, gz = fs.statSync(path.join(WEB_DIR, f + ".gz")).size;
       sizes[f] = { raw, gzip: gz };
     }
-    console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), pageToFrameWallMs: Date.now() - t0, fps: Number(fps.toFixed(1)), sizes }, null, 2));
+    console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
   },
 };
 
@@ -458,6 +477,18 @@ async function levelWithHud(browser, base, viewport, shot) {
   const [r, g, b] = img.at(shoot.x * d, shoot.y * d);
   if (!(r > 150 && r > g + 40 && r > b + 40)) fail("the Shoot button's centre is not red but " + [r, g, b].join(","));
   if (!s.activePanels.includes("HUDPanel")) fail("no HUD panel is active: " + JSON.stringify(s.activePanels));
+  // A turn of the phone: the canvas and the HUD follow the new shape.
+  const turned = { ...viewport, width: viewport.height, height: viewport.width, isLandscape: !viewport.isLandscape };
+  await page.setViewport(turned);
+  await frames(page, 20);
+  const c2 = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+  if (c2[0] !== turned.width * turned.deviceScaleFactor || c2[1] !== turned.height * turned.deviceScaleFactor)
+    fail("after a turn the canvas is " + c2.join("x") + " pixels for a " + turned.width + "x" + turned.height + " screen");
+  const shoot2 = await centreOf(page, "Shoot");
+  if (shoot2.x < 0 || shoot2.y < 0 || shoot2.x > turned.width || shoot2.y > turned.height) fail("after a turn the Shoot button is off screen at " + JSON.stringify(shoot2));
+  const img2 = await screenshot(page, shot + "-turned");
+  const [r2, g2, b2] = img2.at(shoot2.x * d, shoot2.y * d);
+  if (!(r2 > 150 && r2 > g2 + 40 && r2 > b2 + 40)) fail("after a turn the Shoot button's centre is not red but " + [r2, g2, b2].join(","));
 }
 
 // Starts the level with taps (on whatever start or tutorial panel shows) until it is in play; the
