@@ -47,7 +47,8 @@ foreach(case_and_name
     "damaged|Web: a damaged stored copy of the progress is moved aside and logged"
     "link|Web: the store link opens only the allowed page"
     "feed|Web: the promotion comes through the browser's fetch and opens only an allowed link"
-    "badscene|Web: a bad scene name in the address stops the page with a message naming it")
+    "badscene|Web: a bad scene name in the address stops the page with a message naming it"
+    "twotabs|Web: a second tab that saves progress stops the first, so neither overwrites the other")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)

@@ -3,7 +3,7 @@
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
-//                                 badscene
+//                                 badscene, twotabs
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
@@ -345,6 +345,23 @@ const cases = {
       if (JSON.stringify(opened) !== JSON.stringify(expected)) fail("the promotion link " + link + " opened " + JSON.stringify(opened));
       await page.close();
     }
+  },
+
+  // Two tabs of the game: when one stores progress, the other stops rather than write over it.
+  async twotabs({ browser, base }) {
+    const first = await openPage(browser, PHONE_LANDSCAPE);
+    await load(first, base, "scene=MainMenu");
+    const second = await openPage(browser, PHONE_LANDSCAPE);
+    await load(second, base, "");
+    await acceptPrivacyNotice(second);  // the second tab saves the accepted notice
+    await waitForState(second, "the main menu in the second tab", (s) => s.scene === "MainMenu", 90000);
+    await first.waitForFunction(() => window.glassrange.stopped, { timeout: 10000, polling: 100 });
+    const frozen = await first.evaluate(() => window.glassrange.frames);
+    await frames(second, 20);
+    if ((await first.evaluate(() => window.glassrange.frames)) !== frozen) fail("the first tab still runs");
+    const shown = await first.evaluate(() => document.getElementById("status").textContent);
+    if (!/another tab/.test(shown)) fail("the first tab says " + JSON.stringify(shown));
+    if ((await state(second)).prefs.PrivacyPolicy !== 1) fail("the second tab lost its progress");
   },
 
   // A bad scene name in the address stops the game with a message naming it, on the page.
