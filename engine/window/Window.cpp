@@ -150,8 +150,10 @@ bool Window::open(const WindowOptions& o) {
     Platform::displayHeight = mode.h;
   }
   Platform::displayResolutionCount = std::max(1, SDL_GetNumDisplayModes(display));
-  Log::info("Window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " +
-            SDL_GetCurrentVideoDriver() + ": " + glDescription());
+  // (the size it got: full screen, or the page in a browser, decides it rather than the request)
+  const Vec2 size = windowSize();
+  Log::info("Window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+            " on " + SDL_GetCurrentVideoDriver() + ": " + glDescription());
   return true;
 }
 
