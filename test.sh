@@ -4,6 +4,7 @@
 #   ./test.sh --sanitize   also a build with AddressSanitizer and UBSan in build-asan/, tests run there too
 #   ./test.sh --bench      also runs the benchmarks and prints their medians
 #   ./test.sh --fuzz       fuzzes for ten times the usual budget
+#   ./test.sh --no-web     skips the web build and its browser tests (build-web/)
 # With clang, every run also fuzzes the scene loader, the recorded-input reader and the command
 # line from their seed corpus (build-fuzz/, about a minute on two cores); without clang the
 # corpus runs as plain tests only (it always does, in the suite).
@@ -12,15 +13,17 @@ cd "$(dirname "$0")"
 SANITIZE=0
 BENCH=0
 FUZZ_SCALE=1
+WEB=1
 for a in "$@"; do
   case "$a" in
     --sanitize) SANITIZE=1 ;;
     --bench) BENCH=1 ;;
     --fuzz) FUZZ_SCALE=10 ;;
+    --no-web) WEB=0 ;;
     *) echo "unknown option: $a" >&2; exit 2 ;;
   esac
 done
-bash tools/setup.sh
+if [ "$WEB" = 1 ]; then bash tools/setup.sh --web; else bash tools/setup.sh; fi
 JOBS=${GLASSRANGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # A virtual display for the rendered tests, unless one is already there.
@@ -85,6 +88,14 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
   [ "$FUZZ_OK" = 1 ] || exit 1
 else
   echo "clang with libFuzzer is missing: the fuzz corpus ran as plain tests only"
+fi
+# The web build (its libraries from Debian's source packages, once per build tree) and its
+# browser tests in headless Chromium.
+if [ "$WEB" = 1 ]; then
+  WEB_START=$(date +%s)
+  bash tools/web/build.sh
+  echo "The web build took $(( $(date +%s) - WEB_START )) s"
+  (cd build-web/game && ctest --output-on-failure -j "$JOBS" --timeout 600)
 fi
 if [ "$BENCH" = 1 ] && [ -x build/gr_bench ]; then
   build/gr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -106,7 +106,12 @@ int Runner::run() {
     code = runHeadless();
   } else {
     code = runWindowed();
+    if (code == kRunsInBrowser) return code;  // the page's frames go on; finish() ends the run
   }
+  return finish(code);
+}
+
+int Runner::finish(int code) {
   gr::Engine::get().hooks().events = nullptr;
   gr::Engine::get().hooks().audio = nullptr;
   setFocusHandler(nullptr);

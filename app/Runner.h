@@ -15,8 +15,14 @@ class Runner {
   explicit Runner(Options o);
   ~Runner();
   // The exit code: 0 done, 1 failure at run time, 2 a bad command line, replay file or scene,
-  // 3 the save folder is in use by another copy of the game.
+  // 3 the save folder is in use by another copy of the game. In the browser, kRunsInBrowser once
+  // the page drives the frames: the runner must then stay alive, and the window loop calls
+  // finish() after the last frame.
   int run();
+  static constexpr int kRunsInBrowser = -1;
+  // Ends the run after its last frame: hooks off, the state dump and profile when asked, the
+  // scene and the preference store closed. Returns `code`.
+  int finish(int code);
 
   // The frame's input sources, run in the engine's events phase: the window's events (when a
   // window loop set a pump), the replayed file and the bot; `now` is real seconds since the

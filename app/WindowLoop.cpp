@@ -20,44 +20,83 @@
 
 namespace {
 
-int windowLoop(Runner& runner) {
-  const Options& o = runner.options();
-  gr::Window window;
-  gr::WindowOptions wo;
-  wo.width = o.width;
-  wo.height = o.height;
-  wo.fullscreen = o.fullscreen;
-  const bool fixedStep = !o.screenshot.empty();  // a screenshot is of a known moment
-  wo.vsync = !fixedStep;
-  // Only a screenshot may be drawn with no display (offscreen): a player must see the game.
-  wo.offscreenFallback = fixedStep;
-  if (!window.open(wo)) {
-    std::cerr << "glassrange: cannot open a window: " << window.error() << " (try --headless)\n";
-    return 1;
-  }
-  gr::Window::setKeepScreenOn(gr::Platform::keepScreenAwake);
-  gr::Platform::backend().keepScreenAwake = [](bool on) { gr::Window::setKeepScreenOn(on); };
-  gr::Renderer renderer;
-  if (!renderer.init()) {
-    std::cerr << "glassrange: the renderer could not start\n";
-    return 1;
-  }
-  renderer.setFonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-  if (!gr::AudioDevice::openReal()) gr::Log::warning("No sound device: playing silently");
-  gr::ScenePresenter presenter(renderer);
+// A run in the window: everything the frames need lives here, so the same session serves a
+// desktop loop, which returns when the run ends, and the browser's, where the page calls each
+// frame and the run ends long after the call that started it returned.
+class WindowSession {
+ public:
+  explicit WindowSession(Runner& runner) : runner_(runner), o_(runner.options()) {}
 
-  auto syncScreen = [&] {
-    const gr::Vec2 ws = window.windowSize();
+  // Opens the window, the renderer and the sound and loads the first scene; false with the exit
+  // code in code() when the run cannot start.
+  bool begin() {
+    gr::WindowOptions wo;
+    wo.width = o_.width;
+    wo.height = o_.height;
+    wo.fullscreen = o_.fullscreen;
+    wo.vsync = !fixedStep_;
+    // Only a screenshot may be drawn with no display (offscreen): a player must see the game.
+    wo.offscreenFallback = fixedStep_;
+    if (!window_.open(wo)) {
+      std::cerr << "glassrange: cannot open a window: " << window_.error() << " (try --headless)\n";
+      return fail(1);
+    }
+    gr::Window::setKeepScreenOn(gr::Platform::keepScreenAwake);
+    gr::Platform::backend().keepScreenAwake = [](bool on) { gr::Window::setKeepScreenOn(on); };
+    if (!renderer_.init()) {
+      std::cerr << "glassrange: the renderer could not start\n";
+      return fail(1);
+    }
+    renderer_.setFonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    if (!gr::AudioDevice::openReal()) gr::Log::warning("No sound device: playing silently");
+    syncScreen();
+    if (!gr::Engine::get().loadSceneNow(o_.scene)) return fail(1);
+    runner_.setEventPump([this] { pump(); });
+    gr::Engine::get().hooks().present = [this] { present(); };
+    last_ = std::chrono::steady_clock::now();
+    return true;
+  }
+
+  // The step of the next frame: real time, or the fixed step of a screenshot.
+  float nextStep() {
+    // The game's frame-rate request holds on battery only (Platform::frameRateCap).
+    window_.setTargetFrameRate(fixedStep_ ? 0 : gr::Platform::frameRateCap());
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (fixedStep_) dt = o_.dt;
+    return runner_.stepFor(std::clamp(dt, 0.0005f, 0.1f));  // a stall (a drag of the window) is not a time jump
+  }
+
+  bool stop(int64_t frames) {
+    return !running_ || shotTaken_ || runner_.shouldStop(gr::Time::realtimeSinceStartup, frames);
+  }
+
+  // After the last frame: the hooks go and the sound closes. Returns the exit code.
+  int end() {
+    gr::Engine::get().hooks().present = nullptr;
+    runner_.setEventPump(nullptr);
+    gr::AudioDevice::close();
+    return code_;
+  }
+
+  int code() const { return code_; }
+
+ private:
+  bool fail(int code) {
+    code_ = code;
+    return false;
+  }
+
+  void syncScreen() {
+    const gr::Vec2 ws = window_.windowSize();
     gr::Screen::width = static_cast<int>(ws.x);
     gr::Screen::height = static_cast<int>(ws.y);
-  };
-  syncScreen();
-  if (!gr::Engine::get().loadSceneNow(o.scene)) return 1;
+  }
 
   // The window's events become engine input in the frame's events phase.
-  bool running = true;
-  runner.setEventPump([&] {
-    for (const gr::WindowEvent& e : window.pumpEvents()) {
+  void pump() {
+    for (const gr::WindowEvent& e : window_.pumpEvents()) {
       const gr::Vec2 frac(e.position.x / std::max(1, gr::Screen::width), e.position.y / std::max(1, gr::Screen::height));
       ScriptEvent s;
       s.fraction = frac;
@@ -66,101 +105,119 @@ int windowLoop(Runner& runner) {
         case gr::WindowEventType::PointerDown:
           if (e.button != 0) break;
           s.kind = ScriptEvent::Down;
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::PointerMove:
           s.kind = ScriptEvent::Move;
-          runner.inject(s);
+          runner_.inject(s);
           if (e.pressed) gr::Input::mouseDelta({0, 0});
           break;
         case gr::WindowEventType::PointerUp:
           if (e.button != 0) break;
           s.kind = ScriptEvent::Up;
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::KeyDown:
           if (e.repeat) break;
           if (e.key == "f11") {
-            window.toggleFullscreen();
+            window_.toggleFullscreen();
             break;
           }
           s.kind = ScriptEvent::KeyDown;
           s.name = e.key;
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::KeyUp:
           s.kind = ScriptEvent::KeyUp;
           s.name = e.key;
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::FocusLost:
         case gr::WindowEventType::Background:
-          if (fixedStep) break;  // a screenshot is of a known moment
+          if (fixedStep_) break;  // a screenshot is of a known moment
           s.kind = ScriptEvent::Focus;
           s.name = "lost";
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::FocusGained:
         case gr::WindowEventType::Foreground:
           s.kind = ScriptEvent::Focus;
           s.name = "gained";
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::Stick:
           s.kind = ScriptEvent::Stick;
           s.name = e.key;
           s.fraction = e.position;
-          runner.inject(s);
+          runner_.inject(s);
           break;
         case gr::WindowEventType::Resized:
           syncScreen();
           break;
         case gr::WindowEventType::Quit:
-          running = false;
+          running_ = false;
           break;
       }
     }
-  });
+  }
 
   // The frame's present phase: the scene drawn, then either the screenshot of a known moment
   // (which ends the run) or the swap.
-  int code = 0;
-  bool shotTaken = false;
-  gr::Engine::get().hooks().present = [&] {
+  void present() {
     if (gr::Scene* s = gr::Engine::get().scene()) {
-      const gr::Vec2 ds = window.drawableSize();
-      presenter.build(*s, static_cast<int>(ds.x), static_cast<int>(ds.y), gr::Screen::width, gr::Screen::height);
-      presenter.draw();
+      const gr::Vec2 ds = window_.drawableSize();
+      presenter_.build(*s, static_cast<int>(ds.x), static_cast<int>(ds.y), gr::Screen::width, gr::Screen::height);
+      presenter_.draw();
     }
-    if (fixedStep && gr::Time::realtimeSinceStartup + 1e-9 >= o.screenshotAt) {
-      if (!window.screenshot(o.screenshot)) {
-        std::cerr << "glassrange: cannot write " << o.screenshot << "\n";
-        code = 1;
+    if (fixedStep_ && gr::Time::realtimeSinceStartup + 1e-9 >= o_.screenshotAt) {
+      if (!window_.screenshot(o_.screenshot)) {
+        std::cerr << "glassrange: cannot write " << o_.screenshot << "\n";
+        code_ = 1;
       }
-      shotTaken = true;
+      shotTaken_ = true;
       return;
     }
-    window.swap();
-  };
+    window_.swap();
+  }
 
-  auto last = std::chrono::steady_clock::now();
-  auto nextStep = [&] {
-    // The game's frame-rate request holds on battery only (Platform::frameRateCap).
-    window.setTargetFrameRate(fixedStep ? 0 : gr::Platform::frameRateCap());
-    const auto now = std::chrono::steady_clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    if (fixedStep) dt = o.dt;
-    return runner.stepFor(std::clamp(dt, 0.0005f, 0.1f));  // a stall (a drag of the window) is not a time jump
-  };
-  gr::Engine::get().run(nextStep, [&](int64_t frames) {
-    return !running || shotTaken || runner.shouldStop(gr::Time::realtimeSinceStartup, frames);
-  });
-  gr::Engine::get().hooks().present = nullptr;
-  runner.setEventPump(nullptr);
-  gr::AudioDevice::close();
-  return code;
+  Runner& runner_;
+  const Options& o_;
+  const bool fixedStep_ = !o_.screenshot.empty();  // a screenshot is of a known moment
+  gr::Window window_;
+  gr::Renderer renderer_;
+  gr::ScenePresenter presenter_{renderer_};
+  bool running_ = true;
+  bool shotTaken_ = false;
+  int code_ = 0;
+  std::chrono::steady_clock::time_point last_;
+};
+
+#ifdef __EMSCRIPTEN__
+// The page calls the frames: the session outlives this call and ends the run after its last frame.
+int windowLoop(Runner& runner) {
+  auto* session = new WindowSession(runner);
+  if (!session->begin()) {
+    const int code = session->code();
+    delete session;
+    return code;
+  }
+  gr::Engine::get().runInBrowser([session] { return session->nextStep(); },
+                                 [session](int64_t frames) { return session->stop(frames); },
+                                 [session, &runner](int64_t) {
+                                   const int code = session->end();
+                                   delete session;
+                                   runner.finish(code);
+                                 });
+  return Runner::kRunsInBrowser;
 }
+#else
+int windowLoop(Runner& runner) {
+  WindowSession session(runner);
+  if (!session.begin()) return session.code();
+  gr::Engine::get().run([&] { return session.nextStep(); }, [&](int64_t frames) { return session.stop(frames); });
+  return session.end();
+}
+#endif
 
 const bool g_installed = [] {
   setWindowLoop(windowLoop);

@@ -18,6 +18,14 @@ int main(int argc, char** argv) {
     std::cout << Options::helpText(gr::Engine::get().sceneList());
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the run goes on after main returns (the page calls the frames): the runner
+  // stays for the page's lifetime.
+  auto* runner = new Runner(o);
+  const int code = runner->run();
+  return code == Runner::kRunsInBrowser ? 0 : code;
+#else
   Runner runner(o);
   return runner.run();
+#endif
 }

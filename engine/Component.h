@@ -22,7 +22,7 @@
 // A hook that throws is caught: the error goes to the developer log with the component and
 // object named, and only that call is abandoned.
 #pragma once
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <string>
 #include <vector>
 

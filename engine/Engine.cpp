@@ -1,5 +1,9 @@
 #include "engine/Engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -152,6 +156,39 @@ int64_t Engine::run(const std::function<float()>& nextStep, const std::function<
   }
   return n;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+struct BrowserLoop {
+  std::function<float()> nextStep;
+  std::function<bool(int64_t)> stopAfter;
+  std::function<void(int64_t)> finished;
+  int64_t frames = 0;
+};
+
+void browserFrame(void* arg) {
+  auto* loop = static_cast<BrowserLoop*>(arg);
+  Engine& e = Engine::get();
+  bool done = e.quitRequested();
+  if (!done) {
+    e.frame(loop->nextStep());
+    ++loop->frames;
+    done = e.quitRequested() || (loop->stopAfter && loop->stopAfter(loop->frames));
+  }
+  if (!done) return;
+  emscripten_cancel_main_loop();
+  std::unique_ptr<BrowserLoop> gone(loop);
+  if (gone->finished) gone->finished(gone->frames);
+}
+}  // namespace
+
+void Engine::runInBrowser(std::function<float()> nextStep, std::function<bool(int64_t)> stopAfter,
+                          std::function<void(int64_t)> finished) {
+  auto* loop = new BrowserLoop{std::move(nextStep), std::move(stopAfter), std::move(finished)};
+  // 0 frames per second: at the browser's drawing rate (requestAnimationFrame).
+  emscripten_set_main_loop_arg(browserFrame, loop, 0, false);
+}
+#endif
 
 void Engine::runFrames(int count, float dt) {
   for (int i = 0; i < count && !quit_; ++i) frame(dt);

@@ -85,6 +85,14 @@ class Engine {
   // The game loop: frames of `nextStep()` seconds each until the game asks to quit or
   // `stopAfter(framesRun)` says so after a frame. Returns the number of frames run.
   int64_t run(const std::function<float()>& nextStep, const std::function<bool(int64_t)>& stopAfter);
+#ifdef __EMSCRIPTEN__
+  // The browser's form of run(): the page calls one frame each time it draws
+  // (emscripten_set_main_loop, no blocking loop), so this returns at once. After the last frame
+  // (the game asked to quit or `stopAfter` said so) the page stops calling and `finished` gets
+  // the number of frames run.
+  void runInBrowser(std::function<float()> nextStep, std::function<bool(int64_t)> stopAfter,
+                    std::function<void(int64_t)> finished);
+#endif
   void runFrames(int count, float dt);
   // Runs frames until `done` is true or `maxFrames` ran; true if `done` became true.
   bool runUntil(const std::function<bool()>& done, int maxFrames, float dt);

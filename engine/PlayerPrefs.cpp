@@ -15,6 +15,9 @@
 
 #include "engine/DataDir.h"
 #include "engine/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/BrowserStorage.h"
+#endif
 
 namespace gr {
 namespace {
@@ -72,6 +75,34 @@ void closeLocked(Store& s) {
 }
 
 enum class Outcome { Ok, Unusable, Failed };
+
+// On the desktop the file is the store, written ahead (WAL) and synced on every commit. In the
+// browser it lives in the page's memory (this SQLite is built without WAL) and each committed
+// write copies it whole to the browser's persistent storage before the call returns.
+#ifdef __EMSCRIPTEN__
+const char* const kJournalPragma = "PRAGMA journal_mode=DELETE";
+const char* const kJournalMode = "delete";
+#else
+const char* const kJournalPragma = "PRAGMA journal_mode=WAL";
+const char* const kJournalMode = "wal";
+#endif
+
+// After a committed write: makes it last where the file alone does not (the browser). True
+// when it lasts.
+bool keep(Store& s) {
+#ifdef __EMSCRIPTEN__
+  if (s.path.empty() || !s.db) return true;  // the in-memory stand-in is never kept
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(s.db, "main", &size, 0);
+  const bool ok = bytes && BrowserStorage::store(s.path, bytes, static_cast<size_t>(size));
+  if (!bytes) Log::error("Could not copy the preference store " + s.path + " for the browser's storage");
+  sqlite3_free(bytes);
+  return ok;
+#else
+  (void)s;
+  return true;
+#endif
+}
 
 // Ok, Unusable (the content is not a sound preference store: move it aside) or Failed (the file
 // may be fine but cannot be used now: locked by another copy, no permission, disk error).
@@ -209,14 +240,14 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
     // Switching to WAL takes the file for itself, and SQLite answers "locked" at once, without
     // waiting, while another copy of the game is opening the same file: try again for a while.
     for (int tries = 0;; ++tries) {
-      o = pragmaText(s.db, "PRAGMA journal_mode=WAL", &answer, why);
+      o = pragmaText(s.db, kJournalPragma, &answer, why);
       const int code = sqlite3_errcode(s.db) & 0xff;
       if (o == Outcome::Ok || (code != SQLITE_BUSY && code != SQLITE_LOCKED) || tries >= 250) break;
       usleep(20000);
     }
-    if (o == Outcome::Ok && answer != "wal")
-      Log::warning("Preference store " + path + " runs in journal mode '" + answer +
-                   "' instead of WAL");
+    if (o == Outcome::Ok && answer != kJournalMode)
+      Log::warning("Preference store " + path + " runs in journal mode '" + answer + "' instead of " +
+                   kJournalMode);
     // synchronous is not stored in the file: set it on every connection. FULL syncs the WAL on
     // every commit, so a write that has returned also survives a power cut.
     if (o == Outcome::Ok) o = exec(s.db, "PRAGMA synchronous=FULL", why);
@@ -344,7 +375,7 @@ void set(const std::string& key, const PrefValue& value) {
       const std::string& v = std::get<std::string>(value);
       sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    return stepWrite(s, st, key, "save");
+    return stepWrite(s, st, key, "save") && keep(s);
   });
 }
 
@@ -403,7 +434,7 @@ bool PlayerPrefs::UpdateIntWith(const std::string& key, int defaultValue, const 
     exec(s.db, "ROLLBACK", &why);
     return false;
   }
-  return true;
+  return keep(s);
 }
 
 int PlayerPrefs::AddInt(const std::string& key, int64_t delta) {
@@ -441,12 +472,12 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   run(kDelete, &key, false,
-      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete"); });
+      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete") && keep(s); });
 }
 
 void PlayerPrefs::DeleteAll() {
   run(kDeleteAll, nullptr, false,
-      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences"); });
+      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences") && keep(s); });
 }
 
 void PlayerPrefs::Save() {}
@@ -460,9 +491,15 @@ bool PlayerPrefs::open(const std::string& filePath) {
     return false;
   }
   std::string why;
+#ifdef __EMSCRIPTEN__
+  BrowserStorage::restore(filePath);
+#endif
   Outcome o = tryOpen(s, filePath, &why);
   if (o == Outcome::Unusable) {
     std::string aside = moveAside(filePath);
+#ifdef __EMSCRIPTEN__
+    if (!aside.empty()) BrowserStorage::rename(filePath, aside);
+#endif
     if (!aside.empty()) {
       Log::error("The preference file " + filePath + " is unreadable or corrupt (" + why +
                  "); moved it aside to " + aside + " and started a fresh store");

@@ -9,7 +9,7 @@
 // WaitForRealSeconds counts real time; NextFrame waits one frame; WaitFor waits for an
 // asynchronous operation (a scene load, a download) to finish.
 #pragma once
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

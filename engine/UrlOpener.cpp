@@ -1,9 +1,13 @@
 #include "engine/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +17,16 @@
 
 #include "engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+// A new tab (or the phone's store app, which takes its https links), cut off from the game's
+// page. The URL arrives checked. (With "noopener" the browser answers null even when the tab
+// opened, so there is nothing to report back.)
+EM_JS(void, gr_open_url_in_page, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+#else
 extern char** environ;
+#endif
 
 namespace gr {
 namespace {
@@ -92,6 +105,13 @@ bool check(const std::string& url, std::string* why) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+bool launch(const std::string& url) {
+  gr_open_url_in_page(url.c_str());
+  Log::info("Open URL: " + url);
+  return true;
+}
+#else
 // xdg-open with the URL as its only argument; the waiter thread reaps it.
 bool launch(const std::string& url) {
   posix_spawn_file_actions_t files;
@@ -136,6 +156,7 @@ bool launch(const std::string& url) {
   }
   return true;
 }
+#endif
 
 }  // namespace
 

@@ -71,7 +71,12 @@ MixerAudioDevice::Made MixerAudioDevice::make(const std::string& name) {
 
 void MixerAudioDevice::prepareBackend(const std::string& name) {
   if (!Synth::has(name) || preparing_.count(name)) return;
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: the clip is made when it is first loaded.
+  preparing_[name] = std::async(std::launch::deferred, [name] { return make(name); });
+#else
   preparing_[name] = std::async(std::launch::async, [name] { return make(name); });
+#endif
 }
 
 bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& length) {

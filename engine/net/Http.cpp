@@ -1,6 +1,10 @@
 #include "engine/net/Http.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -47,6 +51,7 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // One transfer on the worker.
 struct Transfer {
   std::shared_ptr<DownloadState> state;
@@ -89,6 +94,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->state->cancelled.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+#endif
+
 std::string lowered(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -130,6 +137,7 @@ void fallBackToCache(DownloadState& s) {
   s.fromCache = true;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string describe(CURLcode rc, const Transfer& t, long status) {
   const DownloadLimits& l = t.state->request.limits;
   switch (rc) {
@@ -152,8 +160,10 @@ std::string describe(CURLcode rc, const Transfer& t, long status) {
   return t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
 }
 
-// A download that ends before it starts (offline, a refused link, a kept copy only): its error,
-// or the kept copy, settled at once.
+#endif
+
+// A download's end: its error (with the kept copy, when there is one), or its result. Also the
+// whole of a download that ends before it starts (offline, a refused link, a kept copy only).
 void settle(DownloadState& s, const std::string& error) {
   s.error = error;
   if (!error.empty()) {
@@ -172,6 +182,7 @@ std::string endsAtOnce(const DownloadState& s) {
   return "";
 }
 
+#ifndef __EMSCRIPTEN__
 class Worker {
  public:
   Worker() {
@@ -239,12 +250,7 @@ class Worker {
   }
 
   void finish(DownloadState& s, const std::string& error) {
-    s.error = error;
-    if (!error.empty()) {
-      s.error = Http::shown(s.request.url) + ": " + error;
-      fallBackToCache(s);
-    }
-    s.finished.store(true, std::memory_order_release);
+    settle(s, error);
     --inFlight_;
   }
 
@@ -321,10 +327,135 @@ class Worker {
   std::atomic<size_t> inFlight_{0};
 };
 
+#else
+// In the browser the page's own fetch runs each download (emscripten_fetch, an XMLHttpRequest
+// underneath): the browser checks certificates and keeps to http and https, and its callbacks
+// come on the main thread between frames, so there is no worker thread. The limits hold as on
+// the desktop, except that the browser follows redirects by itself and has one time limit.
+class Worker {
+ public:
+  void submit(std::shared_ptr<DownloadState> s) {
+    ++inFlight_;
+    if (s->cancelled) return finish(*s, "cancelled");
+    auto* t = new WebTransfer{std::move(s)};
+    const DownloadLimits& l = t->state->request.limits;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<uint32_t>(std::max<long>(1, l.totalTimeoutMs));
+    attr.userData = t;
+    attr.onsuccess = onDone;
+    attr.onerror = onDone;
+    attr.onprogress = onProgress;
+    active_.push_back(t);
+    t->fetch = emscripten_fetch(&attr, t->state->request.url.c_str());
+  }
+
+  void stop() {
+    while (!active_.empty()) close(active_.front(), "cancelled");
+  }
+
+  size_t inFlight() const { return inFlight_; }
+
+ private:
+  struct WebTransfer {
+    std::shared_ptr<DownloadState> state;
+    emscripten_fetch_t* fetch = nullptr;
+    std::string endedBy;  // set when the game ends it early (too large, cancelled)
+  };
+
+  static Worker& self();
+
+  // Ends a transfer before the browser is done: the browser calls onDone at once, which finishes
+  // it with the reason.
+  void close(WebTransfer* t, const std::string& why) {
+    t->endedBy = why;
+    emscripten_fetch_close(t->fetch);
+  }
+
+  static void onProgress(emscripten_fetch_t* f) {
+    auto* t = static_cast<WebTransfer*>(f->userData);
+    if (!t->endedBy.empty()) return;
+    const size_t max = t->state->request.limits.maxBytes;
+    const uint64_t loaded = f->dataOffset + f->numBytes;
+    t->state->received.store(static_cast<size_t>(std::min<uint64_t>(loaded, max)), std::memory_order_relaxed);
+    if (t->state->cancelled.load())
+      self().close(t, "cancelled");
+    else if (f->totalBytes > max)
+      self().close(t, "the server announced a body larger than " + std::to_string(max) + " bytes");
+    else if (loaded > max)
+      self().close(t, "the body is larger than " + std::to_string(max) + " bytes");
+  }
+
+  static void onDone(emscripten_fetch_t* f) {
+    auto* t = static_cast<WebTransfer*>(f->userData);
+    Worker& w = self();
+    w.active_.erase(std::remove(w.active_.begin(), w.active_.end(), t), w.active_.end());
+    std::unique_ptr<WebTransfer> gone(t);
+    DownloadState& s = *t->state;
+    if (!t->endedBy.empty()) return w.finish(s, t->endedBy);  // emscripten_fetch_close frees f
+    s.status = f->status;
+    const size_t max = s.request.limits.maxBytes;
+    std::string error;
+    if (s.cancelled) {
+      error = "cancelled";
+    } else if (f->readyState != 4 || f->status == 0) {
+      error = "no answer (offline, refused by the browser, a cross-origin link the server does not allow, or "
+              "over " + std::to_string(s.request.limits.totalTimeoutMs) + " ms)";
+    } else if (f->status >= 400) {
+      error = "the server answered " + std::to_string(f->status);
+    } else if (f->numBytes > max) {
+      error = "the body is larger than " + std::to_string(max) + " bytes";
+    } else {
+      const std::string body(f->data, static_cast<size_t>(f->numBytes));
+      error = judge(s, body, contentType(f));
+      if (error.empty() && !s.request.cacheFile.empty()) {
+        std::string why;
+        if (!DownloadCache::store(s.request.cacheFile, s.request.url, body, &why)) s.note = why;
+      }
+    }
+    emscripten_fetch_close(f);
+    w.finish(s, error);
+  }
+
+  static std::string contentType(emscripten_fetch_t* f) {
+    const size_t n = emscripten_fetch_get_response_headers_length(f);
+    if (n == 0 || n > 65536) return "";
+    std::string headers(n + 1, '\0');
+    emscripten_fetch_get_response_headers(f, headers.data(), headers.size());
+    size_t at = 0;
+    while (at < headers.size()) {
+      size_t end = headers.find('\n', at);
+      if (end == std::string::npos) end = headers.size();
+      std::string line = headers.substr(at, end - at);
+      at = end + 1;
+      if (!startsWithNoCase(line, "content-type:")) continue;
+      std::string v = line.substr(13);
+      v.erase(0, v.find_first_not_of(" \t"));
+      while (!v.empty() && (v.back() == '\r' || v.back() == '\0' || v.back() == ' ')) v.pop_back();
+      return v.substr(0, 200);
+    }
+    return "";
+  }
+
+  void finish(DownloadState& s, const std::string& error) {
+    settle(s, error);
+    --inFlight_;
+  }
+
+  std::vector<WebTransfer*> active_;
+  size_t inFlight_ = 0;
+};
+#endif
+
 Worker& worker() {
   static Worker w;
   return w;
 }
+#ifdef __EMSCRIPTEN__
+Worker& Worker::self() { return worker(); }
+#endif
 
 }  // namespace
 

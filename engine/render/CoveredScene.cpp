@@ -1,6 +1,6 @@
 #include "engine/render/CoveredScene.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/render/RenderList.h"
 

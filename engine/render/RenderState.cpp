@@ -1,6 +1,6 @@
 #include "engine/render/RenderState.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_access.hpp>

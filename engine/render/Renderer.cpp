@@ -5,7 +5,7 @@
 #include "engine/render/ShadowPass.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,11 +84,14 @@ TextCache::Texture TextCache::render(TTF_Font* f, const std::string& text, int w
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   if (!conv) return t;
-  std::vector<uint8_t> alpha(static_cast<size_t>(conv->w) * static_cast<size_t>(conv->h));
+  // White texels with the glyphs' coverage in alpha: plain RGBA, which every GL and WebGL takes
+  // (no channel swizzles).
+  std::vector<uint8_t> texels(static_cast<size_t>(conv->w) * static_cast<size_t>(conv->h) * 4, 255);
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
-    for (int x = 0; x < conv->w; ++x) alpha[static_cast<size_t>(y * conv->w + x)] = static_cast<uint8_t>(row[x] >> 24);
+    for (int x = 0; x < conv->w; ++x)
+      texels[static_cast<size_t>(y * conv->w + x) * 4 + 3] = static_cast<uint8_t>(row[x] >> 24);
   }
   SDL_UnlockSurface(conv);
   t.width = conv->w;
@@ -98,15 +101,13 @@ TextCache::Texture TextCache::render(TTF_Font* f, const std::string& text, int w
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  bytes_ += alpha.size();
+  bytes_ += texels.size();
   return t;
 }
 
@@ -156,7 +157,7 @@ void TextCache::destroy(Entry& e) {
   for (Texture* t : {&e.main, &e.outlined}) {
     if (t->id) {
       if (gl) glDeleteTextures(1, &t->id);
-      bytes_ -= static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
+      bytes_ -= static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
     }
     *t = {};
   }

@@ -65,7 +65,7 @@ class TextCache {
   std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
   size_t bytes_ = 0;
   size_t maxEntries_ = 512;
-  size_t maxBytes_ = 32u << 20;
+  size_t maxBytes_ = 128u << 20;  // RGBA texels
   uint64_t frame_ = 1;
   uint64_t rendered_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "engine/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,9 @@ namespace gr {
 namespace {
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d && *d) || (w && *w);
@@ -83,10 +87,17 @@ bool Window::open(const WindowOptions& o) {
   // Gamepads are optional: without the subsystem the game is played by touch and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::warning(std::string("No gamepad support: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -98,6 +109,12 @@ bool Window::open(const WindowOptions& o) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // In the browser the window is the page: the page's style sizes the canvas to fill it, and a
+  // resizable window takes that size, drawn at the device's pixel ratio, through every turn of
+  // the phone. (The page itself asks for real full screen on the first tap.)
+  flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
                              std::max(1, o.height), flags);
   if (!window_) {
@@ -116,11 +133,13 @@ bool Window::open(const WindowOptions& o) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#ifndef __EMSCRIPTEN__
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
     error_ = "the OpenGL context is older than 3.3 core (" + glDescription() + ")";
     close();
     return false;
   }
+#endif
   setVsync(o.vsync);
   lastSwap_ = SDL_GetPerformanceCounter();
   // The display as a whole, for the quality decision.
@@ -131,8 +150,10 @@ bool Window::open(const WindowOptions& o) {
     Platform::displayHeight = mode.h;
   }
   Platform::displayResolutionCount = std::max(1, SDL_GetNumDisplayModes(display));
-  Log::info("Window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " +
-            SDL_GetCurrentVideoDriver() + ": " + glDescription());
+  // (the size it got: full screen, or the page in a browser, decides it rather than the request)
+  const Vec2 size = windowSize();
+  Log::info("Window " + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+            " on " + SDL_GetCurrentVideoDriver() + ": " + glDescription());
   return true;
 }
 
@@ -180,6 +201,9 @@ bool Window::portrait() const {
 bool Window::setVsync(bool on) {
   vsync_ = on;
   if (!window_) return false;
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser paces the frames (requestAnimationFrame)
+#endif
   // Some drivers (offscreen) have no swap control; that is not an error worth more than a note.
   return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
 }
@@ -225,6 +249,9 @@ void Window::swap() {
   // SDL's offscreen driver has nothing to swap to, so the software driver's queued work would
   // pile up frame after frame (tens of megabytes a second): finish it here instead.
   if (offscreen_) glFinish();
+#ifdef __EMSCRIPTEN__
+  return;  // the browser calls each frame when it draws: waiting here would only block the page
+#endif
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t now = SDL_GetPerformanceCounter();
   if (targetFps_ > 0) {

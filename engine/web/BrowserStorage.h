@@ -1,0 +1,26 @@
+// Files that outlive the page: in the browser the game's files live in the page's memory, and the
+// ones that must last (the preference store) are copied, whole, into the browser's persistent
+// storage (localStorage) under their path. Every call is synchronous: a copy that returned true
+// is stored and survives a reload of the page or a crash of the tab.
+//
+// A stored copy that cannot be read back (not the encoding this code writes) is moved aside in
+// the storage, to "<path>.corrupt-<UTC time>", with an error line naming both, and the file starts
+// fresh, as a damaged file on a desktop is moved aside.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace gr::BrowserStorage {
+
+// Writes the stored copy of `path`, if there is one, to the file at `path` (its folder made as
+// needed). True when a copy was restored.
+bool restore(const std::string& path);
+// Stores these bytes as the copy of `path`, replacing any before. False, with an error line,
+// when the browser refused (storage full or switched off).
+bool store(const std::string& path, const unsigned char* data, size_t size);
+// Moves the stored copy of `from` to the name `to` (the file itself was moved already).
+void rename(const std::string& from, const std::string& to);
+// Forgets the stored copy of `path`.
+void remove(const std::string& path);
+
+}  // namespace gr::BrowserStorage

@@ -1,0 +1,556 @@
+#!/usr/bin/env node
+// The web build played in the system's headless Chromium (WebGL 2 through SwiftShader), driven
+// over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
+//
+//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
+//                                 badscene, twotabs
+//   node browser_test.js measure   prints the load time, frame rate and file sizes
+//
+// Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
+// GLASSRANGE_CHROMIUM (default /usr/bin/chromium), GLASSRANGE_WEB_SHOTS (a folder: screenshots
+// are kept there to look at). Exit code 0 when the case passed.
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const puppeteer = require("puppeteer-core");
+
+const ROOT = path.resolve(__dirname, "..", "..", "..");
+const WEB_DIR = path.resolve(process.env.GLASSRANGE_WEB_DIR || path.join(ROOT, "build-web", "game"));
+const CHROMIUM = process.env.GLASSRANGE_CHROMIUM || "/usr/bin/chromium";
+const SHOTS = process.env.GLASSRANGE_WEB_SHOTS || "";
+const PHONE_PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const PHONE_LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// --- the server and the browser -------------------------------------------------------------
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", [path.join(ROOT, "tools", "web", "serve.py"), WEB_DIR, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    server.stdout.on("data", (d) => {
+      out += d;
+      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(out);
+      if (m) resolve({ server, base: m[1] });
+    });
+    server.on("exit", (code) => reject(new Error("the web server stopped (exit " + code + "): " + out)));
+  });
+}
+
+async function openBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: [
+      "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      // Chromium refuses its sandbox to root, as CI runs; the page is our own, served locally.
+      ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
+      "--mute-audio", "--no-first-run", "--no-default-browser-check",
+    ],
+  });
+  return { browser, profile };
+}
+
+// A page as a phone, logging the game's console; window.open is watched (never really opens).
+async function openPage(browser, viewport) {
+  const page = await browser.newPage();
+  page.log = [];
+  page.on("console", (m) => page.log.push(m.text()));
+  page.on("pageerror", (e) => page.log.push("page error: " + e.message));
+  await page.evaluateOnNewDocument(() => {
+    window.__opened = [];
+    window.open = (url) => {
+      window.__opened.push(String(url));
+      return null;
+    };
+  });
+  await page.emulate({ viewport, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36" });
+  page.cdp = await page.createCDPSession();
+  await page.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  return page;
+}
+
+async function load(page, base, query) {
+  await page.goto(base + "/glassrange.html" + (query ? "?" + query : ""), { waitUntil: "load", timeout: 120000 });
+  await page.waitForFunction(() => window.glassrange && (window.glassrange.frames > 2 || window.glassrange.error), { timeout: 120000, polling: 100 });
+  const error = await page.evaluate(() => window.glassrange.error);
+  if (error) fail("the page failed: " + error + "\n" + page.log.join("\n"));
+}
+
+async function state(page) {
+  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._glassrange_state())));
+}
+
+// Polls the game's state until `test(state)` holds.
+async function waitForState(page, what, test, timeoutMs = 60000) {
+  const until = Date.now() + timeoutMs;
+  let s = null;
+  while (Date.now() < until) {
+    s = await state(page);
+    if (test(s)) return s;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail("timed out waiting for " + what + "; the state was " + JSON.stringify(s && { scene: s.scene, Ace: s.Ace, Menus: s.Menus, activePanels: s.activePanels }) + "\n" + page.log.slice(-30).join("\n"));
+}
+
+// The centre of an active UI object in CSS pixels from the top-left corner (what touches take).
+async function centreOf(page, name) {
+  const r = await page.evaluate((n) => JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], [n]))), name);
+  if (!r) fail("no active UI object " + name + " on screen");
+  return { x: r.x + r.width / 2, y: r.screenHeight - (r.y + r.height / 2) };
+}
+
+// --- touches ----------------------------------------------------------------------------------
+
+// The fingers down now, by id; presses and moves list them all, as a touch screen reports.
+class Fingers {
+  constructor(page) {
+    this.page = page;
+    this.down = new Map();
+  }
+  points() {
+    return [...this.down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 }));
+  }
+  async press(id, p) {
+    this.down.set(id, p);
+    await this.page.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: this.points() });
+  }
+  async move(id, p) {
+    this.down.set(id, p);
+    await this.page.cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: this.points() });
+  }
+  // (Chromium's touchEnd lists the points that lift, not the ones that stay.)
+  async lift(id) {
+    const p = this.down.get(id);
+    this.down.delete(id);
+    await this.page.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ x: p.x, y: p.y, id }] });
+  }
+  async tap(id, p) {
+    await this.press(id, p);
+    await frames(this.page, 3);
+    await this.lift(id);
+    await frames(this.page, 3);
+  }
+}
+
+// Waits for n more frames of the game.
+async function frames(page, n) {
+  const start = await page.evaluate(() => window.glassrange.frames);
+  await page.waitForFunction((s, k) => window.glassrange.frames >= s + k, { timeout: 30000, polling: 16 }, start, n);
+}
+
+// --- pixels -----------------------------------------------------------------------------------
+
+// Decodes the PNG screenshots Chromium makes (8-bit RGB or RGBA, not interlaced).
+function decodePng(buf) {
+  if (buf.readUInt32BE(0) !== 0x89504e47) fail("not a PNG");
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at), type = buf.toString("ascii", at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + len);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) fail("unexpected PNG depth or interlacing");
+      channels = { 2: 3, 6: 4 }[data[9]] || fail("unexpected PNG colour type " + data[9]);
+    } else if (type === "IDAT") {
+      idat.push(data);
+    }
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, px = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let v = line[i];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = v & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) px[(y * width + x) * 4 + k] = line[x * channels + k];
+      px[(y * width + x) * 4 + 3] = 255;
+    }
+    prev = line;
+  }
+  return { width, height, px, at: (x, y) => { const i = (Math.floor(y) * width + Math.floor(x)) * 4; return [px[i], px[i + 1], px[i + 2]]; } };
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot({ type: "png" });
+  if (SHOTS) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    fs.writeFileSync(path.join(SHOTS, name + ".png"), png);
+  }
+  return decodePng(Buffer.from(png));
+}
+
+// The number of distinct colours (in steps of 16) in a region given as fractions of the image.
+function colourVariety(img, x0, y0, x1, y1) {
+  const seen = new Set();
+  for (let y = y0 * img.height; y < y1 * img.height; y += 3)
+    for (let x = x0 * img.width; x < x1 * img.width; x += 3) {
+      const [r, g, b] = img.at(x, y);
+      seen.add((r >> 4) * 256 + (g >> 4) * 16 + (b >> 4));
+    }
+  return seen.size;
+}
+
+// --- the cases --------------------------------------------------------------------------------
+
+const cases = {
+  // The splash leads, by itself, through the start-up scene to the main menu, which is drawn.
+  async splash({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "");
+    const first = await state(page);
+    if (first.scene !== "Splash" && first.scene !== "Startup") fail("the page started in " + first.scene + ", not the splash");
+    await acceptPrivacyNotice(page);
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu", 90000);
+    await frames(page, 30);
+    const img = await screenshot(page, "main-menu");
+    if (colourVariety(img, 0, 0, 1, 1) < 12) fail("the main menu looks empty (" + colourVariety(img, 0, 0, 1, 1) + " colours)");
+  },
+
+  // A phone held upright shows the level filling the screen, with its HUD.
+  async portrait({ browser, base }) {
+    await levelWithHud(browser, base, PHONE_PORTRAIT, "level-portrait");
+  },
+  async landscape({ browser, base }) {
+    await levelWithHud(browser, base, PHONE_LANDSCAPE, "level-landscape");
+  },
+
+  // Touches start the level, one finger aims while a second fires, and the shot counts.
+  async touch({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "scene=ForestLevel1&seed=5");
+    const fingers = new Fingers(page);
+    const before = await startLevelByTouch(page, fingers);
+    // The sound plays (Chromium served from 127.0.0.1 lets it start before any gesture, so when
+    // it starts is not checked here).
+    const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+    if (audio !== "running") fail("the sound is " + audio + " after the first touches");
+    // Finger 1 drags across the empty middle of the screen: the gun turns.
+    const vp = PHONE_LANDSCAPE;
+    let p = { x: vp.width * 0.45, y: vp.height * 0.5 };
+    await fingers.press(1, p);
+    for (let i = 1; i <= 10; ++i) {
+      p = { x: vp.width * (0.45 - 0.01 * i), y: vp.height * (0.5 - 0.005 * i) };
+      await fingers.move(1, p);
+      await frames(page, 1);
+    }
+    const aimed = await state(page);
+    if (!aimed.gun || (Math.abs(aimed.gun.yaw - before.gun.yaw) < 0.5 && Math.abs(aimed.gun.pitch - before.gun.pitch) < 0.5))
+      fail("dragging one finger did not aim: " + JSON.stringify(before.gun) + " -> " + JSON.stringify(aimed.gun));
+    // Finger 2 taps Shoot while finger 1 stays down.
+    const shoot = await centreOf(page, "Shoot");
+    await fingers.tap(2, shoot);
+    const fired = await waitForState(page, "a shot", (s) => s.Ace.CurrentBullets < before.Ace.CurrentBullets, 10000);
+    if (!fingers.down.has(1)) fail("the aiming finger was lost");
+    await fingers.move(1, { x: p.x - 10, y: p.y });
+    await frames(page, 2);
+    const still = await state(page);
+    if (Math.abs(still.gun.yaw - fired.gun.yaw) < 0.01 && Math.abs(still.gun.pitch - fired.gun.pitch) < 0.01)
+      fail("after the second finger's tap the first no longer aims");
+    await fingers.lift(1);
+    if (before.Ace.CurrentBullets - fired.Ace.CurrentBullets !== 1) fail("one tap fired " + (before.Ace.CurrentBullets - fired.Ace.CurrentBullets) + " shots");
+  },
+
+  // Progress kept in the browser's storage survives a reload of the page: the accepted privacy
+  // notice, and with it every saved key.
+  async reload({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "");
+    await acceptPrivacyNotice(page);
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu", 90000);
+    const saved = await state(page);
+    if (saved.prefs.PrivacyPolicy !== 1) fail("accepting the notice saved nothing: " + JSON.stringify(saved.prefs));
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.glassrange.frames > 2, { timeout: 120000, polling: 100 });
+    // No tap this time: the notice was accepted before the reload, so the menu comes by itself.
+    const after = await waitForState(page, "the main menu after the reload", (s) => s.scene === "MainMenu", 60000);
+    for (const [k, v] of Object.entries(saved.prefs))
+      if (JSON.stringify(after.prefs[k]) !== JSON.stringify(v))
+        fail("preference " + k + " was " + JSON.stringify(v) + " before the reload and " + JSON.stringify(after.prefs[k]) + " after");
+  },
+
+  // A damaged copy in the browser's storage is moved aside with a log line; the game starts fresh.
+  async damaged({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "scene=MainMenu");
+    const key = await page.evaluate(() => Object.keys(localStorage).find((k) => k.startsWith("glassrange:") && k.endsWith("prefs.sqlite")));
+    if (!key) fail("the game stored no preferences: " + JSON.stringify(await page.evaluate(() => Object.keys(localStorage))));
+    await page.evaluate((k) => localStorage.setItem(k, "this is not what the game stored%%%"), key);
+    page.log = [];
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.glassrange.frames > 2, { timeout: 120000, polling: 100 });
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+    if (!page.log.some((l) => /unreadable; moved it aside to .*prefs\.sqlite\.corrupt-/.test(l)))
+      fail("no log line says the damaged copy was moved aside:\n" + page.log.join("\n"));
+    const keys = await page.evaluate(() => Object.keys(localStorage));
+    if (!keys.some((k) => /prefs\.sqlite\.corrupt-/.test(k))) fail("the damaged copy was not kept aside: " + keys.join(", "));
+  },
+
+  // A tap on the main menu's store link opens the allowed store page and nothing else.
+  async link({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "scene=MainMenu");
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+    await frames(page, 60);  // the menu's panels slide in
+    await page.evaluate(() => { window.__opened = []; });
+    const fingers = new Fingers(page);
+    await fingers.tap(1, await centreOf(page, "Canvas/MainMenuPanel/moregames"));
+    await frames(page, 10);
+    const opened = await page.evaluate(() => window.__opened);
+    const allowed = "https://play.google.com/store/apps/developer?id=GlassRangeStudio";
+    if (opened.length !== 1 || opened[0] !== allowed) fail("the store link opened " + JSON.stringify(opened) + ", expected only " + allowed);
+  },
+
+  // The promotion feed and its pictures come through the browser's fetch (answered here, as the
+  // studio's server would, cross-origin); the picture shows, and the promotion's link opens only
+  // when it is an allowed one.
+  async feed({ browser, base }) {
+    for (const [link, expected] of [["https://studio.example/g7", ["https://studio.example/g7"]], ["javascript:alert(document.cookie)", []]]) {
+      const page = await openPage(browser, PHONE_LANDSCAPE);
+      await serveFeed(page, link);
+      await load(page, base, "scene=MainMenu");
+      await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+      await waitFor(page, "the promotion's picture", () => page.log.some((l) => /Loading Successful from server/.test(l)) && page.fed.has("/l.png"));
+      await frames(page, 60);
+      const img = await screenshot(page, "promotion");
+      const promo = await centreOf(page, "Canvas/MainMenuPanel/CrossPopUp/CrossPromo");
+      const [r, g, b] = img.at(promo.x * 2, promo.y * 2);
+      if (!(r > 200 && g < 80 && b < 80)) fail("the promotion's red picture is not shown: " + [r, g, b].join(",") + "\n" + page.log.join("\n"));
+      await page.evaluate(() => { window.__opened = []; });
+      await new Fingers(page).tap(1, promo);
+      await frames(page, 10);
+      const opened = await page.evaluate(() => window.__opened);
+      if (JSON.stringify(opened) !== JSON.stringify(expected)) fail("the promotion link " + link + " opened " + JSON.stringify(opened));
+      await page.close();
+    }
+  },
+
+  // Two tabs of the game: when one stores progress, the other stops rather than write over it.
+  async twotabs({ browser, base }) {
+    const first = await openPage(browser, PHONE_LANDSCAPE);
+    await load(first, base, "scene=MainMenu");
+    const second = await openPage(browser, PHONE_LANDSCAPE);
+    await load(second, base, "");
+    await acceptPrivacyNotice(second);  // the second tab saves the accepted notice
+    await waitForState(second, "the main menu in the second tab", (s) => s.scene === "MainMenu", 90000);
+    await first.waitForFunction(() => window.glassrange.stopped, { timeout: 10000, polling: 100 });
+    const frozen = await first.evaluate(() => window.glassrange.frames);
+    await frames(second, 20);
+    if ((await first.evaluate(() => window.glassrange.frames)) !== frozen) fail("the first tab still runs");
+    const shown = await first.evaluate(() => document.getElementById("status").textContent);
+    if (!/another tab/.test(shown)) fail("the first tab says " + JSON.stringify(shown));
+    if ((await state(second)).prefs.PrivacyPolicy !== 1) fail("the second tab lost its progress");
+  },
+
+  // A bad scene name in the address stops the game with a message naming it, on the page.
+  async badscene({ browser, base }) {
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await page.goto(base + "/glassrange.html?scene=NoSuchRange", { waitUntil: "load" });
+    await page.waitForFunction(() => window.glassrange.error, { timeout: 60000, polling: 100 });
+    const shown = await page.evaluate(() => document.getElementById("status").textContent);
+    if (!/unknown scene "NoSuchRange"/.test(shown)) fail("the page says " + JSON.stringify(shown));
+    if (await page.evaluate(() => window.glassrange.frames)) fail("frames ran after the error");
+  },
+
+  // Figures for the closing note: load time, frame rate, file sizes.
+  async measure({ browser, base }) {
+    // Page open to the first frame: the splash, as a player opens the page.
+    const first = await openPage(browser, PHONE_LANDSCAPE);
+    await load(first, base, "");
+    const firstFrameMs = await first.evaluate(() => window.glassrange.firstFrameAt);  // since the navigation began
+    await first.close();
+    // The frame rate in a level, started by touch.
+    const page = await openPage(browser, PHONE_LANDSCAPE);
+    await load(page, base, "scene=ForestLevel1&seed=1");
+    await startLevelByTouch(page, new Fingers(page));
+    await frames(page, 30);
+    const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
+    await new Promise((r) => setTimeout(r, 5000));
+    const f1 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
+    const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
+    const sizes = {};
+    for (const f of ["glassrange.wasm", "glassrange.js", "glassrange.data", "glassrange.html"]) {
+      const raw = fs.statSync(path.join(WEB_DIR, f)).size, gz = fs.statSync(path.join(WEB_DIR, f + ".gz")).size;
+      sizes[f] = { raw, gzip: gz };
+    }
+    console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
+  },
+};
+
+// A solid-colour PNG, made here.
+function solidPng(w, h, [r, g, b]) {
+  const crc = (buf) => {
+    let c = ~0;
+    for (const x of buf) {
+      c ^= x;
+      for (let k = 0; k < 8; ++k) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+    }
+    return ~c >>> 0;
+  };
+  const chunk = (type, data) => {
+    const t = Buffer.concat([Buffer.from(type, "ascii"), data]), out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    t.copy(out, 4);
+    out.writeUInt32BE(crc(t), 8 + data.length);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) raw.set([r, g, b], y * (w * 3 + 1) + 1 + x * 3);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", ihdr), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+// Answers the game's requests to the studio's host with a feed whose promotion links to `link`;
+// page.fed collects the paths served.
+async function serveFeed(page, link) {
+  const host = "https://glassrange.example";
+  const feed = `<?xml version="1.0" encoding="utf-8"?>
+<quorvel gameid="7" promo="SPRING">
+  <promo crossimagep="${host}/p.png" crossimagel="${host}/l.png" crosslinkto="${link}"/>
+  <g7 imagep="${host}/p.png" imagel="${host}/l.png" linkto="${link}" ratetext="Rate us" unlockmode="0" downloadnow="${host}/dn.png" downloadnow_goto="https://studio.example/other"/>
+</quorvel>
+`;
+  const bodies = { "/quorvel/quorvel.xml": ["text/xml", feed], "/l.png": ["image/png", solidPng(300, 200, [250, 30, 30])],
+                   "/p.png": ["image/png", solidPng(200, 300, [250, 30, 30])], "/dn.png": ["image/png", solidPng(600, 120, [30, 30, 250])] };
+  page.fed = new Set();
+  await page.setRequestInterception(true);
+  page.on("request", (req) => {
+    const url = new URL(req.url());
+    if (url.origin !== host) return req.continue();
+    const body = bodies[url.pathname];
+    if (!body) return req.respond({ status: 404, body: "" });
+    page.fed.add(url.pathname);
+    req.respond({ status: 200, contentType: body[0], headers: { "Access-Control-Allow-Origin": "*" }, body: body[1] });
+  });
+}
+
+async function waitFor(page, what, test, timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    if (test()) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  fail("timed out waiting for " + what + "\n" + page.log.slice(-30).join("\n"));
+}
+
+// The start-up scene asks once for the privacy notice to be accepted: a tap on Accept.
+async function acceptPrivacyNotice(page) {
+  await waitForState(page, "the start-up scene", (s) => s.scene === "Startup", 60000);
+  // (its loading screen covers the notice for the first two seconds)
+  const at = (await state(page)).time;
+  await waitForState(page, "the privacy notice", (s) => s.scene !== "Startup" || s.time > at + 2.5);
+  await new Fingers(page).tap(1, await centreOf(page, "Canvas/Privacy/Box/Accept"));
+}
+
+async function levelWithHud(browser, base, viewport, shot) {
+  const page = await openPage(browser, viewport);
+  await load(page, base, "scene=ForestLevel1&seed=2");
+  await startLevelByTouch(page, new Fingers(page), viewport);
+  await frames(page, 30);
+  const s = await state(page);
+  const img = await screenshot(page, shot);
+  // The canvas fills the screen at the device's pixel ratio.
+  if (img.width !== viewport.width * viewport.deviceScaleFactor || img.height !== viewport.height * viewport.deviceScaleFactor)
+    fail("the screenshot is " + img.width + "x" + img.height);
+  const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height, c.clientWidth, c.clientHeight]; });
+  if (canvas[2] !== viewport.width || canvas[3] !== viewport.height) fail("the canvas is " + canvas[2] + "x" + canvas[3] + " CSS pixels, not the screen's " + viewport.width + "x" + viewport.height);
+  if (canvas[0] !== viewport.width * viewport.deviceScaleFactor) fail("the canvas draws " + canvas[0] + " pixels across, not at the device's pixel ratio");
+  // The 3D view is drawn (sky, ground, tables: many colours), with no black border.
+  const variety = colourVariety(img, 0.1, 0.1, 0.9, 0.9);
+  if (variety < 20) fail("the level looks empty (" + variety + " colours)");
+  for (const [fx, fy] of [[0.01, 0.01], [0.99, 0.01], [0.01, 0.99], [0.99, 0.99]]) {
+    const [r, g, b] = img.at(fx * (img.width - 1), fy * (img.height - 1));
+    if (r + g + b < 8) fail("a corner of the screen is black: the view does not fill it");
+  }
+  // The HUD: the Shoot button is on screen and drawn in its own colours there.
+  const shoot = await centreOf(page, "Shoot");
+  if (shoot.x < 0 || shoot.y < 0 || shoot.x > viewport.width || shoot.y > viewport.height) fail("the Shoot button is off screen at " + JSON.stringify(shoot));
+  const d = viewport.deviceScaleFactor;
+  const [r, g, b] = img.at(shoot.x * d, shoot.y * d);
+  if (!(r > 150 && r > g + 40 && r > b + 40)) fail("the Shoot button's centre is not red but " + [r, g, b].join(","));
+  if (!s.activePanels.includes("HUDPanel")) fail("no HUD panel is active: " + JSON.stringify(s.activePanels));
+  // A turn of the phone: the canvas and the HUD follow the new shape.
+  const turned = { ...viewport, width: viewport.height, height: viewport.width, isLandscape: !viewport.isLandscape };
+  await page.setViewport(turned);
+  await frames(page, 20);
+  const c2 = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+  if (c2[0] !== turned.width * turned.deviceScaleFactor || c2[1] !== turned.height * turned.deviceScaleFactor)
+    fail("after a turn the canvas is " + c2.join("x") + " pixels for a " + turned.width + "x" + turned.height + " screen");
+  const shoot2 = await centreOf(page, "Shoot");
+  if (shoot2.x < 0 || shoot2.y < 0 || shoot2.x > turned.width || shoot2.y > turned.height) fail("after a turn the Shoot button is off screen at " + JSON.stringify(shoot2));
+  const img2 = await screenshot(page, shot + "-turned");
+  const [r2, g2, b2] = img2.at(shoot2.x * d, shoot2.y * d);
+  if (!(r2 > 150 && r2 > g2 + 40 && r2 > b2 + 40)) fail("after a turn the Shoot button's centre is not red but " + [r2, g2, b2].join(","));
+}
+
+// Starts the level with taps (on whatever start or tutorial panel shows) until it is in play; the
+// state at that moment.
+async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE) {
+  await waitForState(page, "the level", (s) => s.scene === "ForestLevel1");
+  await frames(page, 10);
+  const until = Date.now() + 30000;
+  while (Date.now() < until) {
+    const s = await state(page);
+    if (s.Ace.CurrentBullets > 0 && s.gun) return s;
+    await fingers.tap(9, { x: vp.width * 0.5, y: vp.height * 0.5 });
+    await frames(page, 10);
+  }
+  fail("touches did not start the level: " + JSON.stringify((await state(page)).GameController));
+}
+
+async function main() {
+  const name = process.argv[2];
+  if (!cases[name]) {
+    console.error("usage: browser_test.js " + Object.keys(cases).join("|"));
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(WEB_DIR, "glassrange.html"))) {
+    console.error("no web build in " + WEB_DIR + " (tools/web/build.sh makes it)");
+    process.exit(2);
+  }
+  const { server, base } = await startServer();
+  const { browser, profile } = await openBrowser();
+  let code = 0;
+  try {
+    await cases[name]({ browser, base });
+    console.log(name + ": passed");
+  } catch (e) {
+    console.error(name + ": FAILED: " + e.message);
+    code = 1;
+  } finally {
+    await browser.close().catch(() => {});
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  process.exit(code);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
