@@ -188,3 +188,32 @@ TEST_P(LevelTargetsRendered, EveryBottleOfTheOpeningViewIsLargeAndUncoveredOnEve
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTargetsRendered, ::testing::ValuesIn(grtest::allLevels()), grtest::ByName());
+
+// Where the apron's far ground meets the runway and the grass, surfaces lie nearly on one
+// another far from the camera: each must win the depth test steadily, so that moving the camera
+// by a millimetre changes little of the view (fighting surfaces flicker in dashes as it moves).
+TEST_F(LevelTargetsRendered, TheAirportsFarGroundHoldsStillAsTheCameraMovesAMillimetre) {
+  const ScreenShape shape{1280, 720};
+  grtest::GlHarness gl;
+  if (!gl.open(shape.w, shape.h, "far ground")) GTEST_SKIP() << gl.why();
+  start("AirportLevel1", shape);
+  if (HasFatalFailure()) return;
+  auto* gun = scene()->FindObjectOfType<PlayerGunController>();
+  ASSERT_TRUE(gun && gun->playerCam);
+  gr::Transform& cam = gun->playerCam->transform();
+  gr::ScenePresenter presenter(gl.renderer);
+  const grtest::Pixels a = world(gl, presenter);
+  cam.setPosition(cam.position() + gr::Vec3(0, 0.001f, 0));
+  const grtest::Pixels b = world(gl, presenter);
+  ASSERT_TRUE(a.ok() && b.ok());
+  // The band of the view from 40 m out to the horizon.
+  const gr::Vec3 eye = cam.position();
+  const gr::Vec3 near = gun->playerCam->WorldToScreenPoint(eye + gr::Vec3(0, -eye.y, 40));
+  const gr::Vec3 far = gun->playerCam->WorldToScreenPoint(eye + gr::Vec3(0, -eye.y, 2000));
+  const int y0 = static_cast<int>(near.y), y1 = static_cast<int>(far.y) + 1;
+  ASSERT_LT(y0, y1);
+  int changed = 0, all = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < shape.w; ++x, ++all) changed += differs(a, b, x, y) ? 1 : 0;
+  EXPECT_LT(changed * 100, all) << changed << " of the " << all << " pixels between rows " << y0 << " and " << y1 << " changed";
+}

@@ -632,7 +632,8 @@ def airport(name, row, seed, level_no):
     pal = env_palette("Airport")
     L.ground(400, "#7b9a52", "grass", tile=4, cells=10, seed=seed)
     L.ground(70, "#a9a9a3", "concrete", tile=3, cells=6, seed=seed, pos=(0, 0.02, 14), name="Apron", collider=False)
-    L.prop("runway", (0, 0, 75), 90, None, material="Runway", length=320, width=40)
+    # a little above the grass, which runs on underneath it: coplanar, the two fight for the pixels
+    L.prop("runway", (0, 0.05, 75), 90, None, material="Runway", length=320, width=40)
     for pos, rot, params in (((-26, 0, 50), 62, dict(color="#f2f2f0", stripeColor="#1f4fa8", tailColor="#1f4fa8")),
                              ((30, 0, 56), -118, dict(length=34, color="#f4f1ea", stripeColor="#c8302a", tailColor="#c8302a")),
                              ((70, 0, 75), -90, dict(length=44, color="#f2f2f0", stripeColor="#e0a020", tailColor="#2a2a30")),
