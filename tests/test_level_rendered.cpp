@@ -31,7 +31,9 @@
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/HitFeedback.h"
 #include "gameplay/PlayerGunController.h"
+#include "gameplay/playerBullet.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 
@@ -366,3 +368,57 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());
+
+// The bot's first shot, replayed by the program: over each bottle it broke a "+N" rises in the
+// points colour, where nothing of that colour was before the shot, and the N of the shot's
+// labels add up to what the shot scored.
+TEST_P(LevelRendered, AHitShowsThePointsOfItsShotOverTheBottle) {
+  const std::string level = GetParam();
+  const uint64_t seed = 5;
+  shadow(level, seed, "");
+  while (Ace::FiredShotCount < 1 && gr::Time::realtimeSinceStartup < 10) step();
+  ASSERT_EQ(Ace::FiredShotCount, 1) << "the bot did not fire";
+  const double fired = gr::Time::realtimeSinceStartup;
+  const int before = Ace::GameScore;
+  struct Ends {
+    int n = 0;
+    void on(const gr::Variant&, const gr::EventArgs*) { ++n; }
+  } ends;
+  playerBullet::OnReachPoint.add(&ends, &Ends::on);
+  while (ends.n < 1 && gr::Time::realtimeSinceStartup < 10) step();
+  playerBullet::OnReachPoint.remove(&ends, &Ends::on);
+  ASSERT_GE(Ace::TargetDestroyed, 1) << "the bot's first shot broke no bottle";
+  // A few frames more, while the bot has not fired again: the labels have popped up.
+  for (int i = 0; i < 4 && Ace::FiredShotCount == 1; ++i) step();
+  ASSERT_EQ(Ace::FiredShotCount, 1) << "a second shot came too soon to tell the shots apart";
+  const double shown = gr::Time::realtimeSinceStartup;
+  auto* feedback = scene()->FindObjectOfType<HitFeedback>();
+  ASSERT_NE(feedback, nullptr) << level << " has no hit feedback";
+  int sum = 0;
+  std::vector<std::pair<std::string, Box>> points;
+  for (const gr::Text* t : feedback->showing()) {
+    if (t->text.empty() || t->text[0] != '+') continue;
+    sum += std::stoi(t->text.substr(1));
+    points.push_back({t->text, boxOf(t->gameObject()->GetComponent<gr::RectTransform>()->screenRect(), 0.15f)});
+  }
+  ASSERT_FALSE(points.empty()) << "no points showed";
+  EXPECT_EQ(sum, Ace::GameScore - before) << "the labels of the shot against its score";
+
+  std::string log;
+  const std::string replay = recorded_;
+  const Shot then = render(level, seed, replay, fired, &log);
+  if (!then.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  const Shot now = render(level, seed, replay, shown, &log);
+  ASSERT_TRUE(now.ok()) << log;
+  const gr::Color c = feedback->PointsColor;
+  auto inColour = [&](const uint8_t* p) {
+    return std::abs(p[0] - c.r * 255) < 40 && std::abs(p[1] - c.g * 255) < 40 && std::abs(p[2] - c.b * 255) < 60;
+  };
+  for (const auto& [text, box] : points) {
+    // pixels of the label's colour now that were not before the shot (a yellow car may stand there)
+    int fresh = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x) fresh += inColour(now.at(x, y)) && !inColour(then.at(x, y)) ? 1 : 0;
+    EXPECT_GT(fresh, 150) << "\"" << text << "\" in " << box << ": " << fresh << " new pixels of its colour";
+  }
+}

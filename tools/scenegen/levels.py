@@ -238,6 +238,7 @@ class Level:
             obj("BulletPool", comps=[{"type": "PoolManager", "NoOfObjectsToBeCreated": 30, "ObjectTemplate": "PlayerBullet", "NameToAppend": "Bullet"}]),
             copy("HUD", name="HUD"),
             copy("Tutorial", name="Tutorial", overrides={"": {"Tutorial": {"HudMenu": "HUD"}}}),
+            copy("HitFeedback", name="HitFeedback"),
             obj("Scenery", comps=[{"type": "CombineChildren"}], kids=self.static),
             obj("Environment", kids=self.env),
             obj("Targets", kids=self.stands),
