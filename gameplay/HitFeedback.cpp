@@ -18,6 +18,8 @@
 using namespace gr;
 
 namespace {
+// A miss whose aim point lies farther than this from where its time ran out aimed at the sky.
+constexpr float kFarthestLanding = 2000.0f;
 // The middle of a bottle's body, whatever its size.
 Vec3 middleOf(Target& t) {
   if (auto* c = t.gameObject()->GetComponent<CapsuleCollider>()) return t.transform().TransformPoint(c->center);
@@ -66,12 +68,19 @@ void HitFeedback::onShotEnd(const Variant& sender, const EventArgs*) {
   if (bullet->DestroyedBySingleBulletCount >= 2)
     showCombo(std::to_string(bullet->DestroyedBySingleBulletCount) + " IN ONE SHOT  +" +
               std::to_string(bullet->DestroyedBySingleBulletCount * Ace::MaxPointForBottleShoot));
-  if (!bullet->isHitedTarget && bullet->struckSomething) {
-    flash(at, 1);
-    if (ParticleSystem* p = Puff.get()) {
-      p->transform().setPosition(at);
-      p->Emit(14);
-    }
+  if (bullet->isHitedTarget) return;
+  // Where the miss landed: where the bullet struck, or, when its time ran out on the way to a
+  // far wall, the point of the wall it was flying to (a shot at the open sky aims 10000 units out
+  // and lands nowhere).
+  Vec3 landed = at;
+  if (!bullet->struckSomething) {
+    if (glm::length(bullet->targetPos - at) > kFarthestLanding) return;
+    landed = bullet->targetPos;
+  }
+  flash(landed, 1);
+  if (ParticleSystem* p = Puff.get()) {
+    p->transform().setPosition(landed);
+    p->Emit(14);
   }
 }
 

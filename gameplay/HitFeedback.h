@@ -2,7 +2,8 @@
 // bottle breaks (N: what the break scored, with the bonus the shot's end adds for every bottle
 // it broke), a small label under the crosshair when the streak bonus or a multi-break applies,
 // and a puff of dust with a flash where a missing bullet strikes the scenery, the moment it
-// strikes.
+// strikes (or, for scenery beyond a bullet's reach in its one second, where it was aimed when
+// its time runs out).
 //
 // It listens to the breaks (Target::OnBroken) and the ends of shots (playerBullet::OnReachPoint)
 // and changes nothing of the score or the counters. The labels are Texts of its own canvas,

@@ -114,4 +114,14 @@ TEST_F(HitFeedbackTest, AMissPuffsWhereItStrikesTheSceneryAtOnceAndNotInTheAir) 
   seconds(1.2);
   EXPECT_EQ(Ace::missedShots, 2);
   EXPECT_EQ(puff()->particleCount(), 0);
+
+  // A wall beyond the bullet's reach in its one second (30 units): the puff comes where it was
+  // aimed when the shot runs out of time.
+  ASSERT_TRUE(loadObjects({pool(), gun({0, 0, -1}), feedback(), wall("Far", {0, 0, 60.1f})}));
+  ASSERT_NE(fire({0, 0, 60}), nullptr);
+  seconds(0.9);
+  EXPECT_EQ(puff()->particleCount(), 0);
+  seconds(0.2);
+  ASSERT_GT(puff()->particleCount(), 0);
+  EXPECT_LT(glm::length(puff()->worldPosition(puff()->particles().front()) - Vec3(0, 0, 60)), 0.5f);
 }
