@@ -73,12 +73,12 @@ Box boxOf(const gr::Rect& r, float inset = 0) {
       .clipped();
 }
 
-// A pixel of a bright bottle of this hue: strongly coloured, its hue within 25 degrees.
+// A pixel of a bottle of this hue: strongly coloured (if dim in a shadow), its hue within 25 degrees.
 bool bottleLike(const uint8_t* p, float hue) {
   float h, s, v;
   hsv(p, h, s, v);
   const float dh = std::fabs(h - hue);
-  return s > 0.45f && v > 0.2f && std::min(dh, 360 - dh) < 25;
+  return s > 0.45f && v > 0.12f && std::min(dh, 360 - dh) < 25;
 }
 
 struct BottleSpot {
@@ -207,7 +207,7 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
       }
       const float k = pxPerUnitAt1 / s.z;
       const int halfW = std::max(1, static_cast<int>(radius * scale.x * k * 0.45f));
-      const int halfH = std::max(2, static_cast<int>(height * scale.y * k * 0.2f));
+      const int halfH = std::max(2, static_cast<int>(height * scale.y * k * 0.35f));
       const int cx = static_cast<int>(std::lround(s.x)), cy = static_cast<int>(std::lround(kH - s.y));
       b.body = Box{cx - halfW, cy - halfH, 2 * halfW + 1, 2 * halfH + 1};
       b.beside = Box{cx - halfW - static_cast<int>(3 * radius * scale.x * k) - (2 * halfW + 1), cy - halfH, 2 * halfW + 1, 2 * halfH + 1};

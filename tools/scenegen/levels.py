@@ -127,9 +127,10 @@ def view_tans(aspect):
     v = max(math.radians(FOV), 2 * math.atan(math.tan(math.radians(MIN_ACROSS) / 2) / aspect))
     return math.tan(v / 2) * aspect, math.tan(v / 2)
 
-# Directions (tangents from the eye, x right, y up) where the gun model stands at spawn, and the
-# corner kept for the Shoot button (as parts of the screen, from its centre).
-GUN_TX, GUN_TY = math.tan(math.radians(10)), math.tan(math.radians(-2.5))
+# Directions (tangents from the eye, x right, y up) where the gun model stands at spawn (the
+# longest barrel reaches nearest the crosshair), and the corner kept for the Shoot button (as
+# parts of the screen, from its centre).
+GUN_TX, GUN_TY = math.tan(math.radians(7)), math.tan(math.radians(-1.5))
 SHOOT_X, SHOOT_Y = 0.42, -0.12
 
 def in_view(base, height, radius):
