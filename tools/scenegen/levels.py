@@ -1,13 +1,13 @@
 """The level scenes: an environment per place, dressed once, and a bottle layout per level made
 from one row of the table below."""
 from lib import *
+from guns import MIN_ACROSS
 import math, random
 
 ENV = 8          # props and ground: the aim ray stops on them, bullets fly through them
 SPAWN = (0, 1.45, 0)
 EYE = (-0.16, 1.57, -0.42)   # about where the gun's camera sits at spawn
 GUNS = gun_templates()
-from guns import MIN_ACROSS
 CLIP_NAMES = ["idle", "applause", "applause2", "celebration", "celebration2", "celebration3"]
 CLIPS = {n: {"procedural": "spectator", "clip": n} for n in CLIP_NAMES}
 BOTTLE_H = {"wine": 0.30, "beer": 0.23, "soda": 0.25, "flask": 0.22, "milk": 0.24, "whisky": 0.27, "potion": 0.16}
@@ -121,7 +121,7 @@ def in_reach(p, margin=9):
 # What the gun's camera sees at spawn on every screen shape the game supports (width / height):
 # at least 50 degrees up and down and MIN_ACROSS degrees across (a narrow screen widens upwards).
 SHAPES_SEEN = [16 / 9, 21 / 9, 4 / 3, 1.0, 9 / 16]
-FOV = 50
+FOV = 50  # the guns' field of view up and down (guns.py)
 
 def view_tans(aspect):
     v = max(math.radians(FOV), 2 * math.atan(math.tan(math.radians(MIN_ACROSS) / 2) / aspect))
