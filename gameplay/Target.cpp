@@ -96,14 +96,18 @@ void Target::OnDestroyed() {
     }
   }
 
+  const int32_t before = GameScore;
   TargetDestroyed += 1;
   KillStreak += 1;
-  if (KillStreak == 3) GameScore += 3 * MaxPointForBottleShoot;
+  StreakBonus = KillStreak == 3;
+  if (StreakBonus) GameScore += 3 * MaxPointForBottleShoot;
   if (missedShots <= 0)
     GameScore += MaxPointForBottleShoot * FiredShotCount;
   else
     GameScore += MaxPointForBottleShoot / (missedShots * 10);
+  BreakPoints = GameScore - before;
   raiseUpdateUi();
+  if (OnBroken.hasSubscribers()) OnBroken.raise(static_cast<Object*>(this));
   setEnabled(false);
 }
 

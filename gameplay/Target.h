@@ -8,9 +8,13 @@
 // adds a streak bonus.
 #pragma once
 #include "core/Ace.h"
+#include "engine/StaticResets.h"
 
 class Target : public Ace {
  public:
+  // Raised at the end of every break, once it is scored; the sender is the Target.
+  static inline gr::Event OnBroken;
+  GR_STATIC_RESET([] { OnBroken.clear(); });
   // The shards: a child object, inactive until the break. Its descendants carry MeshRenderers
   // (and, to fly, a Rigidbody with a collider each).
   gr::Ref<gr::GameObject> chuncks;
@@ -20,6 +24,10 @@ class Target : public Ace {
   // removed (seconds of game time; 0 keeps them until the scene goes).
   float ShardSpeed = 2.2f;
   float ShardLifeTime = 4.0f;
+  // What the last break scored by itself (the shot's end adds its own bonus), and whether the
+  // streak bonus was part of it.
+  int32_t BreakPoints = 0;
+  bool StreakBonus = false;
 
   void OnEnable() override;
   void OnDisable() override;

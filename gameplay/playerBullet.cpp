@@ -27,6 +27,7 @@ void playerBullet::FireBullet(Vec3 target) {
 
   canUpdate = true;
   isHitedTarget = false;
+  struckSomething = false;
   DestroyedBySingleBulletCount = 0;
 
   if (TrailRenderer* trail = trailRender.get()) {
@@ -58,6 +59,7 @@ void playerBullet::Update() {
   }
 
   if (canUpdate && glm::length(targetPos - t.position()) < 0.01f) {
+    struckSomething = true;  // the aim point lies on whatever the aim ray met
     CancelInvoke("Reset");
     Reset();
   }
@@ -74,6 +76,7 @@ void playerBullet::OnCollisionEnterHit(Transform* incoming) {
       Log::error("playerBullet: '" + other->name + "' is tagged '" + other->tag + "' but has no Target");
     isHitedTarget = true;
   } else {
+    struckSomething = true;
     CancelInvoke("Reset");
     Reset();
   }

@@ -36,6 +36,8 @@ class playerBullet : public Ace {
   int32_t DestroyedBySingleBulletCount = 0;
   gr::Ref<gr::TrailRenderer> trailRender;
   bool isHitedTarget = false;
+  // The shot ended on something solid (a contact or its aim point), not by running out of time.
+  bool struckSomething = false;
 
   void OnEnable() override {}
   void OnDisable() override {}

@@ -31,7 +31,9 @@
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/HitFeedback.h"
 #include "gameplay/PlayerGunController.h"
+#include "gameplay/playerBullet.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 
@@ -71,12 +73,12 @@ Box boxOf(const gr::Rect& r, float inset = 0) {
       .clipped();
 }
 
-// A pixel of a bright bottle of this hue: strongly coloured, its hue within 25 degrees.
+// A pixel of a bottle of this hue: strongly coloured (if dim in a shadow), its hue within 25 degrees.
 bool bottleLike(const uint8_t* p, float hue) {
   float h, s, v;
   hsv(p, h, s, v);
   const float dh = std::fabs(h - hue);
-  return s > 0.45f && v > 0.2f && std::min(dh, 360 - dh) < 25;
+  return s > 0.45f && v > 0.12f && std::min(dh, 360 - dh) < 25;
 }
 
 struct BottleSpot {
@@ -205,7 +207,7 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
       }
       const float k = pxPerUnitAt1 / s.z;
       const int halfW = std::max(1, static_cast<int>(radius * scale.x * k * 0.45f));
-      const int halfH = std::max(2, static_cast<int>(height * scale.y * k * 0.2f));
+      const int halfH = std::max(2, static_cast<int>(height * scale.y * k * 0.35f));
       const int cx = static_cast<int>(std::lround(s.x)), cy = static_cast<int>(std::lround(kH - s.y));
       b.body = Box{cx - halfW, cy - halfH, 2 * halfW + 1, 2 * halfH + 1};
       b.beside = Box{cx - halfW - static_cast<int>(3 * radius * scale.x * k) - (2 * halfW + 1), cy - halfH, 2 * halfW + 1, 2 * halfH + 1};
@@ -366,3 +368,57 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());
+
+// The bot's first shot, replayed by the program: over each bottle it broke a "+N" rises in the
+// points colour, where nothing of that colour was before the shot, and the N of the shot's
+// labels add up to what the shot scored.
+TEST_P(LevelRendered, AHitShowsThePointsOfItsShotOverTheBottle) {
+  const std::string level = GetParam();
+  const uint64_t seed = 5;
+  shadow(level, seed, "");
+  while (Ace::FiredShotCount < 1 && gr::Time::realtimeSinceStartup < 10) step();
+  ASSERT_EQ(Ace::FiredShotCount, 1) << "the bot did not fire";
+  const double fired = gr::Time::realtimeSinceStartup;
+  const int before = Ace::GameScore;
+  struct Ends {
+    int n = 0;
+    void on(const gr::Variant&, const gr::EventArgs*) { ++n; }
+  } ends;
+  playerBullet::OnReachPoint.add(&ends, &Ends::on);
+  while (ends.n < 1 && gr::Time::realtimeSinceStartup < 10) step();
+  playerBullet::OnReachPoint.remove(&ends, &Ends::on);
+  ASSERT_GE(Ace::TargetDestroyed, 1) << "the bot's first shot broke no bottle";
+  // A few frames more, while the bot has not fired again: the labels have popped up.
+  for (int i = 0; i < 4 && Ace::FiredShotCount == 1; ++i) step();
+  ASSERT_EQ(Ace::FiredShotCount, 1) << "a second shot came too soon to tell the shots apart";
+  const double shown = gr::Time::realtimeSinceStartup;
+  auto* feedback = scene()->FindObjectOfType<HitFeedback>();
+  ASSERT_NE(feedback, nullptr) << level << " has no hit feedback";
+  int sum = 0;
+  std::vector<std::pair<std::string, Box>> points;
+  for (const gr::Text* t : feedback->showing()) {
+    if (t->text.empty() || t->text[0] != '+') continue;
+    sum += std::stoi(t->text.substr(1));
+    points.push_back({t->text, boxOf(t->gameObject()->GetComponent<gr::RectTransform>()->screenRect(), 0.15f)});
+  }
+  ASSERT_FALSE(points.empty()) << "no points showed";
+  EXPECT_EQ(sum, Ace::GameScore - before) << "the labels of the shot against its score";
+
+  std::string log;
+  const std::string replay = recorded_;
+  const Shot then = render(level, seed, replay, fired, &log);
+  if (!then.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  const Shot now = render(level, seed, replay, shown, &log);
+  ASSERT_TRUE(now.ok()) << log;
+  const gr::Color c = feedback->PointsColor;
+  auto inColour = [&](const uint8_t* p) {
+    return std::abs(p[0] - c.r * 255) < 40 && std::abs(p[1] - c.g * 255) < 40 && std::abs(p[2] - c.b * 255) < 60;
+  };
+  for (const auto& [text, box] : points) {
+    // pixels of the label's colour now that were not before the shot (a yellow car may stand there)
+    int fresh = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+      for (int x = box.x; x < box.x + box.w; ++x) fresh += inColour(now.at(x, y)) && !inColour(then.at(x, y)) ? 1 : 0;
+    EXPECT_GT(fresh, 150) << "\"" << text << "\" in " << box << ": " << fresh << " new pixels of its colour";
+  }
+}

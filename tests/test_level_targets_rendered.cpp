@@ -17,6 +17,7 @@
 #include "GameTest.h"
 #include "GlHarness.h"
 #include "ParamNames.h"
+#include "content/GunRoster.h"
 #include "core/PrefKeys.h"
 #include "engine/Input.h"
 #include "engine/audio/AudioDevice.h"
@@ -34,7 +35,23 @@ namespace {
 struct ScreenShape {
   int w, h;
 };
-const ScreenShape kShapes[] = {{1280, 720}, {640, 360}, {720, 1280}, {900, 900}};
+const ScreenShape kShapes[] = {{1280, 720}, {640, 360}, {720, 1280}, {900, 900}, {1680, 720}};
+
+// The first gun on every screen shape; every other gun, whose model may reach nearer the
+// crosshair, on the smallest (the gun covers the same part of the view at any size of screen).
+struct ViewCase {
+  ScreenShape shape;
+  int gun;
+};
+std::vector<ViewCase> viewCases() {
+  std::vector<ViewCase> out;
+  for (ScreenShape s : kShapes) {
+    out.push_back({s, 0});
+    if (s.w == kShapes[1].w && s.h == kShapes[1].h)
+      for (int g = 1; g < gr::GunRoster::count(); ++g) out.push_back({s, g});
+  }
+  return out;
+}
 
 
 // Pixel rectangles with the lower-left origin, as the UI and the camera count.
@@ -69,13 +86,14 @@ class LevelTargetsRendered : public grtest::GameTest, public ::testing::WithPara
  protected:
   // Loads the level on a screen of this size, past its instructions (a returning player), and
   // lets its first frames run.
-  void start(const std::string& level, ScreenShape s) {
+  void start(const std::string& level, ScreenShape s, int gun = 0) {
     gr::EngineConfig cfg;
     cfg.seed = 5;
     gr::Engine::reset(cfg);
     gr::StaticResets::resetAll();
     gr::PlayerPrefs::openInMemory();
     gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
+    gr::PlayerPrefs::SetInt(PrefKeys::PlayerIndex, gun);
     gr::Screen::width = s.w;
     gr::Screen::height = s.h;
     gr::AudioDevice::useHeadless();
@@ -118,15 +136,31 @@ class LevelTargetsRendered : public grtest::GameTest, public ::testing::WithPara
 
 }  // namespace
 
-TEST_P(LevelTargetsRendered, EveryBottleOfTheOpeningViewIsLargeAndUncoveredOnEveryScreenShape) {
+TEST_P(LevelTargetsRendered, EveryBottleOfTheOpeningViewIsLargeAndUncoveredOnEveryScreenShapeAndByEveryGun) {
   const std::string level = GetParam();
-  for (ScreenShape shape : kShapes) {
-    SCOPED_TRACE(level + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
-    grtest::GlHarness gl;
-    if (!gl.open(shape.w, shape.h, "bottles in view")) GTEST_SKIP() << gl.why();
-    start(level, shape);
+  // One window and presenter at a time, kept while the shape stays: the presenter keeps the
+  // meshes it made. The presenter goes before the window it draws on.
+  struct View {
+    ScreenShape shape{0, 0};
+    std::unique_ptr<grtest::GlHarness> gl;
+    std::unique_ptr<gr::ScenePresenter> presenter;
+    void close() { presenter.reset(), gl.reset(); }
+    ~View() { close(); }
+  } view;
+  for (const ViewCase& c : viewCases()) {
+    const ScreenShape shape = c.shape;
+    SCOPED_TRACE(level + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " with gun " + std::to_string(c.gun));
+    if (!view.gl || view.shape.w != shape.w || view.shape.h != shape.h) {
+      view.close();
+      view.shape = shape;
+      view.gl = std::make_unique<grtest::GlHarness>();
+      if (!view.gl->open(shape.w, shape.h, "bottles in view")) GTEST_SKIP() << view.gl->why();
+      view.presenter = std::make_unique<gr::ScenePresenter>(view.gl->renderer);
+    }
+    grtest::GlHarness& gl = *view.gl;
+    gr::ScenePresenter& presenter = *view.presenter;
+    start(level, shape, c.gun);
     if (HasFatalFailure()) return;
-    gr::ScenePresenter presenter(gl.renderer);
 
     auto* gun = scene()->FindObjectOfType<PlayerGunController>();
     ASSERT_NE(gun, nullptr);
@@ -188,3 +222,32 @@ TEST_P(LevelTargetsRendered, EveryBottleOfTheOpeningViewIsLargeAndUncoveredOnEve
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTargetsRendered, ::testing::ValuesIn(grtest::allLevels()), grtest::ByName());
+
+// Where the apron's far ground meets the runway and the grass, surfaces lie nearly on one
+// another far from the camera: each must win the depth test steadily, so that moving the camera
+// by a millimetre changes little of the view (fighting surfaces flicker in dashes as it moves).
+TEST_F(LevelTargetsRendered, TheAirportsFarGroundHoldsStillAsTheCameraMovesAMillimetre) {
+  const ScreenShape shape{1280, 720};
+  grtest::GlHarness gl;
+  if (!gl.open(shape.w, shape.h, "far ground")) GTEST_SKIP() << gl.why();
+  start("AirportLevel1", shape);
+  if (HasFatalFailure()) return;
+  auto* gun = scene()->FindObjectOfType<PlayerGunController>();
+  ASSERT_TRUE(gun && gun->playerCam);
+  gr::Transform& cam = gun->playerCam->transform();
+  gr::ScenePresenter presenter(gl.renderer);
+  const grtest::Pixels a = world(gl, presenter);
+  cam.setPosition(cam.position() + gr::Vec3(0, 0.001f, 0));
+  const grtest::Pixels b = world(gl, presenter);
+  ASSERT_TRUE(a.ok() && b.ok());
+  // The band of the view from 40 m out to the horizon.
+  const gr::Vec3 eye = cam.position();
+  const gr::Vec3 near = gun->playerCam->WorldToScreenPoint(eye + gr::Vec3(0, -eye.y, 40));
+  const gr::Vec3 far = gun->playerCam->WorldToScreenPoint(eye + gr::Vec3(0, -eye.y, 2000));
+  const int y0 = static_cast<int>(near.y), y1 = static_cast<int>(far.y) + 1;
+  ASSERT_LT(y0, y1);
+  int changed = 0, all = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < shape.w; ++x, ++all) changed += differs(a, b, x, y) ? 1 : 0;
+  EXPECT_LT(changed * 100, all) << changed << " of the " << all << " pixels between rows " << y0 << " and " << y1 << " changed";
+}

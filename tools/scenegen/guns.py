@@ -86,7 +86,7 @@ def gun_template(i):
             # shells fly out to the right and up
             obj("ShellEject", pos=eject, rot=(-50, 80, 0), comps=[shell]),
         ]),
-        obj("GunCamera", tag="Player", pos=g["cam"], comps=[{"type": "Camera", "fieldOfView": g.get("fov", 50), "minHorizontalFieldOfView": MIN_ACROSS, "nearClipPlane": 0.03, "farClipPlane": 600}, {"type": "QualityManager"}]),
+        obj("GunCamera", tag="Player", pos=g["cam"], comps=[{"type": "Camera", "fieldOfView": g.get("fov", 50), "minHorizontalFieldOfView": MIN_ACROSS, "nearClipPlane": 0.1, "farClipPlane": 600}, {"type": "QualityManager"}]),
     ])
 
 if __name__ == "__main__":

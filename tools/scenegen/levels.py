@@ -1,13 +1,13 @@
 """The level scenes: an environment per place, dressed once, and a bottle layout per level made
 from one row of the table below."""
 from lib import *
+from guns import MIN_ACROSS
 import math, random
 
 ENV = 8          # props and ground: the aim ray stops on them, bullets fly through them
 SPAWN = (0, 1.45, 0)
 EYE = (-0.16, 1.57, -0.42)   # about where the gun's camera sits at spawn
 GUNS = gun_templates()
-from guns import MIN_ACROSS
 CLIP_NAMES = ["idle", "applause", "applause2", "celebration", "celebration2", "celebration3"]
 CLIPS = {n: {"procedural": "spectator", "clip": n} for n in CLIP_NAMES}
 BOTTLE_H = {"wine": 0.30, "beer": 0.23, "soda": 0.25, "flask": 0.22, "milk": 0.24, "whisky": 0.27, "potion": 0.16}
@@ -121,15 +121,16 @@ def in_reach(p, margin=9):
 # What the gun's camera sees at spawn on every screen shape the game supports (width / height):
 # at least 50 degrees up and down and MIN_ACROSS degrees across (a narrow screen widens upwards).
 SHAPES_SEEN = [16 / 9, 21 / 9, 4 / 3, 1.0, 9 / 16]
-FOV = 50
+FOV = 50  # the guns' field of view up and down (guns.py)
 
 def view_tans(aspect):
     v = max(math.radians(FOV), 2 * math.atan(math.tan(math.radians(MIN_ACROSS) / 2) / aspect))
     return math.tan(v / 2) * aspect, math.tan(v / 2)
 
-# Directions (tangents from the eye, x right, y up) where the gun model stands at spawn, and the
-# corner kept for the Shoot button (as parts of the screen, from its centre).
-GUN_TX, GUN_TY = math.tan(math.radians(10)), math.tan(math.radians(-2.5))
+# Directions (tangents from the eye, x right, y up) where the gun model stands at spawn (the
+# longest barrel reaches nearest the crosshair), and the corner kept for the Shoot button (as
+# parts of the screen, from its centre).
+GUN_TX, GUN_TY = math.tan(math.radians(7)), math.tan(math.radians(-1.5))
 SHOOT_X, SHOOT_Y = 0.42, -0.12
 
 def in_view(base, height, radius):
@@ -238,6 +239,7 @@ class Level:
             obj("BulletPool", comps=[{"type": "PoolManager", "NoOfObjectsToBeCreated": 30, "ObjectTemplate": "PlayerBullet", "NameToAppend": "Bullet"}]),
             copy("HUD", name="HUD"),
             copy("Tutorial", name="Tutorial", overrides={"": {"Tutorial": {"HudMenu": "HUD"}}}),
+            copy("HitFeedback", name="HitFeedback"),
             obj("Scenery", comps=[{"type": "CombineChildren"}], kids=self.static),
             obj("Environment", kids=self.env),
             obj("Targets", kids=self.stands),
@@ -632,7 +634,8 @@ def airport(name, row, seed, level_no):
     pal = env_palette("Airport")
     L.ground(400, "#7b9a52", "grass", tile=4, cells=10, seed=seed)
     L.ground(70, "#a9a9a3", "concrete", tile=3, cells=6, seed=seed, pos=(0, 0.02, 14), name="Apron", collider=False)
-    L.prop("runway", (0, 0, 75), 90, None, material="Runway", length=320, width=40)
+    # a little above the grass, which runs on underneath it: coplanar, the two fight for the pixels
+    L.prop("runway", (0, 0.05, 75), 90, None, material="Runway", length=320, width=40)
     for pos, rot, params in (((-26, 0, 50), 62, dict(color="#f2f2f0", stripeColor="#1f4fa8", tailColor="#1f4fa8")),
                              ((30, 0, 56), -118, dict(length=34, color="#f4f1ea", stripeColor="#c8302a", tailColor="#c8302a")),
                              ((70, 0, 75), -90, dict(length=44, color="#f2f2f0", stripeColor="#e0a020", tailColor="#2a2a30")),

@@ -3,7 +3,7 @@
 templates (one for each gun that assets/guns.json lists), the HUD, the tutorial and the data
 assets under assets/ from the layouts in this folder. The JSON files are what the game reads; these scripts
 only save placing a few hundred props by hand. Edit a layout, run this, run the scene-data test.
-The templates Bottle, PlayerBullet and SoundController are written by hand and not touched here.
+The templates Bottle, PlayerBullet, SoundController and HitFeedback are written by hand and not touched here.
 
   make_all.py              writes into assets/
   make_all.py --out DIR    writes into DIR/scenes, DIR/templates and DIR/data instead (the test
