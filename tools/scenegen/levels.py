@@ -1,7 +1,7 @@
 """The level scenes: an environment per place, dressed once, and a bottle layout per level made
 from one row of the table below."""
 from lib import *
-from guns import MIN_ACROSS
+from guns import GUNS as GUN_TUNING, MIN_ACROSS
 import math, random
 
 ENV = 8          # props and ground: the aim ray stops on them, bullets fly through them
@@ -121,7 +121,9 @@ def in_reach(p, margin=9):
 # What the gun's camera sees at spawn on every screen shape the game supports (width / height):
 # at least 50 degrees up and down and MIN_ACROSS degrees across (a narrow screen widens upwards).
 SHAPES_SEEN = [16 / 9, 21 / 9, 4 / 3, 1.0, 9 / 16]
-FOV = 50  # the guns' field of view up and down (guns.py)
+# The narrowest field of view up and down of any gun (guns.py): a narrow view puts a bottle
+# nearer the screen's edges, the counters' band included.
+FOV = min(g.get("fov", 50) for g in GUN_TUNING.values())
 
 def view_tans(aspect):
     v = max(math.radians(FOV), 2 * math.atan(math.tan(math.radians(MIN_ACROSS) / 2) / aspect))
