@@ -63,9 +63,11 @@ void uploadMipmaps(const ImageView& im) {
         const Tap& u = tx[static_cast<size_t>(x)];
         uint8_t* out = &level[(static_cast<size_t>(y) * nw + x) * 4];
         for (int k = 0; k < 4; ++k) {
-          const int top = r0[u.i0 * 4 + k] * (256 - u.f) + r0[u.i1 * 4 + k] * u.f;
-          const int bottom = r1[u.i0 * 4 + k] * (256 - u.f) + r1[u.i1 * 4 + k] * u.f;
-          out[k] = static_cast<uint8_t>((top * (256 - v.f) + bottom * v.f + 32768) >> 16);
+          // Rounded after each of the two blends, as the driver's 8-bit filter does: a level is
+          // texel for texel the one it would have made (within one step on odd sides).
+          const int top = (r0[u.i0 * 4 + k] * (256 - u.f) + r0[u.i1 * 4 + k] * u.f + 128) >> 8;
+          const int bottom = (r1[u.i0 * 4 + k] * (256 - u.f) + r1[u.i1 * 4 + k] * u.f + 128) >> 8;
+          out[k] = static_cast<uint8_t>((top * (256 - v.f) + bottom * v.f + 128) >> 8);
         }
       }
     }
