@@ -39,6 +39,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
@@ -151,13 +152,13 @@ struct RunningLevel {
 
 // Loads the level in the window and draws its first frames; false, the benchmark skipped, when
 // there is no GL context or no level.
-bool runLevel(benchmark::State& state, LevelGL& g, RunningLevel& run) {
+bool runLevel(benchmark::State& state, LevelGL& g, RunningLevel& run, const std::string& level = kLevel) {
   if (!g.ok) {
     state.SkipWithError(("no GL 3.3 context: " + g.error).c_str());
     return false;
   }
   g.makeCurrent();
-  if (!startLevel(kLevel, run.error)) {
+  if (!startLevel(level, run.error)) {
     state.SkipWithError(run.error.c_str());
     return false;
   }
@@ -200,10 +201,10 @@ BENCHMARK(BM_LevelRenderedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 // The game's frame and the bare loop's picture of it, taken in turn so both see the same
 // machine; target: the game's frame within 1.2 times the bare loop's.
-void BM_LevelRenderedVsBare(benchmark::State& state) {
+void renderedVsBare(benchmark::State& state, const std::string& level) {
   LevelGL& g = levelGL();
   RunningLevel run;
-  if (!runLevel(state, g, run)) return;
+  if (!runLevel(state, g, run, level)) return;
   BareLoop bare;
   std::string err;
   if (!bare.init(run.presenter->list(), g.renderer, err)) {
@@ -227,14 +228,30 @@ void BM_LevelRenderedVsBare(benchmark::State& state) {
     gameFirst = !gameFirst;
   }
   const double e = median(game), b = median(plain);
+  state.SetLabel(level);
   state.counters["game_median_ms"] = e;
+  state.counters["game_fps"] = e > 0 ? 1000.0 / e : 0;
   state.counters["bare_median_ms"] = b;
   state.counters["ratio"] = b > 0 ? e / b : 0;
   state.counters["bare_meshes"] = bare.meshes();
   state.counters["bare_triangles"] = bare.triangles();
   state.counters["game_triangles"] = g.renderer.stats().triangles;
+  state.counters["game_draw_calls"] = g.renderer.stats().drawCalls;
+  state.counters["quality"] = Platform::qualityLevel;
+  state.counters["scene_width"] = run.presenter->list().sceneWidth;
 }
+
+void BM_LevelRenderedVsBare(benchmark::State& state) { renderedVsBare(state, kLevel); }
 BENCHMARK(BM_LevelRenderedVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// The same for the heaviest level (the largest scene file: the most bottles, holders and
+// scenery), at the quality the machine gets (0 on a 1280x720 screen); target 60 frames per
+// second and within 1.2 times the bare loop.
+void BM_HeaviestLevelRenderedVsBare(benchmark::State& state) {
+  Engine::reset(EngineConfig{});
+  renderedVsBare(state, heaviestLevel());
+}
+BENCHMARK(BM_HeaviestLevelRenderedVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 // The level played by the autoplay bot in the window: bullets with trails, muzzle flashes,
 // shells, bottles shattering into shards, then the results panel.

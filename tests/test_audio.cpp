@@ -342,6 +342,14 @@ TEST(RealAudio, PlaysOnTheMixerAndFallsBackToHeadlessWhenClosed) {
   ASSERT_NE(shot, kNoVoice);
   ASSERT_NE(loop, kNoVoice);
   EXPECT_TRUE(audio.isPlaying(shot));
+  // The mixer runs in the clips' own format (mono, 16 bits): a chunk plays the samples as they
+  // were made, with no converted copy beside them.
+  const PcmClip clickPcm = Synth::make("Click");
+  bool asMade = false;
+  for (int ch = 0; ch < AudioDevice::kVoices; ++ch)
+    if (const Mix_Chunk* c = Mix_GetChunk(ch); c && c->alen == clickPcm.samples.size() * 2)
+      asMade = asMade || std::memcmp(c->abuf, clickPcm.samples.data(), c->alen) == 0;
+  EXPECT_TRUE(asMade);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (audio.isPlaying(shot) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -600,6 +600,41 @@ TEST_F(RenderTest, TexturedSkyTurnsWithItsRotation) {
   gl->renderer.destroyTexture(panorama.texture);
 }
 
+TEST_F(RenderTest, AFarTexturedSurfaceShowsTheAverageOfItsTexelsAtEverySize) {
+  // Red and blue columns one texel wide, on a box a few pixels across: only the small levels of
+  // the texture reach the screen, and they must average the two colours. A level missing or left
+  // black would leave the texture incomplete (black) or darken it; no levels at all would show
+  // one of the two colours. Sides that are not powers of two, and a side of one texel, too.
+  for (const auto [w, h] : {std::pair{64, 64}, std::pair{48, 20}, std::pair{1, 7}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
+        p[0] = w == 1 || x % 2 == 0 ? 255 : 0;
+        p[2] = w == 1 || x % 2 == 1 ? 255 : 0;
+        p[3] = 255;
+      }
+    RenderMaterial striped;
+    striped.unlit = true;
+    striped.texture = gl->renderer.createTexture(ImageView{w, h, px.data()});
+    ASSERT_TRUE(striped.texture);
+    RenderList l = baseList();
+    l.meshes.push_back(box({0, 0, 0}, 0.12f, &striped));
+    draw(l);
+    const grtest::Rgb c = pixel(kW / 2, kH / 2);
+    EXPECT_LT(c[1], 40);
+    if (w == 1) {
+      EXPECT_GT(c[0], 200);  // one texel wide: both colours in every texel
+      EXPECT_GT(c[2], 200);
+    } else {
+      EXPECT_NEAR(c[0], 128, 40);
+      EXPECT_NEAR(c[2], 128, 40);
+    }
+    gl->renderer.destroyTexture(striped.texture);
+  }
+}
+
 TEST_F(RenderTest, EveryShaderVariantBuildsAndABrokenStageReportsTheDriversLog) {
   // Frames draw only the variants their scenes need; every one of them must build.
   ShaderLibrary lib;

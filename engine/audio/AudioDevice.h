@@ -5,7 +5,7 @@
 //   - headless (the default): silent and fast. update(dt) advances each voice's playback time,
 //     so a one-shot stops "playing" once its length has elapsed and a loop plays on; tests and
 //     --headless runs use it.
-//   - real: SDL2_mixer at 44100 Hz, one mixer channel a voice. openReal() falls back to the
+//   - real: SDL2_mixer at 44100 Hz mono, one mixer channel a voice. openReal() falls back to the
 //     headless form, with a warning in the log, when there is no audio device.
 // Both keep the same bookkeeping (voices, stealing, volumes, pause), so what a test sees is
 // what a player hears.
@@ -46,7 +46,7 @@ class AudioDevice {
   // Replaces the current device with a fresh headless one (closing a real one). Clip ids and
   // the master volume carry over; voices stop.
   static void useHeadless();
-  // Opens SDL2_mixer (44100 Hz, stereo, kVoices channels) and makes it the current device;
+  // Opens SDL2_mixer (44100 Hz, mono, kVoices channels) and makes it the current device;
   // true on success. Without an audio device: a warning in the log, the headless form, false.
   // Clip ids and the master volume carry over.
   static bool openReal();

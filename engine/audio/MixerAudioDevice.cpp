@@ -29,7 +29,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open() {
     Log::warning(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
     return nullptr;
   }
-  if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Mono: every clip is mono and nothing pans, so the mixer mixes (and holds) half the samples
+  // and SDL spreads the result over the device's speakers.
+  if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
     Log::warning(std::string("audio: the mixer could not open the audio device (") + Mix_GetError() +
                  "); running silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -42,9 +44,12 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open() {
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
   Log::info("audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " output at " +
-            std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels, " + std::to_string(kVoices) +
-            " voices");
-  return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice());
+            std::to_string(freq) + " Hz, " + std::to_string(channels) + (channels == 1 ? " channel, " : " channels, ") +
+            std::to_string(kVoices) + " voices");
+  auto device = std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice());
+  // Clips made in the mixer's own format become chunks as they are, with no conversion.
+  device->rawChannels_ = freq == kSampleRate && format == AUDIO_S16SYS ? channels : 0;
+  return device;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
@@ -53,29 +58,39 @@ MixerAudioDevice::~MixerAudioDevice() {
   Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
   for (Mix_Chunk* c : chunks_)
-    if (c) Mix_FreeChunk(c);
+    if (c) Mix_FreeChunk(c);  // a chunk made from our samples leaves them to us (samples_)
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The clip is synthesised afresh rather than taken from the cache: the mixer keeps its own
-// converted copy, and keeping both would double the memory of every music track.
-MixerAudioDevice::Made MixerAudioDevice::make(const std::string& name) {
-  const PcmClip pcm = Synth::make(name);
+// copy, and keeping both would double the memory of every music track. With `rawChannels` (the
+// mixer's channel count, when it runs at the clip's rate in 16 bits) the samples come out
+// interleaved for it, ready to play; otherwise as a WAV for the mixer to convert.
+MixerAudioDevice::Made MixerAudioDevice::make(const std::string& name, int rawChannels) {
+  PcmClip pcm = Synth::make(name);
   Made m;
   if (pcm.empty()) return m;
-  m.wav = Synth::toWav(pcm);
   m.length = pcm.length();
+  if (rawChannels > 0 && pcm.sampleRate == kSampleRate && pcm.channels == rawChannels) {
+    m.samples = std::move(pcm.samples);
+  } else if (rawChannels > 0 && pcm.sampleRate == kSampleRate && pcm.channels == 1) {
+    m.samples.reserve(pcm.samples.size() * static_cast<size_t>(rawChannels));
+    for (int16_t v : pcm.samples) m.samples.insert(m.samples.end(), static_cast<size_t>(rawChannels), v);
+  } else {
+    m.wav = Synth::toWav(pcm);
+  }
   return m;
 }
 
 void MixerAudioDevice::prepareBackend(const std::string& name) {
   if (!Synth::has(name) || preparing_.count(name)) return;
+  const int raw = rawChannels_;
 #ifdef __EMSCRIPTEN__
   // The browser build has no threads: the clip is made when it is first loaded.
-  preparing_[name] = std::async(std::launch::deferred, [name] { return make(name); });
+  preparing_[name] = std::async(std::launch::deferred, [name, raw] { return make(name, raw); });
 #else
-  preparing_[name] = std::async(std::launch::async, [name] { return make(name); });
+  preparing_[name] = std::async(std::launch::async, [name, raw] { return make(name, raw); });
 #endif
 }
 
@@ -85,18 +100,30 @@ bool MixerAudioDevice::loadBackend(ClipId clip, const std::string& name, float& 
     made = it->second.get();  // waits for the rest of it, if any
     preparing_.erase(it);
   } else {
-    made = make(name);
+    made = make(name, rawChannels_);
   }
-  if (made.wav.empty()) return false;
-  const std::vector<uint8_t>& wav = made.wav;
-  // The mixer converts the WAV to the output format and copies it: the buffer may go.
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (made.wav.empty() && made.samples.empty()) return false;
+  Mix_Chunk* chunk = nullptr;
+  if (!made.samples.empty()) {
+    // In the output format already: the chunk plays the samples where they are, so they stay
+    // with the device until the chunk goes.
+    chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(made.samples.data()),
+                              static_cast<Uint32>(made.samples.size() * sizeof(int16_t)));
+  } else {
+    // The mixer converts the WAV to the output format and copies it: the buffer may go.
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(made.wav.data(), static_cast<int>(made.wav.size())), 1);
+  }
   if (!chunk) {
     Log::error("audio: the mixer refused clip \"" + name + "\" (" + Mix_GetError() + ")");
     return false;
   }
-  if (chunks_.size() <= static_cast<size_t>(clip)) chunks_.resize(static_cast<size_t>(clip) + 1, nullptr);
-  chunks_[static_cast<size_t>(clip)] = chunk;
+  const size_t slot = static_cast<size_t>(clip);
+  if (chunks_.size() <= slot) {
+    chunks_.resize(slot + 1, nullptr);
+    samples_.resize(slot + 1);
+  }
+  chunks_[slot] = chunk;
+  samples_[slot] = std::move(made.samples);
   length = made.length;
   return true;
 }

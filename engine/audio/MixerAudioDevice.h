@@ -1,5 +1,6 @@
-// The audio device on SDL2_mixer: one mixer channel a voice, each clip a chunk converted from
-// its synthesised WAV. Loops are chunks looping on their own channel (the mixer has a single
+// The audio device on SDL2_mixer: one mixer channel a voice, each clip a chunk of its
+// synthesised samples (in the mixer's format, or converted from a WAV when the mixer runs in
+// another). Loops are chunks looping on their own channel (the mixer has a single
 // music stream, too few for music and ambience together).
 #pragma once
 #include <future>
@@ -39,11 +40,14 @@ class MixerAudioDevice : public AudioDevice {
  private:
   MixerAudioDevice() = default;
   struct Made {
+    std::vector<int16_t> samples;  // interleaved in the mixer's format, or empty and then:
     std::vector<uint8_t> wav;
     float length = 0.0f;
   };
-  static Made make(const std::string& name);
+  static Made make(const std::string& name, int rawChannels);
+  int rawChannels_ = 0;  // the mixer's channels when clips can be handed over as they are
   std::vector<Mix_Chunk*> chunks_;  // by clip id
+  std::vector<std::vector<int16_t>> samples_;  // by clip id: what the raw chunks play
   std::map<std::string, std::future<Made>> preparing_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/render/UIGeometry.h"  // packColor
@@ -26,6 +27,58 @@ uint32_t store(std::vector<T>& items, std::vector<uint32_t>& freeSlots, const T&
   return static_cast<uint32_t>(items.size());
 }
 
+// The smaller levels of a mipmapped texture, made here rather than by glGenerateMipmap: a
+// software driver runs that through its blitter, whose shaders it compiles on first use (over
+// 100 ms on the start-up path). Each level samples the one above bilinearly at its texel centres,
+// as the blitter does: a plain 2x2 average for even sizes, the same weights for odd ones.
+void uploadMipmaps(const ImageView& im) {
+  const uint8_t* above = im.rgba;  // the level above: the image itself, then the last one made
+  std::vector<uint8_t> level, last;
+  int w = im.width, h = im.height;
+  // Where each texel of the smaller side samples the larger: the two texels and the weight of
+  // the second.
+  struct Tap {
+    int i0, i1;
+    int f;  // 0..256
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> t(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+      const float c = std::max(0.0f, (static_cast<float>(i) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f);
+      const int i0 = std::min(static_cast<int>(c), from - 1);
+      t[static_cast<size_t>(i)] = {i0, std::min(i0 + 1, from - 1), static_cast<int>((c - static_cast<float>(i0)) * 256.0f)};
+    }
+    return t;
+  };
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int n = 1; w > 1 || h > 1; ++n) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    const std::vector<Tap> tx = taps(w, nw), ty = taps(h, nh);
+    level.resize(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+      const Tap& v = ty[static_cast<size_t>(y)];
+      const uint8_t* r0 = &above[static_cast<size_t>(v.i0) * w * 4];
+      const uint8_t* r1 = &above[static_cast<size_t>(v.i1) * w * 4];
+      for (int x = 0; x < nw; ++x) {
+        const Tap& u = tx[static_cast<size_t>(x)];
+        uint8_t* out = &level[(static_cast<size_t>(y) * nw + x) * 4];
+        for (int k = 0; k < 4; ++k) {
+          // Rounded after each of the two blends, as the driver's 8-bit filter does: a level is
+          // texel for texel the one it would have made (within one step on odd sides).
+          const int top = (r0[u.i0 * 4 + k] * (256 - u.f) + r0[u.i1 * 4 + k] * u.f + 128) >> 8;
+          const int bottom = (r1[u.i0 * 4 + k] * (256 - u.f) + r1[u.i1 * 4 + k] * u.f + 128) >> 8;
+          out[k] = static_cast<uint8_t>((top * (256 - v.f) + bottom * v.f + 128) >> 8);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    last.swap(level);
+    above = last.data();
+    w = nw, h = nh;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 void uploadTexture(GLuint id, const ImageView& im, const TextureOptions& o) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -40,7 +93,7 @@ void uploadTexture(GLuint id, const ImageView& im, const TextureOptions& o) {
                                                         : GL_LINEAR_MIPMAP_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-  if (o.filter == TextureFilter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  if (o.filter == TextureFilter::Mipmapped) uploadMipmaps(im);
 }
 
 void deleteMeshObjects(const GpuMesh& m) {

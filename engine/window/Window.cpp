@@ -268,40 +268,47 @@ void Window::swap() {
   }
 }
 
-bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+// The back buffer, top row first, in `channels` (4: RGBA with alpha made opaque, 3: RGB).
+bool Window::readBack(std::vector<uint8_t>& px, int channels, int& width, int& height) const {
   if (!window_) return false;
   const Vec2 size = drawableSize();
   width = static_cast<int>(size.x);
   height = static_cast<int>(size.y);
   if (width <= 0 || height <= 0) return false;
-  const size_t row = static_cast<size_t>(width) * 4;
-  rgba.resize(row * static_cast<size_t>(height));
+  const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
+  px.resize(row * static_cast<size_t>(height));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(0, 0, width, height, channels == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   if (glGetError() != GL_NO_ERROR) return false;
   // GL reads bottom-up; pictures are top-down.
   std::vector<uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
-    uint8_t* b = rgba.data() + row * static_cast<size_t>(height - 1 - y);
+    uint8_t* a = px.data() + row * static_cast<size_t>(y);
+    uint8_t* b = px.data() + row * static_cast<size_t>(height - 1 - y);
     std::copy(a, a + row, tmp.begin());
     std::copy(b, b + row, a);
     std::copy(tmp.begin(), tmp.end(), b);
   }
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (channels == 4)
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   return true;
 }
 
+bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  return readBack(rgba, 4, width, height);
+}
+
+// RGB: the frame is opaque, and a quarter less to hold and compress than RGBA.
 bool Window::screenshot(const std::string& path) const {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
-  if (!readPixels(px, w, h)) {
+  if (!readBack(px, 3, w, h)) {
     Log::error("Screenshot: cannot read the frame for " + path);
     return false;
   }
-  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+  if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
     Log::error("Screenshot: cannot write " + path);
     return false;
   }

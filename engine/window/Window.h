@@ -124,6 +124,7 @@ class Window {
   size_t gamepads() const { return pads_.size(); }
 
  private:
+  bool readBack(std::vector<uint8_t>& px, int channels, int& width, int& height) const;
   void pushPointer(WindowEventType type, Vec2 windowPos, int button, bool touch, int pointer = 0);
   int fingerIndex(int64_t touchId, int64_t fingerId, bool add);
   void openGamepad(int deviceIndex);
