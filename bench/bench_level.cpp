@@ -271,6 +271,8 @@ void BM_LevelRenderedAutoplay(benchmark::State& state) {
   const double m = median(ms);
   state.counters["median_ms"] = m;
   state.counters["p90_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 9 / 10];
+  // The frame that only one in twenty is slower than: the 5th percentile of the frame rate.
+  state.counters["p95_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 19 / 20];
   state.counters["fps"] = m > 0 ? 1000.0 / m : 0;
   state.counters["shots"] = bot.shots();
   state.counters["broken"] = Ace::TargetDestroyed;

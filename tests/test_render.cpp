@@ -348,14 +348,14 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
 // A full-screen overlay that all but hides the world (an ad) keeps a still copy of it: the
 // world is drawn once, the frames after show the copy, and it is drawn again once the overlay
 // goes or lets more through.
-TEST_F(RenderTest, UnderANearlyOpaqueFullScreenOverlayTheWorldIsDrawnOnceAndItsCopyShown) {
+TEST_F(RenderTest, UnderAPanelsFullScreenDimmingTheWorldIsDrawnOnceAndItsCopyShown) {
   RenderList l = baseList();
   RenderMaterial red;
   red.color = {1, 0, 0, 1};
   l.meshes.push_back(box({0, 0, 0}, 1.5f, &red));
   UIDraw veil;
   veil.rect = {0, 0, float(kW), float(kH)};
-  veil.color = {0.02f, 0.02f, 0.03f, 0.97f};
+  veil.color = {0.02f, 0.02f, 0.03f, 0.63f};  // a panel's dimming
   l.ui.push_back(veil);
   draw(l);
   EXPECT_FALSE(gl->renderer.stats().sceneReused);
@@ -368,7 +368,7 @@ TEST_F(RenderTest, UnderANearlyOpaqueFullScreenOverlayTheWorldIsDrawnOnceAndItsC
   const auto through = pixel(kW / 2, kH / 2);
   EXPECT_GE(through[0], through[1]) << "the red box shows faintly through the veil";
 
-  for (const float alpha : {0.6f, 0.97f}) {  // a dim panel lets the world through: it is drawn
+  for (const float alpha : {0.5f, 0.97f}) {  // a light veil lets the world through: it is drawn
     l.ui[0].color.a = alpha;
     draw(l);
     EXPECT_EQ(gl->renderer.stats().sceneReused, false) << alpha;

@@ -1,7 +1,8 @@
-// The 3D picture kept under a full-screen overlay that all but hides it (an ad, a loading
-// screen): while such an overlay is up, the cameras draw the world once into a framebuffer of
-// its own, and the frames after show that copy under the overlay instead of drawing the world
-// again behind something that lets at most a twentieth of it through.
+// The 3D picture kept under a full-screen overlay that dims it for a panel or hides it (the
+// pause, failure and results panels, an ad, a loading screen): while such an overlay is up, the
+// cameras draw the world once into a framebuffer of its own, and the frames after show that
+// copy under the overlay instead of drawing the world again behind something that lets at most
+// two fifths of it through. The world behind a panel stands still, as it does in a pause.
 #pragma once
 
 #include "engine/render/SceneTarget.h"
@@ -12,8 +13,9 @@ struct RenderList;
 
 class CoveredScene {
  public:
-  // Overlays at least this opaque hide the world well enough to show a still copy of it.
-  static constexpr float kOpaqueEnough = 0.95f;
+  // Overlays at least this opaque dim the world enough to show a still copy of it (a panel's
+  // dimming is 0.63; the how-to-play card's lighter 0.56 leaves the range moving behind it).
+  static constexpr float kOpaqueEnough = 0.6f;
   // Whether the list's UI holds a plain image over the whole target at least that opaque.
   static bool covered(const RenderList& list, int width, int height);
 
