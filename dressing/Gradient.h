@@ -8,12 +8,12 @@
 #include "engine/Math.h"
 #include "engine/render/UIGeometry.h"
 
-class Gradient : public gr::Component {
+class Gradient : public gr::Component, public gr::UIVertexModifier {
  public:
   gr::Color topColor = gr::Color::white();
   gr::Color bottomColor{0, 0, 0, 1};
 
   // Rewrites the colours of a triangle list in place; an empty list is left as it is. All
   // vertices at one height take the bottom colour.
-  void ModifyVertices(std::vector<gr::UIVertex>& vertices) const;
+  void ModifyVertices(std::vector<gr::UIVertex>& vertices) const override;
 };

@@ -12,6 +12,7 @@
 #include "dressing/CombineChildren.h"
 #include "dressing/ObjectRotate.h"
 #include "dressing/Gradient.h"
+#include "engine/render/UIGeometry.h"
 #include "dressing/ObjectCreatorOnScene.h"
 #include "dressing/SkyRotate.h"
 #include "dressing/TrignometricMovement.h"
@@ -191,6 +192,31 @@ TEST_F(Dressing, AGradientShadesFromBottomToTop) {
   std::vector<UIVertex> flat = {{{0, 3}, {0, 0}, 0}, {{1, 3}, {0, 0}, 0}};
   get<Gradient>("G")->ModifyVertices(flat);
   EXPECT_EQ(flat[0].rgba, 0xff000000u) << "one height: the bottom colour";
+}
+
+TEST_F(Dressing, AGradientBesideAnImageShadesThatImageAloneAndFadesWithIt) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "G", "components": [{"type": "Gradient", "topColor": "#ffffff", "bottomColor": "#000000"}]}]})"));
+  UIDraw plain;
+  plain.rect = {0, 0, 10, 10};
+  plain.color = {0.2f, 0.4f, 0.6f, 1};
+  UIDraw shaded = plain;
+  shaded.rect = {0, 20, 10, 10};
+  shaded.modifier = get<Gradient>("G");
+  for (const float fade : {1.0f, 0.5f}) {
+    SCOPED_TRACE(fade);
+    shaded.fade = fade;
+    UIBatcher b;
+    b.clear(1);
+    b.addImage(plain, 0);
+    b.addImage(shaded, 0);
+    ASSERT_EQ(b.vertices().size(), 12u);
+    const uint32_t alpha = fade < 1 ? 128u : 255u;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(b.vertices()[i].rgba, packColor(plain.color)) << "the plain image keeps its colour";
+    for (size_t i = 6; i < 12; ++i) {
+      const UIVertex& v = b.vertices()[i];
+      EXPECT_EQ(v.rgba, (v.position.y > 25 ? 0x00ffffffu : 0u) | alpha << 24) << "at " << v.position.y;
+    }
+  }
 }
 
 // The spawner, with five small templates in a folder of its own.

@@ -42,6 +42,17 @@ TEST_P(MenuRendered, TheMainMenuReadsWithNothingOffScreen) {
   // Labels are white on the buttons: most of each button, not all, is its colour.
   EXPECT_GT(share(s, layout(s, 0, 40, 440, 104), greenish), 0.7f) << "PLAY, big, in the middle";
   EXPECT_GT(share(s, layout(s, 0, -340, 400, 76), reddish), 0.7f) << "EXIT, the lowest button, whole";
+  {
+    // The big buttons shade from a lighter top to a darker bottom (a gradient beside the image).
+    const Box play = layout(s, 0, 40, 440, 104);
+    auto green = [&](int y0) {
+      long sum = 0;
+      const int h = std::max(1, play.h / 7);
+      s.count(play.x, y0, play.w, h, [&](const uint8_t* p) { return sum += p[1], true; });
+      return static_cast<float>(sum) / static_cast<float>(play.w * h);
+    };
+    EXPECT_GT(green(play.y), green(play.y + play.h - play.h / 7) + 12) << "PLAY is lighter at its top";
+  }
   // The title, the coin counter and the banner hang from the top.
   const float k = std::min(s.width, s.height) / 900.0f;
   const Box title{s.width / 2 - static_cast<int>(300 * k), static_cast<int>(180 * k), static_cast<int>(600 * k),

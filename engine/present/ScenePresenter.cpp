@@ -9,6 +9,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UIGeometry.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Canvas.h"
@@ -183,6 +184,7 @@ void ScenePresenter::addUI(float sx, float sy) {
     UIDraw d;
     d.rect = r;
     d.color = Color(g->color.r, g->color.g, g->color.b, alpha);
+    d.fade = g->displayedAlpha();
     d.pivot = rt->pivot;
     d.rotation = g->transform().localEulerAngles().z;
     if (auto* img = dynamic_cast<Image*>(g)) {
@@ -194,6 +196,8 @@ void ScenePresenter::addUI(float sx, float sy) {
         d.fillOrigin = img->fillOrigin;
         d.fillClockwise = img->fillClockwise;
       }
+      for (const auto& c : img->gameObject()->components())
+        if (auto* m = dynamic_cast<const UIVertexModifier*>(c.get())) d.modifier = m;
     } else if (auto* txt = dynamic_cast<Text*>(g)) {
       if (txt->text.empty()) continue;
       d.kind = UIKind::Text;

@@ -102,6 +102,8 @@ enum class VAlign { Top, Middle, Bottom };
 // Radial360 (around the centre) 0 bottom, 1 right, 2 top, 3 left: where the sweep starts.
 // Radial sweeps are measured in the rect's own fractions, so half of a Radial360 fill always
 // reaches the opposite edge's middle and an eighth reaches a corner, whatever the rect's shape.
+class UIVertexModifier;
+
 struct UIDraw {
   UIKind kind = UIKind::Image;
   Rect rect;                          // drawable pixels, lower-left origin, y up
@@ -117,6 +119,8 @@ struct UIDraw {
   float fillAmount = 1.0f;            // 0..1
   int fillOrigin = 0;
   bool fillClockwise = true;          // radial fills
+  const UIVertexModifier* modifier = nullptr;  // rewrites the image's triangles (a gradient)
+  float fade = 1.0f;                  // the cross-fade's share of color.a, kept over a modifier's colours
 
   // Text (UTF-8). The rendered string is cached as a texture: an unchanged text costs a quad.
   std::string_view text;

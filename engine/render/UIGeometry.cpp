@@ -191,7 +191,21 @@ void UIBatcher::close(unsigned tex, const Rect& clip, size_t before) {
 
 void UIBatcher::addImage(const UIDraw& d, unsigned texture) {
   const size_t before = vertices_.size();
-  appendImageTriangles(d, vertices_);
+  if (d.modifier) {
+    // The modifier sees this image's triangles alone.
+    modified_.clear();
+    appendImageTriangles(d, modified_);
+    d.modifier->ModifyVertices(modified_);
+    // The colours are the modifier's, but a panel fading out still fades them.
+    if (d.fade < 1.0f)
+      for (UIVertex& v : modified_) {
+        const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(v.rgba >> 24) * std::max(0.0f, d.fade)));
+        v.rgba = (v.rgba & 0x00ffffffu) | (a << 24);
+      }
+    vertices_.insert(vertices_.end(), modified_.begin(), modified_.end());
+  } else {
+    appendImageTriangles(d, vertices_);
+  }
   close(texture, clipOf(d), before);
 }
 

@@ -19,6 +19,14 @@ struct UIVertex {
 
 uint32_t packColor(Color c);
 
+// A component beside a UI image that rewrites the image's triangles after they are made (a
+// gradient recolours them); the presenter hands it to the image's draw.
+class UIVertexModifier {
+ public:
+  virtual ~UIVertexModifier() = default;
+  virtual void ModifyVertices(std::vector<UIVertex>& vertices) const = 0;
+};
+
 // Appends the triangles (three vertices each) of an image draw: its rect, uv, colour, rotation
 // and fill. Appends nothing for a zero fill or an empty rect.
 void appendImageTriangles(const UIDraw& draw, std::vector<UIVertex>& out);
@@ -64,6 +72,7 @@ class UIBatcher {
 
   unsigned white_ = 0;
   std::vector<UIVertex> vertices_;
+  std::vector<UIVertex> modified_;  // an image's triangles while its modifier rewrites them
   std::vector<UIBatch> batches_;
 };
 

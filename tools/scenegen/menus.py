@@ -245,8 +245,19 @@ def main_menu_panel():
     return panel("MainMenuPanel", "MainMenu", active=True, out_x=-25, kids=[
         label("Title", TITLE, (0, -215), (860, 96), 78, anchor=(0.5, 1)),
         label("Tagline", "Break every bottle. Beat the clock.", (0, -280), (800, 40), 26, "#ffe7c0", anchor=(0.5, 1), bold=False),
-        *[button(n, l, (0, y), size=s, color=c, font=f) for n, l, y, s, c, f in col],
+        *[glossy(button(n, l, (0, y), size=s, color=c, font=f), c) for n, l, y, s, c, f in col],
     ] + promotion())
+
+def shade(color, k):
+    # The colour lightened (k > 0, towards white) or darkened (k < 0, towards black).
+    rgb = [int(color[i:i + 2], 16) for i in (1, 3, 5)]
+    rgb = [round(c + (255 - c) * k) if k > 0 else round(c * (1 + k)) for c in rgb]
+    return "#" + "".join(f"{c:02x}" for c in rgb)
+
+def glossy(b, color):
+    # The main menu's big buttons shade from a lighter top to a darker bottom.
+    b["components"].append({"type": "Gradient", "topColor": shade(color, 0.22), "bottomColor": shade(color, -0.22)})
+    return b
 
 def top_bar():
     circle = {"size": 128, "softness": 0.04}
