@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/Engine.h"
+#include "engine/SceneLoader.h"
 
 namespace gr {
 
@@ -20,6 +23,20 @@ inline double median(std::vector<double> v) {
 
 inline double nowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One timed load of `scene` in a benchmark's loop: from the empty scene, with the parsed scene
+// and template files dropped first when `cold`. Only the load is timed; it adds its
+// milliseconds to `ms` and returns whether the scene loaded.
+inline bool timedSceneLoad(benchmark::State& state, const std::string& scene, bool cold, std::vector<double>& ms) {
+  state.PauseTiming();
+  Engine::get().loadSceneNow("Empty");
+  if (cold) SceneLoader::clearCache();
+  state.ResumeTiming();
+  const double t0 = nowMs();
+  const bool ok = Engine::get().loadSceneNow(scene);
+  ms.push_back(nowMs() - t0);
+  return ok;
 }
 
 // The level of the scene list with the largest scene file, or empty when the list has none.

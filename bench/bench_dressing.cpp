@@ -62,15 +62,7 @@ void BM_HeavyLevelLoad(benchmark::State& state) {
   const bool cold = state.range(1) != 0;
   if (!enter(level)) return state.SkipWithError("the level did not load");
   std::vector<double> ms;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Engine::get().loadSceneNow("Empty");
-    if (cold) SceneLoader::clearCache();
-    state.ResumeTiming();
-    const double t0 = nowMs();
-    Engine::get().loadSceneNow(level);
-    ms.push_back(nowMs() - t0);
-  }
+  for (auto _ : state) timedSceneLoad(state, level, cold, ms);
   state.SetLabel(std::string(level) + (cold ? " cold" : " warm"));
   state.counters["median_ms"] = median(ms);
 }

@@ -297,14 +297,7 @@ void levelLoads(benchmark::State& state, bool cold) {
   }
   std::vector<double> ms;
   for (auto _ : state) {
-    state.PauseTiming();
-    Engine::get().loadSceneNow("Empty");
-    if (cold) SceneLoader::clearCache();
-    state.ResumeTiming();
-    const double t0 = nowMs();
-    const bool ok = Engine::get().loadSceneNow(level);
-    ms.push_back(nowMs() - t0);
-    if (!ok) {
+    if (!timedSceneLoad(state, level, cold, ms)) {
       state.SkipWithError("the level stopped loading");
       return;
     }

@@ -131,16 +131,8 @@ void menuLoads(benchmark::State& state, bool cold) {
   Engine::reset(cfg);
   PlayerPrefs::openInMemory();
   std::vector<double> ms;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Engine::get().loadSceneNow("Empty");
-    if (cold) SceneLoader::clearCache();
-    state.ResumeTiming();
-    const double t0 = nowMs();
-    const bool ok = Engine::get().loadSceneNow("MainMenu");
-    ms.push_back(nowMs() - t0);
-    if (!ok) return state.SkipWithError("the menu did not load");
-  }
+  for (auto _ : state)
+    if (!timedSceneLoad(state, "MainMenu", cold, ms)) return state.SkipWithError("the menu did not load");
   state.counters["median_ms"] = median(ms);
   state.counters["components"] = static_cast<double>(Engine::get().scene()->components().size());
   state.counters["target_ms"] = 30;

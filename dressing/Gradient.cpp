@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Reflect.h"
+#include "engine/ui/Graphic.h"
 
 using namespace gr;
 
@@ -30,6 +32,14 @@ void Gradient::ModifyVertices(std::vector<UIVertex>& vertices) const {
     }
     v.rgba = rgba;
   }
+}
+
+void Gradient::OnEnable() {
+  if (Graphic* g = gameObject()->GetComponent<Graphic>()) g->vertexModifier = this;
+}
+
+void Gradient::OnDisable() {
+  if (Graphic* g = gameObject()->GetComponent<Graphic>(); g && g->vertexModifier == this) g->vertexModifier = nullptr;
 }
 
 GR_REGISTER(Gradient, [](TypeBuilder<Gradient>& t) {

@@ -13,6 +13,9 @@ class Gradient : public gr::Component, public gr::UIVertexModifier {
   gr::Color topColor = gr::Color::white();
   gr::Color bottomColor{0, 0, 0, 1};
 
+  // Hands itself to the graphic beside it while enabled.
+  void OnEnable() override;
+  void OnDisable() override;
   // Rewrites the colours of a triangle list in place; an empty list is left as it is. All
   // vertices at one height take the bottom colour.
   void ModifyVertices(std::vector<gr::UIVertex>& vertices) const override;

@@ -81,11 +81,13 @@ void expectReadable(const std::vector<DrawnText>& list, const Rect* keepOut, con
     EXPECT_TRUE(d.glyphs.x >= -0.5f && d.glyphs.y >= -0.5f && d.glyphs.x + d.glyphs.width <= screen.width + 0.5f &&
                 d.glyphs.y + d.glyphs.height <= screen.height + 0.5f)
         << d.what << " leaves the screen: " << str(d.glyphs);
-    for (size_t j = i + 1; j < list.size(); ++j)
+    for (size_t j = i + 1; j < list.size(); ++j) {
       EXPECT_FALSE(overlap(d.glyphs, list[j].glyphs))
           << d.what << " " << str(d.glyphs) << " runs into " << list[j].what << " " << str(list[j].glyphs);
-    if (keepOut && (keepOutName.empty() || d.what.find(keepOutName) == std::string::npos))
+    }
+    if (keepOut && (keepOutName.empty() || d.what.find(keepOutName) == std::string::npos)) {
       EXPECT_FALSE(overlap(d.glyphs, *keepOut)) << d.what << " is under " << keepOutName << " " << str(*keepOut);
+    }
   }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/UIGeometry.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Canvas.h"
@@ -196,8 +195,7 @@ void ScenePresenter::addUI(float sx, float sy) {
         d.fillOrigin = img->fillOrigin;
         d.fillClockwise = img->fillClockwise;
       }
-      for (const auto& c : img->gameObject()->components())
-        if (auto* m = dynamic_cast<const UIVertexModifier*>(c.get())) d.modifier = m;
+      d.modifier = img->vertexModifier;
     } else if (auto* txt = dynamic_cast<Text*>(g)) {
       if (txt->text.empty()) continue;
       d.kind = UIKind::Text;

@@ -10,11 +10,15 @@
 namespace gr {
 
 class RectTransform;
+class UIVertexModifier;
 
 class Graphic : public Component {
  public:
   Color color = Color::white();
   bool raycastTarget = true;
+  // A component beside the graphic that rewrites its triangles (a gradient), set by that
+  // component while it is enabled.
+  const UIVertexModifier* vertexModifier = nullptr;
 
   // Fades the displayed alpha (a factor on color.a) to `alpha` over `duration` seconds.
   void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
