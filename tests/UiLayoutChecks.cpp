@@ -91,6 +91,15 @@ void expectReadable(const std::vector<DrawnText>& list, const Rect* keepOut, con
   }
 }
 
+void expectOnScreenAndClear(const std::vector<TapTarget>& targets, const Rect* keepOut, const std::string& keepOutName) {
+  for (const TapTarget& t : targets) {
+    const Rect& r = t.rect;
+    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
+        << t.what << " leaves the screen: " << str(r);
+    if (keepOut && (keepOutName.empty() || t.what.find(keepOutName) == std::string::npos)) EXPECT_FALSE(overlap(r, *keepOut)) << t.what << " " << str(r) << " is under " << keepOutName << " " << str(*keepOut);
+  }
+}
+
 void expectNoTargetWhereOneWas(const std::vector<TapTarget>& before, const std::vector<TapTarget>& now) {
   EXPECT_FALSE(now.empty());
   for (const TapTarget& b : now)

@@ -34,6 +34,9 @@ std::vector<TapTarget> tapTargets(const gr::GameObject* under = nullptr);
 // Every text fits its rectangle, lies on the screen and is clear of the other texts and of
 // `keepOut` (a banner, say: texts whose path contains `keepOutName` are its own and exempt).
 void expectReadable(const std::vector<DrawnText>& texts, const gr::Rect* keepOut = nullptr, const std::string& keepOutName = "");
+// Every target lies on the screen, and clear of `keepOut` (a banner, say) when one is given;
+// targets whose path contains `keepOutName` are its own and exempt.
+void expectOnScreenAndClear(const std::vector<TapTarget>& targets, const gr::Rect* keepOut = nullptr, const std::string& keepOutName = "");
 // No target of `now` stands where one of `before` stood.
 void expectNoTargetWhereOneWas(const std::vector<TapTarget>& before, const std::vector<TapTarget>& now);
 

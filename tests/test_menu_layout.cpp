@@ -1,6 +1,6 @@
 // The main menu's panels laid out at 16:9, 4:3, 21:9 and upright 9:16 (and a small upright
 // phone): each panel shown alone under the top bar, its texts as drawn fit their rectangles, stay
-// on the screen and clear of one another and of the banner; and a video asked for from the menu
+// on the screen and clear of one another and of the banner, and so do its buttons; and a video asked for from the menu
 // puts its close button where no button of the menu is.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,9 @@ TEST_P(MenuLayout, EveryPanelReadsUnderTheTopBarAndTheBanner) {
     std::vector<grtest::DrawnText> texts = grtest::drawnTexts(find(std::string("Canvas/") + name));
     for (const auto& t : grtest::drawnTexts(find("Canvas/TopBar"))) texts.push_back(t);
     grtest::expectReadable(texts, &keepOut, "HouseBanner");
+    std::vector<grtest::TapTarget> targets = grtest::tapTargets(find(std::string("Canvas/") + name));
+    for (const auto& t : grtest::tapTargets(find("Canvas/TopBar"))) targets.push_back(t);
+    grtest::expectOnScreenAndClear(targets, &keepOut, "HouseBanner");
   }
 }
 

@@ -1,7 +1,8 @@
 // The level's HUD, its panels and the house ads laid out at the screen shapes a player may hold,
 // from a wide 21:9 desktop to an upright phone: every text as it is drawn (its glyphs, measured
 // with the renderer's fonts and placed in its rectangle by its alignment) fits its rectangle,
-// stays on the screen and clear of every other text and of the banner; and no button of a panel
+// stays on the screen and clear of every other text and of the banner; every button stays on the
+// screen and clear of the banner too; and no button of a panel
 // or an ad stands where a button of the screen just before it stood, so a late tap meant for the
 // old one presses nothing new.
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ class PanelLayout : public grtest::GameTest, public ::testing::WithParamInterfac
     GameController::tempTime = -90;  // every level end of the test may ask for its interstitial
     ASSERT_TRUE(engine().loadSceneNow("ForestLevel1"));
     AdService& ads = AdService::get();
+    ads.init("panel layout");  // as the start-up scene does: a banner asked for before it is not built
     ads.loadBanner(BannerSize::Banner, BannerPosition::Top);
     ads.displayBanner();
     frames(2);
@@ -70,13 +72,21 @@ class PanelLayout : public grtest::GameTest, public ::testing::WithParamInterfac
   const GameObject* topmost() { return HouseAds::instance().overlay(); }
   void expectReadable(const std::string& state) {
     SCOPED_TRACE(state);
-    GameObject* banner = HouseAds::instance().bannerStrip();
+    // Under a full-screen ad the banner does not count; over the level it is always up.
+    GameObject* banner = topmost() ? nullptr : HouseAds::instance().bannerStrip();
     Transform* strip = banner ? banner->transform().Find("Strip") : nullptr;
+    if (!topmost()) ASSERT_NE(strip, nullptr) << "the banner is up";
     const Rect keepOut = strip ? strip->gameObject()->GetComponent<RectTransform>()->screenRect() : Rect{};
-    grtest::expectReadable(grtest::drawnTexts(topmost()), strip && !topmost() ? &keepOut : nullptr, "HouseBanner");
+    grtest::expectReadable(grtest::drawnTexts(topmost()), strip ? &keepOut : nullptr, "HouseBanner");
+    grtest::expectOnScreenAndClear(buttons(), strip ? &keepOut : nullptr, "HouseBanner");
   }
   using Button = grtest::TapTarget;
-  std::vector<Button> buttons() { return grtest::tapTargets(topmost()); }
+  // The banner's own button stays where it is across every screen: not one of the screen's.
+  std::vector<Button> buttons() {
+    std::vector<Button> out = grtest::tapTargets(topmost());
+    std::erase_if(out, [](const Button& b) { return b.what.starts_with("HouseBanner/"); });
+    return out;
+  }
   void expectNoButtonWhereOneWas(const std::vector<Button>& before, const std::vector<Button>& now, const std::string& step) {
     SCOPED_TRACE(step);
     grtest::expectNoTargetWhereOneWas(before, now);

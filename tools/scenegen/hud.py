@@ -32,9 +32,11 @@ def button(name, label, pos, size=(300, 76), color="#2f9e55", anchor=(0.5, 0.5),
     if not vibrate: comps[-1]["canVibrate"] = False
     return obj(name, active=active, comps=comps, kids=[obj("Label", comps=[full(), text(label, font, "#ffffff", bold=True)])])
 
-def round_button(name, label, anchor, pos, size, color, font, active=None, vibrate=True):
-    return button(name, label, pos, size=(size, size), color=color, anchor=anchor, font=font, active=active, sprite="circle",
-                  params={"size": 128, "softness": 0.04}, vibrate=vibrate)
+def round_button(name, label, anchor, pos, size, color, font, active=None, vibrate=True, narrow=None):
+    b = button(name, label, pos, size=(size, size), color=color, anchor=anchor, font=font, active=active, sprite="circle",
+               params={"size": 128, "softness": 0.04}, vibrate=vibrate)
+    if narrow: b["components"].insert(1, {"type": "NarrowLayout", "maxWidth": narrow[0], "anchoredPosition": list(narrow[1])})
+    return b
 
 def counter(name, label, anchor, pos, width=130, value="0"):
     # A dark plate with a small caption and the value the HUD writes.
@@ -67,6 +69,10 @@ R = f"{H}/ResultsPanel/Container/Box"
 O = f"{H}/FailPanel/Offer/Box"
 F = f"{H}/FailPanel/Failed/Box"
 DARK = "#0b1424c0"
+# The banner takes 576 units in the middle of the top edge: a corner button 76 across with its
+# margins fits beside it only on a canvas at least 576 + 2 * 96 units wide.
+def narrow_corner(x):
+    return (770, (x, -270))
 
 # Where the buttons stand, in units from the middle of the 720 x 720 square (in the HUD's SHOOT
 # corner of a square screen nothing may stand below y = -110 right of x = 100):
@@ -98,11 +104,12 @@ hud = obj("HUD", comps=[
         counter("Targets", "BOTTLES", (0.5, 1), (0, -128), value="0/0"),
         counter("Score", "SCORE", (1, 1), (-213, -128)),
         counter("Time", "TIME", (1, 1), (-75, -128)),
-        # Beside the banner, in the top corners.
-        round_button("Pause", "II", (1, 1), (-48, -46), 76, DARK, 32),
+        # Beside the banner, in the top corners; where the screen is too narrow for that (upright,
+        # square), under the counters, clear of a house ad's close button.
+        round_button("Pause", "II", (1, 1), (-48, -46), 76, DARK, 32, narrow=narrow_corner(-48)),
         # The speaker switch: SoundOFF shows while the sound is on (a press mutes), SoundON while muted.
-        round_button("SoundOFF", "SOUND", (0, 1), (48, -46), 76, DARK, 15),
-        round_button("SoundON", "MUTED", (0, 1), (48, -46), 76, "#7a2430c8", 15, active=False),
+        round_button("SoundOFF", "SOUND", (0, 1), (48, -46), 76, DARK, 15, narrow=narrow_corner(48)),
+        round_button("SoundON", "MUTED", (0, 1), (48, -46), 76, "#7a2430c8", 15, active=False, narrow=narrow_corner(48)),
         # Where the right thumb rests. Its own click would drown the shot: silent.
         round_button("Shoot", "SHOOT", (1, 0), (-160, 150), 200, "#e0402ed8", 36, vibrate=False),
     ]),

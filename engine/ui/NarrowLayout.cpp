@@ -1,0 +1,26 @@
+#include "engine/ui/NarrowLayout.h"
+
+#include "engine/GameObject.h"
+#include "engine/Reflect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace gr {
+
+void NarrowLayout::Awake() {
+  if (auto* r = gameObject()->GetComponent<RectTransform>()) wide_ = r->anchoredPosition;
+}
+
+void NarrowLayout::apply() {
+  auto* r = gameObject()->GetComponent<RectTransform>();
+  Canvas* canvas = r ? r->canvas() : nullptr;
+  if (!canvas) return;
+  r->anchoredPosition = canvas->rect().width < maxWidth ? anchoredPosition : wide_;
+}
+
+GR_REGISTER(NarrowLayout, [](TypeBuilder<NarrowLayout>& t) {
+  t.field("maxWidth", &NarrowLayout::maxWidth);
+  t.field("anchoredPosition", &NarrowLayout::anchoredPosition);
+})
+
+}  // namespace gr
