@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ModelRenderer.h"
 #include "engine/scene/Physics.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Graphic.h"
@@ -365,6 +367,46 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
   }
   FAIL() << "with no seed did the first bottle broken stand out from its background and then vanish; "
          << (unexplained.empty() ? "none stood out" : unexplained);
+}
+
+// The camera drone over the range reads as one against the sky: its light shell and its dark arms
+// and rotors both show where the camera says it hovers, not a dark block.
+TEST_P(LevelRendered, TheDroneShowsALightShellAndDarkRotorsAgainstTheSky) {
+  const std::string level = GetParam();
+  const uint64_t seed = 5;
+  constexpr double at = 0.5;
+  shadow(level, seed, kTapToStart);
+  runTo(at);
+  const double frameEnd = gr::Time::realtimeSinceStartup;
+  gr::GameObject* drone = scene()->FindAny("Drone");
+  ASSERT_NE(drone, nullptr) << level << " has no drone";
+  gr::Camera* cam = camera();
+  ASSERT_NE(cam, nullptr);
+  const float span = drone->GetComponent<gr::ModelRenderer>()->params.json().value("size", 1.0f);
+  const gr::Vec3 s = cam->WorldToScreenPoint(drone->transform().TransformPoint({0, 0.15f * span, 0}));
+  ASSERT_GT(s.z, 1) << "the drone is behind the camera";
+  const float k = kH / (2 * std::tan(glm::radians(cam->fieldOfView) / 2)) / s.z;
+  const int halfW = static_cast<int>(std::ceil(0.55f * span * k)), halfH = static_cast<int>(std::ceil(0.2f * span * k));
+  const Box box = Box{static_cast<int>(std::lround(s.x)) - halfW, static_cast<int>(std::lround(kH - s.y)) - halfH, 2 * halfW + 1, 2 * halfH + 1};
+  ASSERT_EQ(box.clipped().area(), box.area()) << "the drone is off the screen at " << box;
+  ASSERT_GE(halfW, 10) << "the drone is too small to read";
+
+  std::string log;
+  const Shot shot = render(level, seed, kTapToStart, frameEnd, &log);
+  if (!shot.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
+  const int light = shot.count(box.x, box.y, box.w, box.h, [](const uint8_t* p) {
+    float h, sat, v;
+    hsv(p, h, sat, v);
+    return v > 0.45f && sat < 0.15f;
+  });
+  const int dark = shot.count(box.x, box.y, box.w, box.h, [](const uint8_t* p) {
+    float h, sat, v;
+    hsv(p, h, sat, v);
+    return v < 0.3f;
+  });
+  EXPECT_GE(light, 8) << "the shell in " << box;
+  EXPECT_GE(dark, 8) << "the arms and rotors in " << box;
+  EXPECT_LT(dark, box.area() / 2) << "the drone is a dark block in " << box;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRendered, ::testing::ValuesIn(kLevels), grtest::ByName());

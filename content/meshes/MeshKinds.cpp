@@ -17,7 +17,7 @@ const bool gr_meshKindsDefined = [] {
       {"table", buildTable},       {"barrel", buildBarrel},   {"wall", buildWall},
       {"runway", buildRunway},     {"plane", buildPlane},     {"tower", buildTower},
       {"streetlamp", buildStreetlamp}, {"ground", buildGround}, {"skydome", buildSkydome},
-      {"spectator", buildSpectator}};
+      {"spectator", buildSpectator}, {"drone", buildDrone}};
   for (const auto& [name, generate] : kinds) MeshLibrary::define(name, generate);
   return true;
 }();

@@ -38,6 +38,11 @@
 //              Point "top".
 //   wall       length (4, x), height (1.2), thickness (0.3), color. Coping on top.
 //              Part "wall" (texture "concrete"). Point "top" (middle of the coping).
+//   drone      size (0.9 m across the rotors), color (the shell), frameColor, rotorColor. A quad
+//              camera drone on its landing skids, nose at +z: a light shell with the camera
+//              under its nose, four arms in an X, each rotor a dark disc with its blades, red and
+//              green lights under the motors. Parts "body" (the shell; uv for a finish),
+//              "frame", "rotors". Point "top" (the top of the shell).      ~700 triangles
 //   runway     length (300, z), width (45), color. Parts "runway" (texture "asphalt"),
 //              "markings" (centre line, thresholds, edges, just above the surface).
 //   plane      length (40 m, nose at +z), color, stripeColor, tailColor. An airliner on its
@@ -76,6 +81,7 @@ Model buildCrate(ParamReader& p);
 Model buildTable(ParamReader& p);
 Model buildBarrel(ParamReader& p);
 Model buildWall(ParamReader& p);
+Model buildDrone(ParamReader& p);
 Model buildRunway(ParamReader& p);
 Model buildPlane(ParamReader& p);
 Model buildTower(ParamReader& p);

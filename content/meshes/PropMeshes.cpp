@@ -1,4 +1,4 @@
-// Small props: bottles and their shards, rocks, fences, crates, tables, barrels, walls.
+// Small props: bottles and their shards, rocks, fences, crates, tables, barrels, walls, the drone.
 #include <algorithm>
 #include <cmath>
 
@@ -258,6 +258,51 @@ Model buildWall(ParamReader& p) {
   const float coping = 0.08f;
   b.add("wall", boxAt({0, h + coping * 0.5f, 0}, {length + 0.06f, coping, t + 0.08f}, shade(color, 1.15f), 0.5f));
   b.point("top", {0, h + coping, 0});
+  return b.finish();
+}
+
+Model buildDrone(ParamReader& p) {
+  const float s = p.number("size", 0.9f, 0.1f, 10.0f);
+  const Color shell = p.color("color", rgb(0.9f, 0.91f, 0.93f));
+  const Color frame = p.color("frameColor", rgb(0.2f, 0.21f, 0.24f));
+  const Color rotor = p.color("rotorColor", rgb(0.12f, 0.12f, 0.13f));
+
+  ModelBuilder b;
+  b.part("body");
+  b.part("frame");
+  b.part("rotors");
+  // A light shell over a box, and the camera on its gimbal under the nose (+z). The shell takes a
+  // finish at two repeats a metre.
+  const float bodyY = 0.15f * s;
+  b.add("body", boxAt({0, bodyY, 0}, {0.26f * s, 0.08f * s, 0.36f * s}, shell, 2.0f));
+  MeshData dome = Primitives::sphere(1.0f, shell, 12, 6);
+  dome.transform(composeTransform({0, bodyY + 0.04f * s, 0}, {0, 0, 0}, {0.13f * s, 0.05f * s, 0.18f * s}));
+  b.add("body", dome);
+  b.add("body", Primitives::sphere(0.045f * s, frame, 10, 5), {0, bodyY - 0.06f * s, 0.13f * s});
+  b.add("body", boxAt({0, bodyY - 0.06f * s, 0.17f * s}, Vec3(0.03f * s), rgb(0.05f, 0.06f, 0.1f)));
+  // Four arms in an X out to the motors, each rotor a dark disc (a spinning blur) with its blades.
+  const float reach = 0.38f * s, rotorR = 0.16f * s;
+  for (int k = 0; k < 4; ++k) {
+    const float yaw = 45.0f + 90.0f * static_cast<float>(k);
+    const float a = yaw * kPi / 180.0f;
+    const Vec3 dir(std::sin(a), 0, std::cos(a));
+    b.add("frame", boxAt({0, 0, reach * 0.5f}, {0.035f * s, 0.03f * s, reach}, frame), {0, bodyY + 0.01f * s, 0}, {0, yaw, 0});
+    const Vec3 hub = dir * reach;
+    b.add("frame", cylinderY(hub.x, hub.z, bodyY - 0.01f * s, bodyY + 0.06f * s, 0.035f * s, frame, 10));
+    // Navigation lights under the motors: red on the left, green on the right.
+    const Color light = dir.x < 0 ? rgb(1.0f, 0.15f, 0.1f) : rgb(0.2f, 1.0f, 0.3f);
+    b.add("frame", boxAt(hub + Vec3(0, bodyY - 0.02f * s, 0), Vec3(0.025f * s), light));
+    const float top = bodyY + 0.06f * s;
+    b.add("rotors", Primitives::cylinder(rotorR, rotorR, 0.006f * s, shade(rotor, 1.6f), 16), hub + Vec3(0, top + 0.004f * s, 0));
+    b.add("rotors", boxAt({0, 0, 0}, {2 * rotorR * 0.95f, 0.008f * s, 0.03f * s}, rotor), hub + Vec3(0, top + 0.01f * s, 0),
+          {0, yaw + 30.0f, 0});
+  }
+  // Landing skids: two rails on struts.
+  for (float x : {-0.12f * s, 0.12f * s}) {
+    b.add("frame", boxAt({x, 0.01f * s, 0}, {0.02f * s, 0.02f * s, 0.34f * s}, frame));
+    for (float z : {-0.1f * s, 0.1f * s}) b.add("frame", boxAt({x, 0.06f * s, z}, {0.015f * s, 0.09f * s, 0.015f * s}, frame));
+  }
+  b.point("top", {0, bodyY + 0.09f * s, 0});
   return b.finish();
 }
 

@@ -482,15 +482,15 @@ def nudge(target):
             "selectedTask": "Translate", "findMethod": "byName", "value": target, "position": [0.06, 0, 0]}
 
 
-def drone(L, pos):
+def drone(L, pos, span=1.0):
     """A camera drone hovering over the range: it bobs on smooth noise and rocks, its beacon
-    pulses, and its shell takes one of a few finishes."""
+    pulses on the top of its shell, and the shell takes one of a few finishes."""
     L.env.append(obj("Drone", pos=pos, comps=[
-        model("crate", size=0.4, color="#4a4e56"),
+        model("drone", size=span),
         {"type": "smoothRandomNoise", "PerlinMultipler": 0.6},
         {"type": "pingPongRotate", "InvokeTime": [1.5, 3], "rotateSpeed": 6, "catchUpSpeed": 2},
-        {"type": "SetRandomTextureToMaterial", "render": "Environment/Drone/crate", "Tex": ["concrete", "asphalt", "wood"]}],
-        kids=[obj("Beacon", pos=(0, 0.42, 0), comps=[model("crate", size=0.08, color="#ff3020"),
+        {"type": "SetRandomTextureToMaterial", "render": "Environment/Drone/body", "Tex": ["metal", "concrete", "noise"]}],
+        kids=[obj("Beacon", pos=(0, round(0.24 * span, 3), 0), comps=[model("crate", size=round(0.06 * span, 3), color="#ff3020"),
               {"type": "TrignometricScale", "Speed": [0.6, 0.6, 0.6], "Frequency": [5, 5, 5]}])]))
 
 
@@ -529,7 +529,7 @@ def forest(name, row, seed, level_no):
         fence((10, 0, z), 90)
     crate_palette(L)
     barrel_palette(L, pal["barrels"], ["#ffffff", "#8a7060"], "wood")
-    drone(L, (7, 7, 27))
+    drone(L, (6, 6, 22))
     make_layout(L, row, rng, pal, level_no)
     # trees: a wall of forest behind and beside the clearing; the nearest ones sway
     for i, (x, z) in enumerate(scatter(rng, 56, lambda x, z: (abs(x) > 13 or z > 27 or z < -6), 14, 80)):
@@ -597,7 +597,7 @@ def street(name, row, seed, level_no):
             lamp = L.prop("streetlamp", (side * 6.3, 0, z + (side > 0) * 6), -90 * side, None, into=L.env if sways else None, material="Lamp", height=5.2)
             if sways:
                 lamp["components"].append({"type": "TrignometricRotation", "selectedAxis": "X", "Angle": 1.2, "Speed": round(rng.uniform(0.6, 1.1), 2)})
-    drone(L, (4, 8, 30))
+    drone(L, (4, 7, 25))
     make_layout(L, row, rng, pal, level_no)
     seeds = iter(range(seed * 10, seed * 10 + 40))
     for z in (9, 13):
@@ -652,7 +652,7 @@ def airport(name, row, seed, level_no):
         L.prop("crate", (x, 0, z), rng.randint(0, 40), box((0, 0.5, 0), (1, 1, 1)), material="Cargo", size=1.0, color=rng.choice(["#8a6a40", "#6a7a48", "#5a6a7a"]))
     crate_palette(L)
     barrel_palette(L, pal["barrels"], ["#2f6db0", "#e0a020", "#b03a2f"], "oil")
-    drone(L, (-6, 7, 30))
+    drone(L, (-6, 6.5, 25))
     make_layout(L, row, rng, pal, level_no)
     for k in range(4):
         L.cloud((rng.uniform(-150, 150), rng.uniform(80, 110), rng.uniform(150, 260)), rng.uniform(30, 55), rng.uniform(40, 70), k)
