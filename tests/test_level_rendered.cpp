@@ -164,6 +164,12 @@ class LevelRendered : public grtest::GameTest, public ::testing::WithParamInterf
     do step();
     while (gr::Time::realtimeSinceStartup + 1e-9 < at);
   }
+  // The shadow run of the level started by a tap, up to `at` seconds: the end of that frame.
+  double playedTo(const std::string& level, uint64_t seed, double at) {
+    shadow(level, seed, kTapToStart);
+    runTo(at);
+    return gr::Time::realtimeSinceStartup;
+  }
   // The program's frame that ended at `frameEnd` (a time the shadow run reached) with the same
   // level, seed and input. It is asked for half a frame earlier, so that the rounding of the
   // time on the command line cannot move the shot to a neighbouring frame.
@@ -280,10 +286,7 @@ int bottleCount(const Shot& s, const Box& b, float hue) {
 TEST_P(LevelRendered, TheFirstFrameShowsTheBottlesAndTheHud) {
   const std::string level = GetParam();
   const uint64_t seed = 5;
-  constexpr double at = 0.1;
-  shadow(level, seed, kTapToStart);
-  runTo(at);
-  const double frameEnd = gr::Time::realtimeSinceStartup;
+  const double frameEnd = playedTo(level, seed, 0.1);
   const std::vector<BottleSpot> spots = bottles();
   const std::vector<Spot> panel = hud();
   std::string log;
@@ -374,10 +377,7 @@ TEST_P(LevelRendered, AfterTheFirstShotABottleIsGone) {
 TEST_P(LevelRendered, TheDroneShowsALightShellAndDarkRotorsAgainstTheSky) {
   const std::string level = GetParam();
   const uint64_t seed = 5;
-  constexpr double at = 0.5;
-  shadow(level, seed, kTapToStart);
-  runTo(at);
-  const double frameEnd = gr::Time::realtimeSinceStartup;
+  const double frameEnd = playedTo(level, seed, 0.5);
   gr::GameObject* drone = scene()->FindAny("Drone");
   ASSERT_NE(drone, nullptr) << level << " has no drone";
   gr::Camera* cam = camera();
