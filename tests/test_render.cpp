@@ -11,6 +11,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "GlHarness.h"
@@ -215,6 +216,24 @@ TEST(PresenterCache, MaterialsReachTheRendererWithTheirFlagsAndFollowChanges) {
   EXPECT_FALSE(r->doubleSided);
 }
 
+
+// The next scene's materials are often made where the last scene's were freed: one made at the
+// same address is converted afresh, not taken for the one before it (a meadow drawn in planks).
+TEST(PresenterCache, AMaterialMadeWhereAnotherWasFreedIsConvertedAfresh) {
+  Renderer notStarted;
+  PresenterCache cache(notStarted);
+  alignas(Material) unsigned char place[sizeof(Material)];
+  Material* planks = new (place) Material("Crate");
+  planks->color = {0.6f, 0.4f, 0.2f, 1};
+  EXPECT_EQ(cache.material(*planks)->name, "Crate");
+  planks->~Material();
+  Material* meadow = new (place) Material("Ground");
+  meadow->color = {0.3f, 0.6f, 0.2f, 1};
+  const RenderMaterial* r = cache.material(*meadow);
+  EXPECT_EQ(r->name, "Ground");
+  EXPECT_EQ(r->color, meadow->color);
+  meadow->~Material();
+}
 
 using grtest::isColor;
 using grtest::nearColor;

@@ -1,6 +1,7 @@
 #include "engine/scene/Renderers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/Reflect.h"
@@ -45,12 +46,17 @@ float nextUnit(uint32_t& state) {
 // ---------------------------------------------------------------------------------------------
 // Material
 
+uint64_t Material::newVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void Material::SetColor(const std::string& prop, Color c) {
   if (prop == "_Color")
     color = c;
   else
     colors[prop] = c;
-  ++version;
+  touch();
 }
 
 Color Material::GetColor(const std::string& prop) const {
@@ -61,7 +67,7 @@ Color Material::GetColor(const std::string& prop) const {
 
 void Material::SetFloat(const std::string& prop, float v) {
   floats[prop] = v;
-  ++version;
+  touch();
 }
 
 float Material::GetFloat(const std::string& prop) const {
@@ -74,7 +80,7 @@ void Material::SetTexture(const std::string& prop, const std::string& tex) {
     texture = tex;
   else
     textures[prop] = tex;
-  ++version;
+  touch();
 }
 
 std::string Material::GetTexture(const std::string& prop) const {
@@ -89,7 +95,7 @@ bool Material::HasProperty(const std::string& prop) const {
 
 void Material::setMainColor(Color c) {
   color = c;
-  ++version;
+  touch();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +132,7 @@ Material& MeshRenderer::material() {
     ensureShared();
     own_ = std::make_shared<Material>(*shared_);
     own_->name += " (Instance)";
-    ++own_->version;
+    own_->touch();
   }
   return *own_;
 }

@@ -17,7 +17,9 @@ namespace gr {
 // "_Rotation", "_mask3", ...; their meaning to the renderer is listed in
 // engine/render/RenderMaterial.h). Renderers share a material until one asks for its own copy.
 // Textures are named by their made-by-code kind ("bark", "asphalt", ...); the renderer makes
-// them. Every setter bumps `version`; after writing a field directly, call touch().
+// them. Every setter gives `version` a new stamp; after writing a field directly, call touch().
+// Stamps come from one counter for the whole run, so a material made where another one was freed
+// never carries the stamp under which the renderer converted the old one.
 struct Material {
   Material() = default;
   explicit Material(std::string n) : name(std::move(n)) {}
@@ -33,7 +35,7 @@ struct Material {
   std::map<std::string, float> floats;
   std::map<std::string, Color> colors;
   std::map<std::string, std::string> textures;
-  uint64_t version = 0;  // bumped by every change, so the renderer can refresh what it holds
+  uint64_t version = newVersion();  // a new stamp at every change, so the renderer can refresh what it holds
 
   // "_Color" is the main colour and "_MainTex" the main texture; other names are properties.
   void SetColor(const std::string& prop, Color c);
@@ -44,7 +46,8 @@ struct Material {
   std::string GetTexture(const std::string& prop) const;  // "" when unset
   bool HasProperty(const std::string& prop) const;
   void setMainColor(Color c);
-  void touch() { ++version; }
+  void touch() { version = newVersion(); }
+  static uint64_t newVersion();
 };
 
 // Draws a made-by-code mesh (`mesh` names the MeshLibrary kind, `meshParams` its parameters;
