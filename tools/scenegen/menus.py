@@ -42,7 +42,9 @@ def box_panel(title_text, size, kids, title_color="#ffd23a"):
     return plate("Box", size, (0, -40), [label("Title", title_text, (0, size[1] / 2 - 50), (size[0] - 40, 60), 44, title_color)] + kids)
 
 def camera(anim=True):
-    comps = [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 300}]
+    # An upright phone sees as far sideways as a square screen: the gun on display keeps clear of
+    # the plates beside it, and the table and the crate stay in view.
+    comps = [{"type": "Camera", "fieldOfView": 55, "minHorizontalFieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 300}]
     if anim:
         keys = [[0, 0, 1.65, -4.2], [4, 0.25, 1.72, -4.1], [8, 0, 1.65, -4.2], [12, -0.25, 1.6, -4.1], [16, 0, 1.65, -4.2]]
         comps.append({"type": "Animation", "clip": "sway", "playAutomatically": True, "wrapMode": "Loop",
@@ -197,7 +199,7 @@ def level_button(place, i, pos):
 def level_pages():
     pages = []
     for place, _ in PLACES:
-        kids = [level_button(place, i + 1, (-260 + 130 * (i % 5), 100 - 115 * (i // 5))) for i in range(LEVELS_A_PAGE)]
+        kids = [level_button(place, i + 1, (-260 + 130 * (i % 5), 92 - 112 * (i // 5))) for i in range(LEVELS_A_PAGE)]
         pages.append(obj(place, active=(place == "Forest"), comps=[full()], kids=kids))
     return obj("Pages", comps=[full()], kids=pages)
 
@@ -283,9 +285,10 @@ def panels():
             "type": "LevelSelection", "Levels": [f"{LEVEL_PANEL}/Pages/{p}" for p, _ in PLACES], "LevelNames": [t for _, t in PLACES],
             "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}, {"type": "AllLevelsUnlock"}], kids=[
             box_panel("CHOOSE A LEVEL", (820, 600), [
-                label("PageName", "FOREST", (0, 185), (300, 44), 32, "#9fb4d4"),
-                button("LPrevious", "<", (-250, 185), size=(76, 60), color=BLUE, font=36),
-                button("LNext", ">", (250, 185), size=(76, 60), color=BLUE, font=36),
+                # The page's name and arrows, a little above the first row of levels.
+                label("PageName", "FOREST", (0, 190), (300, 44), 32, "#9fb4d4"),
+                button("LPrevious", "<", (-250, 190), size=(76, 60), color=BLUE, font=36),
+                button("LNext", ">", (250, 190), size=(76, 60), color=BLUE, font=36),
                 level_pages(),
                 button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY),
                 opens(button("StarLevels", "STARS", (270, -245), size=(180, 72), color=AMBER, font=28), STAR_PANEL)]),
