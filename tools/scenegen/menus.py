@@ -246,7 +246,8 @@ def main_menu_panel():
            ("Exit", "EXIT", -340, (400, 76), RED, 32)]
     return panel("MainMenuPanel", "MainMenu", active=True, out_x=-25, kids=[
         label("Title", TITLE, (0, -215), (860, 96), 78, anchor=(0.5, 1)),
-        label("Tagline", "Break every bottle. Beat the clock.", (0, -280), (800, 40), 26, "#ffe7c0", anchor=(0.5, 1), bold=False),
+        # Bold white over the dusk sky: a thin cream line faded into it.
+        label("Tagline", "Break every bottle. Beat the clock.", (0, -280), (800, 40), 26, "#ffffff", anchor=(0.5, 1)),
         *[glossy(button(n, l, (0, y), size=s, color=c, font=f), c) for n, l, y, s, c, f in col],
     ] + promotion())
 
