@@ -71,7 +71,8 @@ def backdrop():
         settings(fog=True, fogColor="#e6b890", fogStart=20, fogEnd=80, skyTop="#30407a", skyHorizon="#f0b070", skyBottom="#5a5040"),
         light(rot=(30, -50, 0), color="#ffe2c0", intensity=1.1, ambient="#5a5668"),
         camera(),
-        obj("Ground", comps=[model("ground", size=80, color="#7a9a4a", texture="grass", tile=3, cells=8, seed=7)]),
+        # Out past the fog's end, so a wide screen's corners see no edge of the meadow.
+        obj("Ground", comps=[model("ground", size=240, color="#7a9a4a", texture="grass", tile=3, cells=16, seed=7)]),
         obj("Fence", pos=(0, 0, 5.5), comps=[model("fence", length=14, height=1)]),
         obj("Tree1", pos=(-5.5, 0, 9), comps=[model("tree", height=7, seed=5, style="pine")]),
         obj("Tree2", pos=(4.8, 0, 10), comps=[model("tree", height=6, seed=2, style="round")]),
