@@ -6,9 +6,11 @@
 // buttons keep clear of where the level's buttons stand (SHOOT in the lower right corner, the
 // pause button in the upper right, the continue offer's and the failure screen's buttons in the
 // middle, the menu's sound switch in its upper right corner): MORE GAMES high on the card, the
-// close button at the right under the pause button and the sound switch.
-// The banner is 720 x 70 units of a 900 x 900 square, so the top corners beside it stay free in
-// every shape.
+// close button at the right under the pause button and the sound switch (and above the pause
+// button where a narrow screen moves it under the level's counters).
+// The banner is 720 x 70 units of a 900 x 900 square in the middle of the top edge: on a
+// landscape screen the corners beside it stay free; an upright or square one leaves them too
+// narrow for a round button, and the level's corner buttons step down out of its way.
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -80,7 +82,8 @@ void squareCanvas(GameObject* root, float side) {
   }
 }
 // Where a full-screen card's close button stands (from the upper right corner): below the
-// level's pause button and the menu's sound switch.
+// level's pause button and the menu's sound switch, above where a narrow screen puts the pause
+// button.
 const Vec2 kClosePos{-60, -180};
 
 const Color kInk(0.05f, 0.07f, 0.10f, 0.97f);

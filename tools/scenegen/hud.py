@@ -82,6 +82,7 @@ def narrow_corner(x):
 #   failure        TRY AGAIN and MENU side by side at 20
 #   results        MENU, AGAIN and NEXT side by side at -180
 #   house ads      MORE GAMES 150, the close button at the upper right under the pause button
+#                  (above it where a narrow screen moves the pause button under the counters)
 hud = obj("HUD", comps=[
     {"type": "AdServiceStartup"},
     {"type": "RestartLevel"},  # R reloads the level in a developer's game
