@@ -22,6 +22,16 @@ namespace gr {
 
 namespace {
 
+// Whether the framebuffer the frame goes to has a depth buffer.
+bool targetHasDepth() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  return type != GL_NONE;
+}
+
 // A camera's viewport in whole pixels of the target.
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
@@ -290,17 +300,21 @@ void Renderer::render(const RenderList& list) {
     r.covered.show();
     ctx.state.stats.sceneReused = true;
   } else {
-    const bool keep = covered && r.covered.begin(tw, th);
     // Quality: the world in a framebuffer of its own when it is antialiased or drawn at a lower
-    // resolution than the target (not under an overlay: nobody sees it there).
+    // resolution than the target. Under an overlay that framebuffer is the copy kept for the
+    // frames after; a world drawn straight to the target gets a copy of its own there.
+    // A target with no depth buffer (the game's window) has the world drawn in that framebuffer too.
     int sw = tw, sh = th;
     if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
       sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
-    const bool own = !keep && (list.antialias || sw != tw || sh != th) && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    const bool apart = list.antialias || sw != tw || sh != th || !targetHasDepth();
+    const bool own = apart && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;
     r.drawCameras(list, sw, sh);
     if (own) r.sceneTarget.resolve(tw, th);
-    if (keep) {
+    if (covered && own) r.covered.keptIn(r.sceneTarget, tw, th);
+    if (copy) {
       r.covered.end();
       r.covered.show();
     }
