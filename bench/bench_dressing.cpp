@@ -11,6 +11,7 @@
 #include "bench/BenchUtil.h"
 #include "core/Ace.h"
 #include "core/PrefKeys.h"
+#include "dressing/CombineChildren.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -35,6 +36,15 @@ int drawnRenderers() {
   int n = 0;
   for (MeshRenderer* r : Engine::get().scene()->FindObjectsOfType<MeshRenderer>())
     if (r->isActiveAndEnabled() && !r->mesh.empty()) ++n;
+  return n;
+}
+
+// The same, of the scenery that is given to a merge (everything under a CombineChildren).
+int drawnSceneryRenderers() {
+  int n = 0;
+  for (CombineChildren* c : Engine::get().scene()->FindObjectsOfType<CombineChildren>())
+    for (MeshRenderer* r : c->gameObject()->GetComponentsInChildren<MeshRenderer>())
+      if (r->isActiveAndEnabled() && !r->mesh.empty()) ++n;
   return n;
 }
 
@@ -68,17 +78,23 @@ void BM_HeavyLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyLevelLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// Not a timing: the draw calls of each level's meshes before and after the merge.
+// Not a timing: the draw calls of each level's meshes before and after the merge, in all and of
+// the static scenery alone (the rest, bottles, their moving holders, spectators' animated limbs
+// and traffic, is not the merge's to make).
 void BM_CombinedDrawCalls(benchmark::State& state) {
   Log::setEcho(false);
   const char* level = kHeavy[state.range(0)];
-  int before = 0, after = 0;
+  int before = 0, after = 0, sceneryBefore = 0, sceneryAfter = 0;
   for (auto _ : state) {
     if (!enter(level)) return state.SkipWithError("the level did not load");
     before = drawnRenderers();  // start hooks, and with them the merge, run in the first frame
+    sceneryBefore = drawnSceneryRenderers();
     Engine::get().runFrames(2, 1.0f / 60.0f);
     after = drawnRenderers();
+    sceneryAfter = drawnSceneryRenderers();
   }
+  state.counters["scenery_before"] = sceneryBefore;
+  state.counters["scenery_after"] = sceneryAfter;
   state.SetLabel(level);
   state.counters["draws_before"] = before;
   state.counters["draws_after"] = after;
