@@ -29,8 +29,8 @@ class CoveredScene {
   // (the renderer's lower-resolution or antialiased one): that one is the copy, and no memory
   // goes to another.
   void keptIn(SceneTarget& world, int width, int height);
-  // The copy, onto the target.
-  void show() { kept_->resolve(width_, height_); }
+  // The framebuffer that holds the copy (the renderer puts it onto the target).
+  SceneTarget& kept() { return *kept_; }
   void invalidate() { valid_ = false; }
   void destroy() {
     copy_.destroy();

@@ -89,7 +89,35 @@ struct Renderer::Impl {
   CoveredScene covered;
   ShadowPass shadow;
   SceneTarget sceneTarget;
+  unsigned copyVertexArray = 0;  // none of its own attributes: the copy's triangle is made in its shader
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
+
+  // The world's framebuffer onto the target (bound again afterwards), stretched over tw x th:
+  // one textured triangle when the framebuffer is a texture (the software rasteriser draws it in
+  // a fraction of what its blit costs), else a blit (multisampled, or no copy program).
+  void show(SceneTarget& world, int tw, int th) {
+    const unsigned tex = world.colorTexture();
+    ShaderProgram* p = tex && copyVertexArray ? ctx.shaders.copy() : nullptr;
+    if (!p) {
+      world.resolve(tw, th);
+      return;
+    }
+    world.unbind();
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, tw, th);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    ctx.state.setCull(false);
+    ctx.state.useAlways(*p);
+    ctx.state.bindVertexArray(copyVertexArray);
+    ctx.state.bindTexture(0, tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
 
   // Cameras in depth order; ties keep the list's order.
   const std::vector<uint32_t>& camerasInDepthOrder(const RenderList& list) {
@@ -168,6 +196,7 @@ bool Renderer::init() {
   r.sky.create();
   r.effects.create();
   r.ui.create();
+  glGenVertexArrays(1, &r.copyVertexArray);
   ctx.state.beginFrame();
   if (GLenum e = glGetError(); e != GL_NO_ERROR) return r.fail("GL error " + std::to_string(e) + " while setting up");
   r.ready = true;
@@ -189,6 +218,8 @@ void Renderer::shutdown() {
   r.covered.destroy();
   r.shadow.destroy();
   r.sceneTarget.destroy();
+  if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
+  r.copyVertexArray = 0;
   ctx.state.forgetBindings();
 }
 
@@ -297,7 +328,7 @@ void Renderer::render(const RenderList& list) {
   const bool covered = CoveredScene::covered(list, tw, th);
   if (!covered) r.covered.invalidate();
   if (covered && r.covered.valid(tw, th)) {
-    r.covered.show();
+    r.show(r.covered.kept(), tw, th);
     ctx.state.stats.sceneReused = true;
   } else {
     // Quality: the world in a framebuffer of its own when it is antialiased or drawn at a lower
@@ -312,11 +343,11 @@ void Renderer::render(const RenderList& list) {
     const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;
     r.drawCameras(list, sw, sh);
-    if (own) r.sceneTarget.resolve(tw, th);
+    if (own) r.show(r.sceneTarget, tw, th);
     if (covered && own) r.covered.keptIn(r.sceneTarget, tw, th);
     if (copy) {
       r.covered.end();
-      r.covered.show();
+      r.show(r.covered.kept(), tw, th);
     }
   }
 
