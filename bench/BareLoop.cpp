@@ -15,6 +15,7 @@
 #include "engine/render/Projection.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/Gl.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/SkyDome.h"
 #include "engine/render/UIPass.h"
@@ -260,10 +261,7 @@ void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s->w, s->h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     t.coverage = true;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    clampedTextureSampling(GL_LINEAR);
     ownedTextures_.push_back(t.texture);
     t.width = static_cast<float>(s->w);
     t.height = static_cast<float>(s->h);

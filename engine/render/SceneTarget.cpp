@@ -26,10 +26,7 @@ bool SceneTarget::bind(int w, int h, int samples) {
       glGenTextures(1, &texture_);
       glBindTexture(GL_TEXTURE_2D, texture_);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      clampedTextureSampling(GL_NEAREST);
       glBindTexture(GL_TEXTURE_2D, 0);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
