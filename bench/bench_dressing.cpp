@@ -19,6 +19,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/UrlOpener.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/scene/ModelRenderer.h"
 #include "engine/scene/Renderers.h"
 
 namespace gr {
@@ -36,6 +37,8 @@ int drawnRenderers() {
   int n = 0;
   for (MeshRenderer* r : Engine::get().scene()->FindObjectsOfType<MeshRenderer>())
     if (r->isActiveAndEnabled() && !r->mesh.empty()) ++n;
+  for (ModelRenderer* m : Engine::get().scene()->FindObjectsOfType<ModelRenderer>())
+    if (m->isActiveAndEnabled() && m->drawAsOne) ++n;  // a crowd's spectator: one draw
   return n;
 }
 
