@@ -33,12 +33,13 @@ bool enter(const std::string& name) {
   return enterLevel(name, 1280, 720, error);
 }
 
-int drawnRenderers() {
+// `unmerged`: a model drawn as one (a spectator) counts its parts, as if each drew itself.
+int drawnRenderers(bool unmerged = false) {
   int n = 0;
   for (MeshRenderer* r : Engine::get().scene()->FindObjectsOfType<MeshRenderer>())
     if (r->isActiveAndEnabled() && !r->mesh.empty()) ++n;
   for (ModelRenderer* m : Engine::get().scene()->FindObjectsOfType<ModelRenderer>())
-    if (m->isActiveAndEnabled() && m->drawAsOne) ++n;  // a crowd's spectator: one draw
+    if (m->isActiveAndEnabled() && m->drawAsOne) n += unmerged ? static_cast<int>(m->partCount()) : 1;
   return n;
 }
 
@@ -81,21 +82,24 @@ void BM_HeavyLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyLevelLoad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// Not a timing: the draw calls of each level's meshes before and after the merge, in all and of
-// the static scenery alone (the rest, bottles, their moving holders, spectators' animated limbs
-// and traffic, is not the merge's to make).
+// Not a timing: the draw calls of each level's meshes before and after the static scenery's
+// merge (CombineChildren), in all and of the scenery alone; and in all with nothing merged at
+// all (each spectator's limbs drawn one by one too, as a crowd drawn as one would be otherwise).
 void BM_CombinedDrawCalls(benchmark::State& state) {
   Log::setEcho(false);
   const char* level = kHeavy[state.range(0)];
-  int before = 0, after = 0, sceneryBefore = 0, sceneryAfter = 0;
+  int before = 0, after = 0, sceneryBefore = 0, sceneryAfter = 0, unmerged = 0;
   for (auto _ : state) {
     if (!enter(level)) return state.SkipWithError("the level did not load");
     before = drawnRenderers();  // start hooks, and with them the merge, run in the first frame
+    unmerged = drawnRenderers(true);
     sceneryBefore = drawnSceneryRenderers();
     Engine::get().runFrames(2, 1.0f / 60.0f);
     after = drawnRenderers();
     sceneryAfter = drawnSceneryRenderers();
   }
+  state.counters["draws_unmerged"] = unmerged;
+  state.counters["ratio_to_unmerged"] = unmerged > 0 ? static_cast<double>(after) / unmerged : 0;
   state.counters["scenery_before"] = sceneryBefore;
   state.counters["scenery_after"] = sceneryAfter;
   state.SetLabel(level);

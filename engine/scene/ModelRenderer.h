@@ -44,6 +44,8 @@ class ModelRenderer : public Component {
   const MeshData* mergedMesh(uint64_t& version);
   // drawAsOne: what the merged mesh is drawn with.
   const Material& mergedMaterial();
+  // drawAsOne: the draws it saves are its parts but one (0 before the parts are known).
+  size_t partCount() const { return model_.parts.size(); }
 
  private:
   bool resolveParts();
