@@ -35,6 +35,7 @@ class WindowSession {
     wo.height = o_.height;
     wo.fullscreen = o_.fullscreen;
     wo.vsync = !fixedStep_;
+    wo.depthBuffer = false;  // the renderer keeps the world's depth in its own framebuffer
     // Only a screenshot may be drawn with no display (offscreen): a player must see the game.
     wo.offscreenFallback = fixedStep_;
     if (!window_.open(wo)) {

@@ -15,6 +15,7 @@
 #include "engine/render/Projection.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/Gl.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/SkyDome.h"
 #include "engine/render/UIPass.h"
@@ -245,18 +246,22 @@ void BareLoop::buildUI(const RenderList& list, const Renderer& r) {
   auto upload = [&](SDL_Surface* raw) {
     UITextImage t;
     if (!raw) return t;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     if (!s) return t;
+    // The glyphs' coverage in one channel, as the renderer keeps its texts.
+    std::vector<uint8_t> coverage(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) coverage[static_cast<size_t>(y * s->w + x)] = static_cast<uint8_t>(row[x] >> 24);
+    }
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s->w, s->h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    t.coverage = true;
+    clampedTextureSampling(GL_LINEAR);
     ownedTextures_.push_back(t.texture);
     t.width = static_cast<float>(s->w);
     t.height = static_cast<float>(s->h);
@@ -403,7 +408,7 @@ void BareLoop::frame() {
     glBindVertexArray(uiVao_);
     glActiveTexture(GL_TEXTURE0);
     view_.forgetBindings();  // the meshes and the sky bound their textures directly
-    UIPass::drawBatches(uiBatches_, view_);
+    UIPass::drawBatches(uiBatches_, view_, uiProg_.coverage);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

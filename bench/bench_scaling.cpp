@@ -2,7 +2,8 @@
 // template in a grid, with the ground, a wall and the bullet pool), timed still (nothing moves
 // but what the bottles do by themselves) and with one bullet flying clear over all of them. A
 // frame should cost what changes in it: the still frame little per bottle, the bullet the same
-// whatever the number of bottles it does not touch.
+// whatever the number of bottles it does not touch. The largest range stays under the scene
+// loader's cap on the objects one scene builds (a bottle is eleven: its shards among them).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,7 +59,7 @@ void BM_StillFrameWithBottles(benchmark::State& state) {
   for (auto _ : state) Engine::get().frame(kStep);
   finish(state, n);
 }
-BENCHMARK(BM_StillFrameWithBottles)->Arg(6)->Arg(60)->Arg(600)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillFrameWithBottles)->Arg(6)->Arg(60)->Arg(600)->Arg(1800)->Unit(benchmark::kMicrosecond);
 
 // One bullet aimed high over the range, fired again each time it ends (after its second).
 void BM_FrameWithABulletOverBottles(benchmark::State& state) {
@@ -83,5 +84,5 @@ void BM_FrameWithABulletOverBottles(benchmark::State& state) {
   }
   finish(state, n);
 }
-BENCHMARK(BM_FrameWithABulletOverBottles)->Arg(6)->Arg(60)->Arg(600)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithABulletOverBottles)->Arg(6)->Arg(60)->Arg(600)->Arg(1800)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -4,12 +4,13 @@
 
 namespace grtest {
 
-bool GlHarness::open(int w, int h, const std::string& title) {
+bool GlHarness::open(int w, int h, const std::string& title, bool depth) {
   gr::WindowOptions o;
   o.title = title;
   o.width = w;
   o.height = h;
   o.resizable = o.highDpi = o.vsync = false;
+  o.depthBuffer = depth;
   if (!window.open(o)) {
     why_ = "no window: " + window.error();
     return false;

@@ -16,8 +16,9 @@ class Scene;
 namespace grtest {
 
 struct GlHarness {
-  // A fixed-size window of width x height pixels, no vsync, and the renderer started on it.
-  bool open(int width, int height, const std::string& title);
+  // A fixed-size window of width x height pixels, no vsync, and the renderer started on it;
+  // `depth`: whether the window has a depth buffer of its own (the game's has none).
+  bool open(int width, int height, const std::string& title, bool depth = true);
   const std::string& why() const { return why_; }
   // The frame drawn so far, then shown, so that the next one starts clean; empty on failure.
   Pixels readBack();

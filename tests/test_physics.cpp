@@ -379,6 +379,18 @@ TEST_F(PhysicsTest, FallingBodyEntersCollisionWithTheGroundAndComesToRest) {
   EXPECT_LT(glm::length(world.velocity(ball)), 0.05f);
   EXPECT_TRUE(world.isSleeping(ball));
 
+  // Scenery sleeps until it moves: the trigger carried onto the sleeping ball still meets it.
+  world.setTransform(zone, {0, 0.25f, 0}, kIdentity);
+  const auto carried = stepFor(0.1f);
+  ASSERT_EQ(carried.size(), 1u);
+  EXPECT_EQ(carried[0].type, ContactType::TriggerEnter);
+  EXPECT_EQ(carried[0].a, zone);
+  EXPECT_EQ(carried[0].b, ball);
+  world.setTransform(zone, {0, 5, 0}, kIdentity);
+  const auto left = stepFor(0.1f);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].type, ContactType::TriggerExit);
+
   // Knocked off the edge: the contact ends, and the ball falls past the ground.
   world.setTransform(ball, {10.2f, 0.25f, 0}, kIdentity);
   world.setVelocity(ball, {3, 0, 0});

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <new>
+#include <stb_image.h>
 #include <vector>
 
 #include "GlHarness.h"
@@ -22,8 +23,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/TextCache.h"
 #include "engine/render/UIGeometry.h"
 #include "engine/scene/Renderers.h"
+#include "engine/window/PngStream.h"
 #include "engine/window/Window.h"
 
 namespace gr {
@@ -353,15 +356,65 @@ TEST_F(RenderTest, KnownSceneShowsSkyLitBoxUiTextAndRadialQuadrant) {
   EXPECT_TRUE(isColor(pixel(255, 25), skyColor));
   EXPECT_TRUE(isColor(pixel(285, 25), skyColor));
 
+  // The screenshot, streamed to its file a strip at a time, is this frame with its top row first.
   const std::string png = (std::filesystem::temp_directory_path() / "gr_render_test.png").string();
   gl->renderer.render(l);
   ASSERT_TRUE(gl->window.screenshot(png));
   gl->window.swap();
-  std::ifstream f(png, std::ios::binary);
-  char sig[8] = {};
-  f.read(sig, 8);
-  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  int w = 0, h = 0, comp = 0;
+  unsigned char* shot = stbi_load(png.c_str(), &w, &h, &comp, 4);
+  ASSERT_NE(shot, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(comp, 3);
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const unsigned char* a = shot + (static_cast<size_t>(y) * kW + x) * 4;
+      const uint8_t* b = frame.at(x, y);
+      if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+  stbi_image_free(shot);
   std::filesystem::remove(png);
+}
+
+// The screenshot's writer refuses what it cannot write, naming the file, and leaves no half file.
+TEST(PngStream, RefusesWhatItCannotWriteAndLeavesNoHalfFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gr_png_stream";
+  std::filesystem::create_directories(dir);
+  PngStream png;
+  const std::string missing = (dir / "no-such-folder" / "shot.png").string();
+  EXPECT_FALSE(png.open(missing, 4, 4, 3));
+  EXPECT_NE(png.error().find(missing), std::string::npos) << png.error();
+  EXPECT_FALSE(png.open((dir / "two.png").string(), 4, 4, 2));
+
+  const std::string half = (dir / "half.png").string();
+  ASSERT_TRUE(png.open(half, 3, 2, 4));
+  const uint8_t row[12] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0};
+  EXPECT_TRUE(png.row(row));
+  EXPECT_FALSE(png.close());  // one row of two
+  EXPECT_FALSE(std::filesystem::exists(half));
+
+  const std::string whole = (dir / "whole.png").string();
+  ASSERT_TRUE(png.open(whole, 3, 2, 4));
+  EXPECT_TRUE(png.row(row));
+  EXPECT_TRUE(png.row(row));
+  EXPECT_FALSE(png.row(row));  // a row too many spoils the file
+  EXPECT_FALSE(std::filesystem::exists(whole));
+
+  ASSERT_TRUE(png.open(whole, 3, 2, 4));
+  EXPECT_TRUE(png.row(row));
+  EXPECT_TRUE(png.row(row));
+  ASSERT_TRUE(png.close());
+  int w = 0, h = 0, comp = 0;
+  unsigned char* px = stbi_load(whole.c_str(), &w, &h, &comp, 4);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(std::vector<uint8_t>(px + 12, px + 24), std::vector<uint8_t>(row, row + 12));
+  stbi_image_free(px);
+  std::filesystem::remove_all(dir);
 }
 
 // A full-screen overlay that all but hides the world (an ad) keeps a still copy of it: the
@@ -399,6 +452,44 @@ TEST_F(RenderTest, UnderAPanelsFullScreenDimmingTheWorldIsDrawnOnceAndItsCopySho
   draw(l);
   EXPECT_FALSE(gl->renderer.stats().sceneReused);
   EXPECT_GT(pixel(kW / 2, kH / 2)[0], 150) << "the world is back in full";
+}
+
+// The game's window has no depth buffer: the world is drawn in the renderer's own framebuffer,
+// with its own depth, so a near surface still hides what is behind it whatever the draw order.
+TEST(RenderWithoutWindowDepth, ANearSurfaceHidesAFarOneDrawnAfterIt) {
+  grtest::GlHarness g;
+  if (!g.open(160, 120, "no depth", false)) GTEST_SKIP() << g.why();
+  std::vector<RenderVertex> v;
+  std::vector<uint32_t> i;
+  const MeshHandle cube = g.renderer.createMesh(cubeMesh(v, i));
+  RenderMaterial sky, red, green;
+  sky.color = {0.4f, 0.6f, 0.9f, 1};
+  red.color = {1, 0, 0, 1};
+  red.unlit = green.unlit = true;
+  green.color = {0, 1, 0, 1};
+  RenderList l;
+  l.width = 160;
+  l.height = 120;
+  RenderCamera c;
+  c.position = {0, 0, -5};
+  c.fieldOfView = 60;
+  l.cameras.push_back(c);
+  l.sky = &sky;
+  auto box = [&](Vec3 pos, float size, const RenderMaterial* m) {
+    MeshDraw d;
+    d.mesh = cube;
+    d.world = glm::scale(glm::translate(Mat4(1), pos), Vec3(size));
+    d.material = m;
+    d.layer = 1;
+    return d;
+  };
+  l.meshes.push_back(box({0, 0, 0}, 1.0f, &red));
+  l.meshes.push_back(box({0, 0, 3}, 4.0f, &green));
+  g.renderer.render(l);
+  const grtest::Pixels p = g.readBack();
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(grtest::isColor(p.fromBottom(80, 60), {1, 0, 0, 1}, 8));
+  EXPECT_TRUE(grtest::isColor(p.fromBottom(80, 80), {0, 1, 0, 1}, 8));
 }
 
 TEST_F(RenderTest, BackFacesAreCulledUnlessDoubleSided) {
@@ -566,6 +657,17 @@ TEST_F(RenderTest, UnchangedTextsAreRenderedOnce) {
     EXPECT_LE(gl->renderer.stats().textEntries, 8u);
   }
   gl->renderer.setTextCacheBudget(512, 32u << 20);
+
+  // Well within the budget, a text that is no longer drawn goes after a while; those still drawn stay.
+  for (int i = 0; i < 30; ++i) {
+    l.ui[0].text = "Score " + std::to_string(5000 + i);
+    draw(l);
+  }
+  EXPECT_GE(gl->renderer.stats().textEntries, 30u);
+  const uint64_t before = gl->renderer.stats().textRendered;
+  for (uint64_t i = 0; i <= TextCache::kIdleFrames + 1; ++i) draw(l);
+  EXPECT_EQ(gl->renderer.stats().textEntries, 3u);
+  EXPECT_EQ(gl->renderer.stats().textRendered, before);
 }
 
 TEST_F(RenderTest, BadMeshesAndImagesAreRefusedWithAnError) {
@@ -624,7 +726,7 @@ TEST_F(RenderTest, AFarTexturedSurfaceShowsTheAverageOfItsTexelsAtEverySize) {
   // the texture reach the screen, and they must average the two colours. A level missing or left
   // black would leave the texture incomplete (black) or darken it; no levels at all would show
   // one of the two colours. Sides that are not powers of two, and a side of one texel, too.
-  for (const auto [w, h] : {std::pair{64, 64}, std::pair{48, 20}, std::pair{1, 7}}) {
+  for (const auto& [w, h] : {std::pair{64, 64}, std::pair{48, 20}, std::pair{1, 7}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
     for (int y = 0; y < h; ++y)

@@ -17,7 +17,9 @@
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Physics.h"
+#include "engine/scene/ModelRenderer.h"
 #include "engine/scene/Renderers.h"
+#include "GlHarness.h"
 #include "TestAssertions.h"
 #include "TestScene.h"
 
@@ -344,6 +346,96 @@ TEST_F(SceneComponents, CrossFadeBlendsIntoTheNewClipAndSpectatorClipsMoveTheLim
   const Quat want = SpectatorMotion::pose("applause", std::fmod(t, SpectatorMotion::clipLength("applause"))).rotation("leftUpperArm");
   EXPECT_GT(std::abs(glm::dot(arm.localRotation(), want)), 0.9999f);
   EXPECT_LT(std::abs(glm::dot(arm.localRotation(), Quat(1, 0, 0, 0))), 0.999f);  // not the rest pose
+}
+
+// A spectator drawn as one: its limbs are objects that the animation moves, but they draw
+// nothing; the merged mesh, in the spectator's own frame, follows them and is rebuilt only when
+// one has moved. A copy merges its own limbs; a limb that is gone leaves nothing to draw.
+TEST_F(SceneComponents, AModelDrawnAsOneMergesItsPartsWhereTheAnimationPutsThem) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Fan", "position": [3, 0, 5], "components": [
+      {"type": "ModelRenderer", "kind": "spectator", "params": {"seed": 4}, "drawAsOne": true},
+      {"type": "Animation", "playAutomatically": false, "clips": {"applause": {"procedural": "spectator", "clip": "applause"}}}]}]})"));
+  auto* model = get<ModelRenderer>("Fan");
+  EXPECT_TRUE(find("Fan")->GetComponentsInChildren<MeshRenderer>().empty());
+  ASSERT_NE(find("Fan/body/leftUpperArm/leftForearm"), nullptr) << "the limbs are objects still";
+  const Model parts = MeshLibrary::buildModel("spectator", {{"seed", 4}});
+  size_t vertices = 0, arm = 0;
+  for (const ModelPart& p : parts.parts) {
+    if (p.name == "leftForearm") arm = vertices;
+    vertices += p.mesh.vertices.size();
+  }
+
+  uint64_t v1 = 0, v2 = 0;
+  const MeshData* rest = model->mergedMesh(v1);
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->vertices.size(), vertices);
+  const Vec3 armAtRest = rest->vertices[arm].position;
+  frames(3);
+  find("Fan")->transform().setPosition({-2, 0, 1});  // the whole spectator: no vertex moves in its frame
+  model->mergedMesh(v2);
+  EXPECT_EQ(v2, v1) << "nothing moved: nothing rebuilt";
+
+  get<Animation>("Fan")->Play("applause");
+  seconds(0.3);
+  const MeshData* moved = model->mergedMesh(v2);
+  EXPECT_NE(v2, v1);
+  const Transform& forearm = find("Fan/body/leftUpperArm/leftForearm")->transform();
+  const Vec3 want = Vec3(glm::inverse(find("Fan")->transform().localToWorld()) * forearm.localToWorld() *
+                         Vec4(parts.part("leftForearm")->mesh.vertices[0].position, 1.0f));
+  EXPECT_VEC_NEAR(moved->vertices[arm].position, want, 1e-4f);
+  EXPECT_GT(glm::length(want - armAtRest), 0.01f) << "the applause raised the arm";
+
+  GameObject* copy = scene()->Instantiate(find("Fan"));
+  ASSERT_NE(copy, nullptr);
+  uint64_t vc = 0;
+  const MeshData* copied = copy->GetComponent<ModelRenderer>()->mergedMesh(vc);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->vertices.size(), vertices);
+
+  Log::startCapture();
+  scene()->Destroy(find("Fan/body/leftUpperArm/leftForearm"));
+  frames(1);
+  EXPECT_EQ(model->mergedMesh(v2), nullptr);
+  EXPECT_EQ(model->mergedMesh(v2), nullptr);
+  int errors = 0;
+  for (const Log::Line& l : Log::lines())
+    if (l.text.find("the part object 'leftForearm' is gone") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1) << "one line, not one a frame";
+  EXPECT_NE(copy->GetComponent<ModelRenderer>()->mergedMesh(vc), nullptr) << "the copy's own limbs are there";
+  Log::stopCapture();
+}
+
+// Drawn as one, a spectator looks as it does part by part, in one draw call instead of eight.
+TEST_F(SceneComponents, ASpectatorDrawnAsOneLooksTheSameInOneDrawCall) {
+  grtest::GlHarness gl;
+  if (!gl.open(200, 240, "drawn as one")) GTEST_SKIP() << gl.why();
+  auto draw = [&](bool asOne, int& calls) {
+    const std::string json = std::string(R"({"objects": [
+      {"name": "Cam", "position": [0, 1, -2.6], "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#203040"}]},
+      {"name": "Sun", "rotation": [40, 20, 0], "components": [{"type": "Light"}]},
+      {"name": "Fan", "rotation": [0, 180, 0], "components": [
+        {"type": "ModelRenderer", "kind": "spectator", "params": {"seed": 9}, "drawAsOne": )") +
+        (asOne ? "true" : "false") + R"(},
+        {"type": "Animation", "clip": "applause", "playAutomatically": true, "clips": {"applause": {"procedural": "spectator", "clip": "applause"}}}]}]})";
+    EXPECT_TRUE(load(json));
+    frames(20);
+    const grtest::Pixels p = gl.drawScene(*scene());
+    calls = gl.renderer.stats().drawCalls;
+    return p;
+  };
+  int partCalls = 0, oneCalls = 0;
+  const grtest::Pixels parts = draw(false, partCalls), one = draw(true, oneCalls);
+  ASSERT_TRUE(parts.ok() && one.ok());
+  EXPECT_EQ(partCalls - oneCalls, 7);
+  int differ = 0, figure = 0;
+  for (int y = 0; y < parts.height; ++y)
+    for (int x = 0; x < parts.width; ++x) {
+      const uint8_t *a = parts.at(x, y), *b = one.at(x, y);
+      if (std::abs(a[0] - 0x20) + std::abs(a[1] - 0x30) + std::abs(a[2] - 0x40) > 12) ++figure;
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12) ++differ;
+    }
+  EXPECT_GT(figure, 2000) << "the spectator fills part of the view";
+  EXPECT_LT(differ * 100, figure) << differ << " of the figure's " << figure << " pixels differ";
 }
 
 TEST_F(SceneComponents, AnimatorTriggerPlaysTheShootStateOnceThenReturns) {

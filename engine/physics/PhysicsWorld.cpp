@@ -551,6 +551,10 @@ BodyId PhysicsWorld::addCollider(const ColliderDesc& desc) {
     b.object->setFriction(desc.friction);
     b.object->setRestitution(desc.restitution);
     b.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep until it first moves: the step refreshes the bounds of every awake object, and a
+    // range of still scenery would cost every step. One that moves stays awake from then on,
+    // so it meets sleeping bodies (a trigger carried over them) as before.
+    b.object->setActivationState(ISLAND_SLEEPING);
   }
   if (b.trigger)
     b.object->setCollisionFlags(b.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -603,6 +607,8 @@ void PhysicsWorld::setTransform(BodyId id, Vec3 position, Quat rotation, Vec3 sc
   b->object->setWorldTransform(pose);
   if (b->dynamic) {
     b->object->setInterpolationWorldTransform(pose);
+    b->object->activate(true);
+  } else if (!b->hasBody()) {
     b->object->activate(true);
   }
   if (b->inWorld) {

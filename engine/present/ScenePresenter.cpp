@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ModelRenderer.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -54,6 +55,7 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
   addLook();
   // Meshes: every active mesh renderer with a mesh and a material.
   addMeshes(scene);
+  addMergedModels(scene);
   // Particles of the active particle systems, in world space.
   addParticles(scene);
   // Trails, head first.
@@ -133,6 +135,45 @@ void ScenePresenter::addMeshes(Scene& scene) {
     d.layer = 1u << (r->gameObject()->layer & 31);
     d.castShadows = r->castShadows;
     list_.meshes.push_back(d);
+  }
+}
+
+void ScenePresenter::addMergedModels(Scene& scene) {
+  ++frame_;
+  for (ModelRenderer* m : scene.FindObjectsOfType<ModelRenderer>()) {
+    if (!m->drawAsOne || !m->isActiveAndEnabled()) continue;
+    uint64_t version = 0;
+    const MeshData* mesh = m->mergedMesh(version);
+    if (!mesh || mesh->indices.empty()) continue;
+    MergedModel& mm = merged_[m->instanceId()];
+    mm.frame = frame_;
+    if (!mm.mesh || mm.version != version) {
+      mergedVertices_.clear();
+      for (const Vertex& v : mesh->vertices) mergedVertices_.push_back({v.position, v.normal, v.color, v.uv});
+      const MeshView view{mergedVertices_, mesh->indices};
+      if (!mm.mesh)
+        mm.mesh = renderer_.createMesh(view, true);
+      else
+        renderer_.updateMesh(mm.mesh, view);
+      mm.version = version;
+    }
+    if (!mm.mesh) continue;
+    MeshDraw d;
+    d.mesh = mm.mesh;
+    d.world = m->transform().localToWorld();
+    d.material = cache_.material(m->mergedMaterial());
+    d.layer = 1u << (m->gameObject()->layer & 31);
+    d.castShadows = m->castShadows;
+    list_.meshes.push_back(d);
+  }
+  // Models that are gone (an earlier scene's) give their meshes back.
+  for (auto it = merged_.begin(); it != merged_.end();) {
+    if (it->second.frame == frame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.mesh) renderer_.destroyMesh(it->second.mesh);
+    it = merged_.erase(it);
   }
 }
 

@@ -40,6 +40,7 @@ class ScenePresenter {
   void addLight(Scene& scene);
   void addLook();
   void addMeshes(Scene& scene);
+  void addMergedModels(Scene& scene);
   void addParticles(Scene& scene);
   void addTrails(Scene& scene);
   void addUI(float scaleX, float scaleY);
@@ -52,6 +53,16 @@ class ScenePresenter {
     MeshHandle mesh;
   };
   std::unordered_map<uint64_t, RendererMesh> byRenderer_;  // by renderer instance, so a frame builds no keys
+  // Models drawn as one mesh (ModelRenderer's drawAsOne), by instance: a dynamic mesh each,
+  // updated when the model's parts move and dropped when the model is gone.
+  struct MergedModel {
+    uint64_t version = 0;
+    MeshHandle mesh;
+    uint64_t frame = 0;
+  };
+  std::unordered_map<uint64_t, MergedModel> merged_;
+  std::vector<RenderVertex> mergedVertices_;  // reused for each upload
+  uint64_t frame_ = 0;
   RenderMaterial sky_;
   std::vector<std::vector<Vec3>> trailPoints_;  // the trails' points, head first; reused
   std::vector<std::string> texts_;              // the texts' strings, alive until the list is drawn

@@ -17,10 +17,19 @@ bool CoveredScene::covered(const RenderList& list, int width, int height) {
 
 bool CoveredScene::begin(int width, int height) {
   valid_ = false;
+  kept_ = &copy_;
   if (!copy_.bind(width, height, 0)) return false;  // the world is drawn as usual
   width_ = width;
   height_ = height;
   return true;
+}
+
+void CoveredScene::keptIn(SceneTarget& world, int width, int height) {
+  copy_.destroy();  // a copy of its own from an earlier overlay is not needed now
+  kept_ = &world;
+  width_ = width;
+  height_ = height;
+  valid_ = true;
 }
 
 void CoveredScene::end() {

@@ -6,3 +6,12 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+// The bound 2D texture samples with `filter` (GL_NEAREST or GL_LINEAR, no mipmaps) and does not
+// repeat at its edges.
+inline void clampedTextureSampling(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}

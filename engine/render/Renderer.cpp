@@ -22,6 +22,16 @@ namespace gr {
 
 namespace {
 
+// Whether the framebuffer the frame goes to has a depth buffer.
+bool targetHasDepth() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  return type != GL_NONE;
+}
+
 // A camera's viewport in whole pixels of the target.
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
@@ -79,7 +89,35 @@ struct Renderer::Impl {
   CoveredScene covered;
   ShadowPass shadow;
   SceneTarget sceneTarget;
+  unsigned copyVertexArray = 0;  // none of its own attributes: the copy's triangle is made in its shader
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
+
+  // The world's framebuffer onto the target (bound again afterwards), stretched over tw x th:
+  // one textured triangle when the framebuffer is a texture (the software rasteriser draws it in
+  // a fraction of what its blit costs), else a blit (multisampled, or no copy program).
+  void show(SceneTarget& world, int tw, int th) {
+    const unsigned tex = world.colorTexture();
+    ShaderProgram* p = tex && copyVertexArray ? ctx.shaders.copy() : nullptr;
+    if (!p) {
+      world.resolve(tw, th);
+      return;
+    }
+    world.unbind();
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, tw, th);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    ctx.state.setCull(false);
+    ctx.state.useAlways(*p);
+    ctx.state.bindVertexArray(copyVertexArray);
+    ctx.state.bindTexture(0, tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
 
   // Cameras in depth order; ties keep the list's order.
   const std::vector<uint32_t>& camerasInDepthOrder(const RenderList& list) {
@@ -158,6 +196,7 @@ bool Renderer::init() {
   r.sky.create();
   r.effects.create();
   r.ui.create();
+  glGenVertexArrays(1, &r.copyVertexArray);
   ctx.state.beginFrame();
   if (GLenum e = glGetError(); e != GL_NO_ERROR) return r.fail("GL error " + std::to_string(e) + " while setting up");
   r.ready = true;
@@ -179,6 +218,8 @@ void Renderer::shutdown() {
   r.covered.destroy();
   r.shadow.destroy();
   r.sceneTarget.destroy();
+  if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
+  r.copyVertexArray = 0;
   ctx.state.forgetBindings();
 }
 
@@ -287,22 +328,26 @@ void Renderer::render(const RenderList& list) {
   const bool covered = CoveredScene::covered(list, tw, th);
   if (!covered) r.covered.invalidate();
   if (covered && r.covered.valid(tw, th)) {
-    r.covered.show();
+    r.show(r.covered.kept(), tw, th);
     ctx.state.stats.sceneReused = true;
   } else {
-    const bool keep = covered && r.covered.begin(tw, th);
     // Quality: the world in a framebuffer of its own when it is antialiased or drawn at a lower
-    // resolution than the target (not under an overlay: nobody sees it there).
+    // resolution than the target. Under an overlay that framebuffer is the copy kept for the
+    // frames after; a world drawn straight to the target gets a copy of its own there.
+    // A target with no depth buffer (the game's window) has the world drawn in that framebuffer too.
     int sw = tw, sh = th;
     if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
       sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
-    const bool own = !keep && (list.antialias || sw != tw || sh != th) && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    const bool apart = list.antialias || sw != tw || sh != th || !targetHasDepth();
+    const bool own = apart && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;
     r.drawCameras(list, sw, sh);
-    if (own) r.sceneTarget.resolve(tw, th);
-    if (keep) {
+    if (own) r.show(r.sceneTarget, tw, th);
+    if (covered && own) r.covered.keptIn(r.sceneTarget, tw, th);
+    if (copy) {
       r.covered.end();
-      r.covered.show();
+      r.show(r.covered.kept(), tw, th);
     }
   }
 

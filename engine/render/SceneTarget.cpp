@@ -17,15 +17,26 @@ bool SceneTarget::bind(int w, int h, int samples) {
     destroy();
     width_ = w, height_ = h, samples_ = samples;
     glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &color_);
     glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    if (samples > 0) {
+      glGenRenderbuffers(1, &color_);
+      glBindRenderbuffer(GL_RENDERBUFFER, color_);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    } else {
+      glGenTextures(1, &texture_);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      clampedTextureSampling(GL_NEAREST);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    if (texture_)
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    else
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Log::error("Renderer: the scene framebuffer (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
@@ -54,9 +65,10 @@ void SceneTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuin
 
 void SceneTarget::destroy() {
   if (color_) glDeleteRenderbuffers(1, &color_);
+  if (texture_) glDeleteTextures(1, &texture_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  color_ = depth_ = fbo_ = 0;
+  color_ = texture_ = depth_ = fbo_ = 0;
   samples_ = -1;
 }
 

@@ -13,12 +13,15 @@ class SceneTarget {
   bool bind(int w, int h, int samples);
   // Into the framebuffer that was bound before bind(), stretched over tw x th; binds that again.
   void resolve(int tw, int th);
+  // Without samples the colour is a texture, which a draw can stretch over the target for much
+  // less than the software rasteriser's blit costs; 0 when multisampled.
+  unsigned colorTexture() const { return samples_ == 0 ? texture_ : 0; }
   // The framebuffer that was bound before bind(), bound again (nothing copied).
   void unbind();
   void destroy();
 
  private:
-  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  unsigned fbo_ = 0, color_ = 0, texture_ = 0, depth_ = 0;
   int target_ = 0;
   int width_ = 0, height_ = 0, samples_ = -1;
   bool failed_ = false;

@@ -70,6 +70,11 @@ ShaderProgram* ShaderLibrary::ui(std::string& error) {
   return get(ui_, "", shaders::kUiVert, shaders::kUiFrag, false, "UI", &error);
 }
 
+ShaderProgram* ShaderLibrary::copy() {
+  if (copy_.program.id) return &copy_.program;
+  return get(copy_, "", shaders::kCopyVert, shaders::kCopyFrag, false, "copy", nullptr);
+}
+
 void ShaderLibrary::destroyAll() {
   auto drop = [](Slot& s) {
     destroyShaderProgram(s.program);
@@ -82,6 +87,7 @@ void ShaderLibrary::destroyAll() {
   for (Slot& s : particles_) drop(s);
   for (Slot& s : trails_) drop(s);
   drop(ui_);
+  drop(copy_);
 }
 
 }  // namespace gr

@@ -26,6 +26,7 @@ class ShaderLibrary {
   ShaderProgram* particles(int fog);
   ShaderProgram* trails(int fog);
   ShaderProgram* ui(std::string& error);
+  ShaderProgram* copy();
   void destroyAll();
 
  private:
@@ -43,6 +44,7 @@ class ShaderLibrary {
   std::array<Slot, kFogModes> particles_{};
   std::array<Slot, kFogModes> trails_{};
   Slot ui_;
+  Slot copy_;
 };
 
 }  // namespace gr

@@ -82,6 +82,7 @@ ShaderProgram buildShaderProgram(const std::string& defines, const char* vs, con
   p.camRight = u("uCamRight");
   p.camUp = u("uCamUp");
   p.screen = u("uScreen");
+  p.coverage = u("uCoverage");
   p.skyViewProj = u("uSkyViewProj");
   p.camPos = u("uCamPos");
   p.top = u("uTop");

@@ -18,7 +18,7 @@ struct ShaderProgram {
   // -1 where the program has no such uniform.
   int viewProj = -1, viewZ = -1, mvp = -1, depthFromClip = -1, normalMat = -1, color = -1, st = -1;
   int lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
-  int camRight = -1, camUp = -1, screen = -1;
+  int camRight = -1, camUp = -1, screen = -1, coverage = -1;
   int skyViewProj = -1, camPos = -1, top = -1, horizon = -1, ground = -1, tint = -1, exponent = -1, turn = -1;
   int sunDir = -1, sunColor = -1, sunSize = -1;
   int shadowMVP = -1;

@@ -22,5 +22,7 @@ extern const char* const kTrailVert;  // fog per pixel
 extern const char* const kTrailFrag;
 extern const char* const kUiVert;
 extern const char* const kUiFrag;
+extern const char* const kCopyVert;  // a framebuffer onto the target
+extern const char* const kCopyFrag;
 
 }  // namespace gr::shaders

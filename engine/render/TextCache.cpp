@@ -33,41 +33,51 @@ uint64_t hashKey(std::string_view text, int size, bool bold, int wrap, HAlign al
 
 TextCache::~TextCache() {
   clear();
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  fonts_.clear();
+  closeFonts();
   if (ttfInit_) TTF_Quit();
+}
+
+void TextCache::closeFonts() {
+  for (TTF_Font** f : {&regular_, &bold_}) {
+    if (*f) TTF_CloseFont(*f);
+    *f = nullptr;
+  }
+  regularSize_ = boldSize_ = 0;
 }
 
 void TextCache::setFonts(std::string regular, std::string bold) {
   clear();
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  fonts_.clear();
+  closeFonts();
   regularPath_ = std::move(regular);
   boldPath_ = std::move(bold);
   fontErrorLogged_ = false;
 }
 
 TTF_Font* TextCache::font(int size, bool bold) {
-  const int key = size * 2 + (bold ? 1 : 0);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  if (!ttfInit_) {
-    if (TTF_Init() != 0) {
-      if (!fontErrorLogged_) Log::error(std::string("Text: cannot start the font system: ") + TTF_GetError());
+  // One face per weight, set to the size asked for: a face per size would hold the font's
+  // tables and the shaper's data once for every size the UI uses.
+  TTF_Font*& f = bold ? bold_ : regular_;
+  if (!f) {
+    if (!ttfInit_) {
+      if (TTF_Init() != 0) {
+        if (!fontErrorLogged_) Log::error(std::string("Text: cannot start the font system: ") + TTF_GetError());
+        fontErrorLogged_ = true;
+        return nullptr;
+      }
+      ttfInit_ = true;
+    }
+    const std::string& path = bold ? boldPath_ : regularPath_;
+    f = TTF_OpenFont(path.c_str(), size);
+    if (!f) {
+      if (!fontErrorLogged_) Log::error("Text: cannot open the font " + path + ": " + TTF_GetError());
       fontErrorLogged_ = true;
       return nullptr;
     }
-    ttfInit_ = true;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    (bold ? boldSize_ : regularSize_) = size;
   }
-  const std::string& path = bold ? boldPath_ : regularPath_;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-  if (!f) {
-    if (!fontErrorLogged_) Log::error("Text: cannot open the font " + path + ": " + TTF_GetError());
-    fontErrorLogged_ = true;
-    return nullptr;
-  }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
+  int& current = bold ? boldSize_ : regularSize_;
+  if (current != size && TTF_SetFontSize(f, size) == 0) current = size;
   return f;
 }
 
@@ -84,14 +94,13 @@ TextCache::Texture TextCache::render(TTF_Font* f, const std::string& text, int w
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   if (!conv) return t;
-  // White texels with the glyphs' coverage in alpha: plain RGBA, which every GL and WebGL takes
-  // (no channel swizzles).
-  std::vector<uint8_t> texels(static_cast<size_t>(conv->w) * static_cast<size_t>(conv->h) * 4, 255);
+  // The glyphs' coverage alone, one byte a texel (the UI shader draws it as white with that
+  // alpha): a quarter of what RGBA texels would hold.
+  std::vector<uint8_t> texels(static_cast<size_t>(conv->w) * static_cast<size_t>(conv->h));
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
-    for (int x = 0; x < conv->w; ++x)
-      texels[static_cast<size_t>(y * conv->w + x) * 4 + 3] = static_cast<uint8_t>(row[x] >> 24);
+    for (int x = 0; x < conv->w; ++x) texels[static_cast<size_t>(y * conv->w + x)] = static_cast<uint8_t>(row[x] >> 24);
   }
   SDL_UnlockSurface(conv);
   t.width = conv->w;
@@ -101,11 +110,8 @@ TextCache::Texture TextCache::render(TTF_Font* f, const std::string& text, int w
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  clampedTextureSampling(GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   bytes_ += texels.size();
   return t;
@@ -157,14 +163,18 @@ void TextCache::destroy(Entry& e) {
   for (Texture* t : {&e.main, &e.outlined}) {
     if (t->id) {
       if (gl) glDeleteTextures(1, &t->id);
-      bytes_ -= static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+      bytes_ -= static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
     }
     *t = {};
   }
 }
 
 void TextCache::endFrame() {
-  while (!lru_.empty() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_) && lru_.back().lastUsed != frame_) {
+  // Beyond the budget, or not drawn for a while (a counter that changes every frame leaves a
+  // string behind each frame; a panel shown again later renders its texts again).
+  auto stale = [this](const Entry& e) { return e.lastUsed + kIdleFrames < frame_; };
+  while (!lru_.empty() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_ || stale(lru_.back())) &&
+         lru_.back().lastUsed != frame_) {
     destroy(lru_.back());
     index_.erase(lru_.back().hash);
     lru_.pop_back();

@@ -1,7 +1,8 @@
-// Rendered strings kept as GL textures (one alpha channel each), so a HUD whose texts do not
-// change costs one quad per text and no font work. Strings are rendered white and tinted when
+// Rendered strings kept as GL textures (the glyphs' coverage in one red channel each), so a HUD
+// whose texts do not change costs one quad per text and no font work. Strings are rendered white and tinted when
 // drawn, so a colour change or a fade reuses the same texture. Least recently used entries go
-// once the cache holds more than its budget. Needs a current GL context; internal to the renderer.
+// once the cache holds more than its budget, and any entry not drawn for kIdleFrames frames.
+// Needs a current GL context; internal to the renderer.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -17,6 +18,8 @@ namespace gr {
 
 class TextCache {
  public:
+  // About two seconds of frames.
+  static constexpr uint64_t kIdleFrames = 120;
   struct Texture {
     unsigned id = 0;
     int width = 0, height = 0;
@@ -53,6 +56,7 @@ class TextCache {
 
  private:
   TTF_Font* font(int size, bool bold);
+  void closeFonts();
   Texture render(TTF_Font* f, const std::string& text, int wrapWidth, HAlign align, int outline);
   void destroy(Entry& e);
 
@@ -60,12 +64,14 @@ class TextCache {
   std::string boldPath_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   bool ttfInit_ = false;
   bool fontErrorLogged_ = false;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  TTF_Font* regular_ = nullptr;
+  TTF_Font* bold_ = nullptr;
+  int regularSize_ = 0, boldSize_ = 0;
   std::list<Entry> lru_;  // most recently used first
   std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
   size_t bytes_ = 0;
   size_t maxEntries_ = 512;
-  size_t maxBytes_ = 128u << 20;  // RGBA texels
+  size_t maxBytes_ = 32u << 20;  // one byte a texel
   uint64_t frame_ = 1;
   uint64_t rendered_ = 0;
 };

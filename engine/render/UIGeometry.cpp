@@ -174,19 +174,19 @@ void UIBatcher::clear(unsigned whiteTexture) {
   batches_.clear();
 }
 
-void UIBatcher::close(unsigned tex, const Rect& clip, size_t before) {
+void UIBatcher::close(unsigned tex, const Rect& clip, size_t before, bool coverage) {
   const int first = static_cast<int>(before), count = static_cast<int>(vertices_.size() - before);
   if (count <= 0) return;
   if (!tex) tex = white_;
   if (!batches_.empty()) {
     UIBatch& b = batches_.back();
-    if (b.texture == tex && b.clip.x == clip.x && b.clip.y == clip.y && b.clip.width == clip.width &&
+    if (b.texture == tex && b.coverage == coverage && b.clip.x == clip.x && b.clip.y == clip.y && b.clip.width == clip.width &&
         b.clip.height == clip.height && b.first + b.count == first) {
       b.count += count;
       return;
     }
   }
-  batches_.push_back({tex, clip, first, count});
+  batches_.push_back({tex, clip, first, count, coverage});
 }
 
 void UIBatcher::addImage(const UIDraw& d, unsigned texture) {
@@ -227,7 +227,7 @@ void UIBatcher::addText(const UIDraw& d, UITextImage glyphs, UITextImage outline
     const size_t before = vertices_.size();
     appendRectTriangles({x + d.shadowOffset.x, y + d.shadowOffset.y, w, h}, full, packColor(sc), d.rotation, pivot,
                         vertices_);
-    close(glyphs.texture, clip, before);
+    close(glyphs.texture, clip, before, glyphs.coverage);
   }
   if (outlined.texture) {
     Color oc = d.outlineColor;
@@ -236,11 +236,11 @@ void UIBatcher::addText(const UIDraw& d, UITextImage glyphs, UITextImage outline
     const size_t before = vertices_.size();
     appendRectTriangles({x - (ow - w) * 0.5f, y - (oh - h) * 0.5f, ow, oh}, full, packColor(oc), d.rotation, pivot,
                         vertices_);
-    close(outlined.texture, clip, before);
+    close(outlined.texture, clip, before, outlined.coverage);
   }
   const size_t before = vertices_.size();
   appendRectTriangles({x, y, w, h}, full, packColor(d.color), d.rotation, pivot, vertices_);
-  close(glyphs.texture, clip, before);
+  close(glyphs.texture, clip, before, glyphs.coverage);
 }
 
 }  // namespace gr

@@ -41,12 +41,14 @@ struct UIBatch {
   unsigned texture = 0;
   Rect clip;
   int first = 0, count = 0;
+  bool coverage = false;  // the texture holds coverage in its red channel: white with that alpha
 };
 
 // A rendered text as a texture, in pixels.
 struct UITextImage {
   unsigned texture = 0;  // 0: none
   float width = 0, height = 0;
+  bool coverage = false;  // one red channel of coverage, not RGBA
 };
 
 // The UI of a frame as triangles in draw order, grouped into batches: a draw that follows one
@@ -68,7 +70,7 @@ class UIBatcher {
 
  private:
   // Puts the vertices added since `before` into a batch.
-  void close(unsigned texture, const Rect& clip, size_t before);
+  void close(unsigned texture, const Rect& clip, size_t before, bool coverage = false);
 
   unsigned white_ = 0;
   std::vector<UIVertex> vertices_;

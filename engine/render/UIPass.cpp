@@ -25,7 +25,7 @@ void UIPass::addText(RenderContext& ctx, const UIDraw& d) {
       ctx.text.get(d.text, static_cast<int>(std::lround(d.fontSize)), d.bold, wrapW, d.align, outline);
   if (!e) return;
   auto image = [](const TextCache::Texture& t) {
-    return UITextImage{t.id, static_cast<float>(t.width), static_cast<float>(t.height)};
+    return UITextImage{t.id, static_cast<float>(t.width), static_cast<float>(t.height), true};
   };
   batcher_.addText(d, image(e->main), outline > 0 ? image(e->outlined) : UITextImage{});
 }
@@ -57,14 +57,15 @@ void UIPass::draw(RenderContext& ctx, const RenderList& list) {
   glUniform2f(p->screen, static_cast<float>(std::max(1, list.width)), static_cast<float>(std::max(1, list.height)));
   state.bindVertexArray(buffer_.vao);
   buffer_.upload(verts.data(), verts.size() * sizeof(UIVertex));
-  drawBatches(batcher_.batches(), state);
+  drawBatches(batcher_.batches(), state, p->coverage);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
 }
 
-void UIPass::drawBatches(const std::vector<UIBatch>& batches, RenderState& state) {
+void UIPass::drawBatches(const std::vector<UIBatch>& batches, RenderState& state, int coverageUniform) {
   bool scissor = false;
+  int coverage = -1;
   for (const UIBatch& b : batches) {
     const bool clipped = b.clip.width > 0;
     if (clipped) {
@@ -75,6 +76,10 @@ void UIPass::drawBatches(const std::vector<UIBatch>& batches, RenderState& state
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
+    }
+    if (coverage != (b.coverage ? 1 : 0)) {
+      coverage = b.coverage ? 1 : 0;
+      glUniform1i(coverageUniform, coverage);
     }
     state.bindTexture(0, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);

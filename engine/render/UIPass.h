@@ -19,7 +19,8 @@ class UIPass {
   // Draws batches from the bound vertex array with the bound program, each with its texture on
   // unit 0 and its scissor clip (the scissor test is off afterwards), counted in the state's
   // figures. Blending and depth are the caller's.
-  static void drawBatches(const std::vector<UIBatch>& batches, RenderState& state);
+  // `coverageUniform`: the program's uCoverage, set for the batches whose texture is a text's.
+  static void drawBatches(const std::vector<UIBatch>& batches, RenderState& state, int coverageUniform);
 
  private:
   void addText(RenderContext& ctx, const UIDraw& d);

@@ -15,9 +15,10 @@ void ModelRenderer::expand() {
   Scene* scene = gameObject()->scene();
   if (!scene) return;
   std::string err;
-  const Model model = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
+  Model model = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
   if (model.empty()) {
     Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
+    failed_ = true;
     return;
   }
   std::map<std::string, Transform*> byName;
@@ -28,6 +29,8 @@ void ModelRenderer::expand() {
     g->layer = gameObject()->layer;
     g->transform().SetParent(parent, false);
     g->transform().setLocalPosition(p.offset);
+    byName[p.name] = &g->transform();
+    if (drawAsOne) continue;  // the presenter draws the merged parts
     auto mr = Registry::create("MeshRenderer");
     auto* r = static_cast<MeshRenderer*>(mr.get());
     r->mesh = kind;
@@ -37,7 +40,6 @@ void ModelRenderer::expand() {
     if (textured) r->texture = p.texture;
     r->sharedMaterialName = sharedMaterialName.empty() ? "" : sharedMaterialName + "/" + p.name;
     g->addComponent(std::move(mr));
-    byName[p.name] = &g->transform();
   }
   for (const auto& [name, pos] : model.points) {
     GameObject* g = scene->newObject(name);
@@ -45,6 +47,100 @@ void ModelRenderer::expand() {
     g->transform().SetParent(&transform(), false);
     g->transform().setLocalPosition(pos);
   }
+  if (drawAsOne) model_ = std::move(model);
+}
+
+// The part objects by name, each under its parent part (a copy of the object has them too, but
+// not this component's pointers).
+bool ModelRenderer::resolveParts() {
+  if (failed_) return false;
+  if (model_.empty()) {
+    std::string err;
+    model_ = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
+    if (model_.empty()) {
+      Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
+      failed_ = true;
+      return false;
+    }
+  }
+  parts_.clear();
+  std::map<std::string, Transform*> byName;
+  for (const ModelPart& p : model_.parts) {
+    Transform* parent = p.parent.empty() || !byName.count(p.parent) ? &transform() : byName[p.parent];
+    Transform* found = nullptr;
+    for (Transform* c : parent->children())
+      if (c->gameObject()->name == p.name) found = c;
+    if (!found) {
+      Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + p.name + "' is gone");
+      failed_ = true;
+      parts_.clear();
+      return false;
+    }
+    byName[p.name] = found;
+    parts_.emplace_back(found->gameObject());
+  }
+  // The merged mesh's triangles do not change: only where its vertices are.
+  merged_ = {};
+  for (const ModelPart& p : model_.parts) merged_.append(p.mesh);
+  placed_.assign(parts_.size(), Mat4(0.0f));
+  return true;
+}
+
+namespace {
+
+// A part's place in the model's frame, from the local places between them: exactly the same
+// matrix while they stay, wherever the model itself goes.
+Mat4 placeInModel(const Transform& part, const Transform& model) {
+  Mat4 m(1.0f);
+  for (const Transform* t = &part; t && t != &model; t = t->parent())
+    m = glm::translate(Mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+        glm::scale(Mat4(1.0f), t->localScale()) * m;
+  return m;
+}
+
+}  // namespace
+
+const MeshData* ModelRenderer::mergedMesh(uint64_t& version) {
+  if (!drawAsOne || failed_ || (parts_.empty() && !resolveParts())) return nullptr;
+  bool moved = false;
+  size_t first = 0;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    GameObject* part = parts_[i].get();
+    if (!part) {
+      Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + model_.parts[i].name + "' is gone");
+      failed_ = true;
+      parts_.clear();
+      return nullptr;
+    }
+    const Mat4 m = placeInModel(part->transform(), transform());
+    const std::vector<Vertex>& src = model_.parts[i].mesh.vertices;
+    if (m != placed_[i]) {
+      moved = true;
+      placed_[i] = m;
+      const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(m)));
+      for (size_t k = 0; k < src.size(); ++k) {
+        Vertex& v = merged_.vertices[first + k];
+        v.position = Vec3(m * Vec4(src[k].position, 1.0f));
+        v.normal = glm::normalize(normals * src[k].normal);
+      }
+    }
+    first += src.size();
+  }
+  if (moved) {
+    merged_.computeBounds();
+    ++version_;
+  }
+  version = version_;
+  return &merged_;
+}
+
+const Material& ModelRenderer::mergedMaterial() {
+  if (!material_) {
+    material_ = std::make_shared<Material>(sharedMaterialName.empty() ? kind : sharedMaterialName);
+    material_->color = color;
+    if (textured && !model_.empty()) material_->texture = model_.parts.front().texture;
+  }
+  return *material_;
 }
 
 GR_REGISTER(ModelRenderer, [](TypeBuilder<ModelRenderer>& t) {
@@ -53,6 +149,8 @@ GR_REGISTER(ModelRenderer, [](TypeBuilder<ModelRenderer>& t) {
   t.field("color", &ModelRenderer::color);
   t.field("textured", &ModelRenderer::textured);
   t.field("sharedMaterialName", &ModelRenderer::sharedMaterialName);
+  t.field("drawAsOne", &ModelRenderer::drawAsOne);
+  t.field("castShadows", &ModelRenderer::castShadows);
   t.onBuilt(&ModelRenderer::expand);
 })
 

@@ -10,18 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/window/PngStream.h"
 
 namespace gr {
 
@@ -102,7 +91,7 @@ bool Window::open(const WindowOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.depthBuffer ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -300,16 +289,43 @@ bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) con
   return readBack(rgba, 4, width, height);
 }
 
-// RGB: the frame is opaque, and a quarter less to hold and compress than RGBA.
+// RGB (the frame is opaque), read a strip of rows at a time from the top and streamed to the
+// file: a screenshot holds one strip, not the frame and its compressed copy.
 bool Window::screenshot(const std::string& path) const {
-  std::vector<uint8_t> px;
-  int w = 0, h = 0;
-  if (!readBack(px, 3, w, h)) {
+  const Vec2 size = drawableSize();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  PngStream png;
+  if (!window_ || w <= 0 || h <= 0) {
     Log::error("Screenshot: cannot read the frame for " + path);
     return false;
   }
-  if (!stbi_write_png(path.c_str(), w, h, 3, px.data(), w * 3)) {
-    Log::error("Screenshot: cannot write " + path);
+  if (!png.open(path, w, h, 3)) {
+    Log::error("Screenshot: " + png.error());
+    return false;
+  }
+  constexpr int kStrip = 32;
+  const size_t row = static_cast<size_t>(w) * 3;
+  std::vector<uint8_t> strip(row * kStrip);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int top = 0; top < h; top += kStrip) {
+    const int n = std::min(kStrip, h - top);
+    // GL counts rows from the bottom.
+    glReadPixels(0, h - top - n, w, n, GL_RGB, GL_UNSIGNED_BYTE, strip.data());
+    if (glGetError() != GL_NO_ERROR) {
+      png.close();
+      Log::error("Screenshot: cannot read the frame for " + path);
+      return false;
+    }
+    for (int y = n - 1; y >= 0; --y)
+      if (!png.row(strip.data() + row * static_cast<size_t>(y))) {
+        Log::error("Screenshot: " + png.error());
+        return false;
+      }
+  }
+  if (!png.close()) {
+    Log::error("Screenshot: " + png.error());
     return false;
   }
   return true;

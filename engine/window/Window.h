@@ -64,6 +64,10 @@ struct WindowOptions {
   bool resizable = true;
   bool highDpi = true;
   bool vsync = true;
+  // A depth buffer of the window's own. The renderer draws the world into a framebuffer of its
+  // own with its own depth when the window has none, so a window that shows only its frames can
+  // do without (a 1280x720 one is some 4 MiB in a software driver).
+  bool depthBuffer = true;
   // With no display (no DISPLAY / WAYLAND_DISPLAY) and no SDL_VIDEODRIVER chosen, fall back to
   // SDL's offscreen driver: a real GL context that draws into memory (screenshots, tests).
   bool offscreenFallback = true;

@@ -198,8 +198,11 @@ class Level:
 
     def spectator(self, pos, face, seed, **params):
         n = len(self.crowd) + 1
+        # One draw call a spectator: the presenter merges the animated limbs into one mesh.
+        body = model("spectator", seed=seed, **params)
+        body["drawAsOne"] = True
         self.crowd.append(obj(f"Spectator{n}", pos=pos, rot=(0, face, 0), comps=[
-            model("spectator", seed=seed, **params),
+            body,
             {"type": "Animation", "clip": "idle", "playAutomatically": True, "wrapMode": "Loop", "clips": CLIPS}]))
 
     def cloud(self, pos, size, drift, seed):
