@@ -96,7 +96,9 @@ void expectOnScreenAndClear(const std::vector<TapTarget>& targets, const Rect* k
     const Rect& r = t.rect;
     EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= Screen::width + 0.5f && r.y + r.height <= Screen::height + 0.5f)
         << t.what << " leaves the screen: " << str(r);
-    if (keepOut && (keepOutName.empty() || t.what.find(keepOutName) == std::string::npos)) EXPECT_FALSE(overlap(r, *keepOut)) << t.what << " " << str(r) << " is under " << keepOutName << " " << str(*keepOut);
+    if (keepOut && (keepOutName.empty() || t.what.find(keepOutName) == std::string::npos)) {
+      EXPECT_FALSE(overlap(r, *keepOut)) << t.what << " " << str(r) << " is under " << keepOutName << " " << str(*keepOut);
+    }
   }
 }
 

@@ -75,7 +75,9 @@ class PanelLayout : public grtest::GameTest, public ::testing::WithParamInterfac
     // Under a full-screen ad the banner does not count; over the level it is always up.
     GameObject* banner = topmost() ? nullptr : HouseAds::instance().bannerStrip();
     Transform* strip = banner ? banner->transform().Find("Strip") : nullptr;
-    if (!topmost()) ASSERT_NE(strip, nullptr) << "the banner is up";
+    if (!topmost()) {
+      ASSERT_NE(strip, nullptr) << "the banner is up";
+    }
     const Rect keepOut = strip ? strip->gameObject()->GetComponent<RectTransform>()->screenRect() : Rect{};
     grtest::expectReadable(grtest::drawnTexts(topmost()), strip ? &keepOut : nullptr, "HouseBanner");
     grtest::expectOnScreenAndClear(buttons(), strip ? &keepOut : nullptr, "HouseBanner");
