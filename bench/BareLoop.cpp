@@ -46,6 +46,11 @@ BareLoop::~BareLoop() {
   for (GLuint b : {skyBufs_[0], skyBufs_[1], particleVbo_, uiVbo_})
     if (b) glDeleteBuffers(1, &b);
   if (white_) glDeleteTextures(1, &white_);
+  destroyShaderProgram(copyProg_);
+  if (copyVao_) glDeleteVertexArrays(1, &copyVao_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
 }
 
 // The bounding sphere of a mesh, read back from its vertex buffer (attribute 0 is the position).
@@ -100,7 +105,7 @@ const ShaderProgram& BareLoop::program(uint32_t variant) {
   return programs_[variant] = p;
 }
 
-bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& error) {
+bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution) {
   if (list.cameras.empty()) {
     error = "the level's render list has no camera";
     return false;
@@ -110,7 +115,34 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
                                              [](const RenderCamera& a, const RenderCamera& b) { return a.depth < b.depth; });
   width_ = std::max(1, list.width);
   height_ = std::max(1, list.height);
-  const Rect px = cameraPixelRect(cam, width_, height_);
+  int sw = width_, sh = height_;
+  if (atRenderResolution && !list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
+    sw = std::min(width_, list.sceneWidth), sh = std::min(height_, list.sceneHeight);
+  if (sw != width_ || sh != height_) {
+    glGenTextures(1, &sceneColor_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    clampedTextureSampling(GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::string err;
+    copyProg_ = buildShaderProgram("", shaders::kCopyVert, shaders::kCopyFrag, false, err);
+    glGenVertexArrays(1, &copyVao_);
+    if (!complete || !copyProg_.id) {
+      error = "the bare loop's framebuffer at the render resolution: " + (complete ? err : std::string("incomplete"));
+      return false;
+    }
+  }
+  const Rect px = cameraPixelRect(cam, sw, sh);
   viewport_ = px;
   // The light, fog and camera matrices exactly as the renderer works them out.
   view_.setEnvironment(list);
@@ -355,7 +387,7 @@ void BareLoop::drawList(const std::vector<Draw>& draws) {
 }
 
 void BareLoop::frame() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y), static_cast<GLsizei>(viewport_.width),
              static_cast<GLsizei>(viewport_.height));
   glEnable(GL_DEPTH_TEST);
@@ -397,6 +429,19 @@ void BareLoop::frame() {
     glDisable(GL_BLEND);
   }
   glViewport(0, 0, width_, height_);
+  if (sceneFbo_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(copyProg_.id);
+    glBindVertexArray(copyVao_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+  }
   if (!uiBatches_.empty()) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -28,8 +28,11 @@ class BareLoop {
   BareLoop(const BareLoop&) = delete;
   BareLoop& operator=(const BareLoop&) = delete;
   // Takes the picture of `list` (drawn by `r`, whose meshes and textures it reuses). Needs the
-  // GL context current; false with `error` when the list has no camera.
-  bool init(const RenderList& list, const Renderer& r, std::string& error);
+  // GL context current; false with `error` when the list has no camera. `atRenderResolution`:
+  // the world drawn at the list's render resolution, as the game draws it, into a framebuffer
+  // of its own, stretched over the target by one textured triangle before the UI (a list at the
+  // target's own size is drawn straight into it either way).
+  bool init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution = false);
   // Draws the picture into the current framebuffer (no swap).
   void frame();
   ~BareLoop();
@@ -66,6 +69,9 @@ class BareLoop {
   int triangles_ = 0;
   Rect viewport_{0, 0, 1, 1};
   int width_ = 1, height_ = 1;  // the target, drawable pixels
+  // The world's own framebuffer at the render resolution (0: the world goes straight to the target).
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, copyVao_ = 0;
+  ShaderProgram copyProg_;
   Color clearColor_{0, 0, 0, 1};
   bool clearColorBuffer_ = true;
   // Sky

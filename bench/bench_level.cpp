@@ -200,34 +200,42 @@ void BM_LevelRenderedFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelRenderedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 // The game's frame and the bare loop's picture of it, taken in turn so both see the same
-// machine; target: the game's frame within 1.2 times the bare loop's.
+// machine; target: the game's frame within 1.2 times the bare loop's. Both draw the world at the
+// render resolution the game chose and stretch it over the window; "ratio_to_full_size" is the
+// game against a bare loop that draws the world at the window's size instead (on the software
+// rasteriser the stretch costs about what the smaller picture saves).
 void renderedVsBare(benchmark::State& state, const std::string& level) {
   LevelGL& g = levelGL();
   RunningLevel run;
   if (!runLevel(state, g, run, level)) return;
-  BareLoop bare;
+  // The bare loop draws the world at the game's render resolution, as the game does; a second
+  // one draws it at the window's full size (less to copy, more to fill), for comparison.
+  BareLoop bare, full;
   std::string err;
-  if (!bare.init(run.presenter->list(), g.renderer, err)) {
+  if (!bare.init(run.presenter->list(), g.renderer, err, true) || !full.init(run.presenter->list(), g.renderer, err)) {
     state.SkipWithError(err.c_str());
     return;
   }
   for (int i = 0; i < kWarmupFrames; ++i) {
     gameFrame(g, *run.presenter);
     bareFrame(g, bare);
+    bareFrame(g, full);
   }
-  std::vector<double> game, plain;
-  bool gameFirst = true;
+  std::vector<double> game, plain, whole;
+  int turn = 0;
   for (auto _ : state) {
-    if (gameFirst) {
-      game.push_back(gameFrame(g, *run.presenter));
-      plain.push_back(bareFrame(g, bare));
-    } else {
-      plain.push_back(bareFrame(g, bare));
-      game.push_back(gameFrame(g, *run.presenter));
+    // Each takes its turn first.
+    for (int k = 0; k < 3; ++k) {
+      const int which = (turn + k) % 3;
+      if (which == 0) game.push_back(gameFrame(g, *run.presenter));
+      if (which == 1) plain.push_back(bareFrame(g, bare));
+      if (which == 2) whole.push_back(bareFrame(g, full));
     }
-    gameFirst = !gameFirst;
+    turn = (turn + 1) % 3;
   }
-  const double e = median(game), b = median(plain);
+  const double e = median(game), b = median(plain), f = median(whole);
+  state.counters["bare_full_size_ms"] = f;
+  state.counters["ratio_to_full_size"] = f > 0 ? e / f : 0;
   state.SetLabel(level);
   state.counters["game_median_ms"] = e;
   state.counters["game_fps"] = e > 0 ? 1000.0 / e : 0;

@@ -2,4 +2,4 @@
 in vec2 vUV;
 uniform sampler2D uTex;
 out vec4 oColor;
-void main() { oColor = vec4(texture(uTex, vUV).rgb, 1.0); }
+void main() { oColor = texture(uTex, vUV); }
