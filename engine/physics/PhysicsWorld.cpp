@@ -150,6 +150,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
+  std::vector<Body*> dynamicBodies;  // what a step reads velocities of: not the still scenery
   BodyId nextId = 1;
   std::map<PairKey, PairContact> touching;  // pairs in contact after the last step
   std::vector<ContactEvent> events;
@@ -562,6 +563,7 @@ BodyId PhysicsWorld::addCollider(const ColliderDesc& desc) {
   Impl::buildShape(b);
 
   const BodyId id = b.id;
+  if (b.dynamic) impl_->dynamicBodies.push_back(&b);
   impl_->bodies.emplace(id, std::move(body));
   impl_->attach(b);
   return id;
@@ -573,6 +575,10 @@ void PhysicsWorld::removeCollider(BodyId id) {
   impl_->wakeNeighbours(*b);
   impl_->detach(*b);
   impl_->forgetContacts(id);
+  if (b->dynamic) {
+    auto& d = impl_->dynamicBodies;
+    d.erase(std::remove(d.begin(), d.end(), b), d.end());
+  }
   impl_->bodies.erase(id);
 }
 
@@ -736,8 +742,7 @@ void PhysicsWorld::step(float dt) {
     impl_->events.clear();
     return;
   }
-  for (auto& [id, b] : impl_->bodies)
-    if (b->dynamic) b->velocityBeforeStep = gv(b->rigid()->getLinearVelocity());
+  for (Impl::Body* b : impl_->dynamicBodies) b->velocityBeforeStep = gv(b->rigid()->getLinearVelocity());
   // No sub-steps: one call is one simulation step of exactly dt, so contacts are judged per step.
   impl_->world.stepSimulation(dt, 0);
   impl_->collectContacts();

@@ -26,6 +26,7 @@ struct PhysicsState {
   Scene* scene = nullptr;
   uint64_t generation = 0;
   std::vector<Collider*> colliders;
+  std::vector<Collider*> dynamicColliders;  // those whose pose a step writes back
   // The colliders whose object (or a parent) moved since the last sync: the only ones a sync
   // looks at, so a query costs what moved, not what the world holds.
   std::vector<Collider*> moved;
@@ -223,6 +224,7 @@ void Collider::attach() {
   dynamic_ = dynamic && w.isDynamic(id);
   slot_ = s.colliders.size();
   s.colliders.push_back(this);
+  if (dynamic_) s.dynamicColliders.push_back(this);
   cachePose();
   watchMoves(true);
   if (dynamic_ && rb) {
@@ -252,6 +254,10 @@ void Collider::detach() {
       s.colliders[slot_] = last;
       last->slot_ = slot_;
       s.colliders.pop_back();
+    }
+    if (dynamic_) {
+      auto& d = s.dynamicColliders;
+      d.erase(std::remove(d.begin(), d.end(), this), d.end());
     }
   }
   body_ = 0;
@@ -421,6 +427,7 @@ PhysicsWorld& Physics::world() {
   if (!s.world || s.scene != active) {
     for (Collider* c : s.colliders) c->body_ = 0, c->dynamic_ = false;
     s.colliders.clear();
+    s.dynamicColliders.clear();
     s.world = std::make_unique<PhysicsWorld>();
     s.scene = active;
     ++s.generation;
@@ -435,6 +442,7 @@ void Physics::resetWorld() {
     c->watchMoves(false);
   }
   s.colliders.clear();
+  s.dynamicColliders.clear();
   s.moved.clear();
   s.world.reset();
   s.scene = nullptr;
@@ -481,8 +489,7 @@ void Physics::step(float dt) {
   syncAll();
   PhysicsWorld& w = world();
   w.step(dt);
-  for (size_t i = 0; i < s.colliders.size(); ++i)
-    if (s.colliders[i]->dynamic()) s.colliders[i]->pullPose(w);
+  for (size_t i = 0; i < s.dynamicColliders.size(); ++i) s.dynamicColliders[i]->pullPose(w);
   // The events stay put until the next step; a handler may add or remove colliders (those
   // removed since are skipped), or even replace the world (then the rest is dropped).
   const uint64_t generation = s.generation;
