@@ -630,8 +630,10 @@ def luggage_cart_templates():
         kids = [obj("Trailer", comps=[model("crate", size=1.0, color="#3a3d42")], scale=(1.6, 0.35, 1.0))]
         for j in range(1 + k % 3):
             kids.append(obj(f"Bag{j}", pos=(-0.45 + j * 0.45, 0.35, 0), rot=(0, 10 * j, 0), comps=[model("crate", size=0.4, color=col)]))
+        # The trailer and its bags move as one: merged into one mesh when the cart starts.
         write_template(f"LuggageCart{k}", obj(f"LuggageCart{k}", layer=ENV, comps=[
-            {"type": "TrignometricMovement", "movementMode": "Horizontal", "Frequency": [0.1, 0, 0], "Distance": [24, 0, 0]}], kids=kids))
+            {"type": "TrignometricMovement", "movementMode": "Horizontal", "Frequency": [0.1, 0, 0], "Distance": [24, 0, 0]},
+            {"type": "CombineChildren"}], kids=kids))
 
 def airport(name, row, seed, level_no):
     L = Level(name)
