@@ -22,16 +22,6 @@ namespace gr {
 
 namespace {
 
-// Whether the framebuffer the frame goes to has a depth buffer.
-bool targetHasDepth() {
-  GLint bound = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  GLint type = GL_NONE;
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-  return type != GL_NONE;
-}
-
 // A camera's viewport in whole pixels of the target.
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
@@ -90,7 +80,24 @@ struct Renderer::Impl {
   ShadowPass shadow;
   SceneTarget sceneTarget;
   unsigned copyVertexArray = 0;  // none of its own attributes: the copy's triangle is made in its shader
+  int depthAskedOf = -1;         // the framebuffer whose depth buffer the driver was asked about...
+  bool depthAnswer = true;       // ...and its answer (a window keeps hers for its whole life)
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
+
+  // Whether the framebuffer the frame goes to has a depth buffer; the driver is asked again only
+  // when another one is bound (getters are round trips in a browser).
+  bool targetHasDepth() {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    if (bound != depthAskedOf) {
+      GLint type = GL_NONE;
+      glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, bound == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+      depthAskedOf = bound;
+      depthAnswer = type != GL_NONE;
+    }
+    return depthAnswer;
+  }
 
   // The world's framebuffer onto the target (bound again afterwards), stretched over tw x th:
   // one textured triangle when the framebuffer is a texture (the software rasteriser draws it in
@@ -220,6 +227,7 @@ void Renderer::shutdown() {
   r.sceneTarget.destroy();
   if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
   r.copyVertexArray = 0;
+  r.depthAskedOf = -1;
   ctx.state.forgetBindings();
 }
 
@@ -338,7 +346,7 @@ void Renderer::render(const RenderList& list) {
     int sw = tw, sh = th;
     if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
       sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
-    const bool apart = list.antialias || sw != tw || sh != th || !targetHasDepth();
+    const bool apart = list.antialias || sw != tw || sh != th || !r.targetHasDepth();
     const bool own = apart && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
     const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;

@@ -1,7 +1,8 @@
 // Rendered strings kept as GL textures (the glyphs' coverage in one red channel each), so a HUD
-// whose texts do not change costs one quad per text and no font work. Strings are rendered white and tinted when
-// drawn, so a colour change or a fade reuses the same texture. Least recently used entries go
-// once the cache holds more than its budget, and any entry not drawn for kIdleFrames frames.
+// whose texts do not change costs one quad per text and no font work. Strings are rendered white
+// and tinted when drawn, so a colour change or a fade reuses the same texture. Least recently
+// used entries go once the cache holds more than its budget, and any entry not drawn for
+// kIdleFrames frames.
 // Needs a current GL context; internal to the renderer.
 #pragma once
 #include <cstdint>

@@ -14,13 +14,8 @@ void ModelRenderer::expand() {
   expanded_ = true;
   Scene* scene = gameObject()->scene();
   if (!scene) return;
-  std::string err;
-  Model model = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
-  if (model.empty()) {
-    Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
-    failed_ = true;
-    return;
-  }
+  Model model = buildModel();
+  if (model.empty()) return;
   std::map<std::string, Transform*> byName;
   for (const ModelPart& p : model.parts) {
     Transform* parent = &transform();
@@ -50,19 +45,29 @@ void ModelRenderer::expand() {
   if (drawAsOne) model_ = std::move(model);
 }
 
+Model ModelRenderer::buildModel() {
+  std::string err;
+  Model model = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
+  if (model.empty()) {
+    Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
+    failed_ = true;
+  }
+  return model;
+}
+
+bool ModelRenderer::partGone(const std::string& part) {
+  Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + part + "' is gone");
+  failed_ = true;
+  parts_.clear();
+  return false;
+}
+
 // The part objects by name, each under its parent part (a copy of the object has them too, but
 // not this component's pointers).
 bool ModelRenderer::resolveParts() {
   if (failed_) return false;
-  if (model_.empty()) {
-    std::string err;
-    model_ = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
-    if (model_.empty()) {
-      Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
-      failed_ = true;
-      return false;
-    }
-  }
+  if (model_.empty()) model_ = buildModel();
+  if (model_.empty()) return false;
   parts_.clear();
   std::map<std::string, Transform*> byName;
   for (const ModelPart& p : model_.parts) {
@@ -70,12 +75,7 @@ bool ModelRenderer::resolveParts() {
     Transform* found = nullptr;
     for (Transform* c : parent->children())
       if (c->gameObject()->name == p.name) found = c;
-    if (!found) {
-      Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + p.name + "' is gone");
-      failed_ = true;
-      parts_.clear();
-      return false;
-    }
+    if (!found) return partGone(p.name);
     byName[p.name] = found;
     parts_.emplace_back(found->gameObject());
   }
@@ -107,9 +107,7 @@ const MeshData* ModelRenderer::mergedMesh(uint64_t& version) {
   for (size_t i = 0; i < parts_.size(); ++i) {
     GameObject* part = parts_[i].get();
     if (!part) {
-      Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + model_.parts[i].name + "' is gone");
-      failed_ = true;
-      parts_.clear();
+      partGone(model_.parts[i].name);
       return nullptr;
     }
     const Mat4 m = placeInModel(part->transform(), transform());

@@ -48,6 +48,8 @@ class ModelRenderer : public Component {
   size_t partCount() const { return model_.parts.size(); }
 
  private:
+  Model buildModel();  // empty, with an error line, when the kind or its parameters are wrong
+  bool partGone(const std::string& part);  // says so, and draws nothing from then on
   bool resolveParts();
 
   bool expanded_ = false;

@@ -8,11 +8,12 @@
 namespace gr {
 
 void NarrowLayout::Awake() {
-  if (auto* r = gameObject()->GetComponent<RectTransform>()) wide_ = r->anchoredPosition;
+  rect_ = gameObject()->GetComponent<RectTransform>();
+  if (RectTransform* r = rect_.get()) wide_ = r->anchoredPosition;
 }
 
 void NarrowLayout::apply() {
-  auto* r = gameObject()->GetComponent<RectTransform>();
+  RectTransform* r = rect_.get();
   Canvas* canvas = r ? r->canvas() : nullptr;
   if (!canvas) return;
   r->anchoredPosition = canvas->rect().width < maxWidth ? anchoredPosition : wide_;

@@ -7,8 +7,11 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace gr {
+
+class RectTransform;
 
 class NarrowLayout : public Component {
  public:
@@ -23,6 +26,7 @@ class NarrowLayout : public Component {
 
  private:
   Vec2 wide_{0, 0};
+  Ref<RectTransform> rect_;  // found at Awake, not every frame
 };
 
 }  // namespace gr

@@ -107,11 +107,17 @@ bool PngStream::row(const uint8_t* pixels) {
                                  static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(nlen & 0xff),
                                  static_cast<uint8_t>(nlen >> 8), 0});
   buffer_.insert(buffer_.end(), pixels, pixels + n);
-  // Adler-32 of the stored bytes (the filter byte adds 0 to the first sum).
+  // Adler-32 of the stored bytes (the filter byte adds 0 to the first sum). The sums are folded
+  // every 5552 bytes, the most that cannot overflow 32 bits between folds.
   adlerB_ = (adlerB_ + adlerA_) % 65521;
-  for (size_t i = 0; i < n; ++i) {
-    adlerA_ = (adlerA_ + pixels[i]) % 65521;
-    adlerB_ = (adlerB_ + adlerA_) % 65521;
+  for (size_t i = 0; i < n;) {
+    const size_t end = std::min(n, i + 5552);
+    for (; i < end; ++i) {
+      adlerA_ += pixels[i];
+      adlerB_ += adlerA_;
+    }
+    adlerA_ %= 65521;
+    adlerB_ %= 65521;
   }
   if (last) put32(buffer_, (adlerB_ << 16) | adlerA_);
   return chunk("IDAT", buffer_.data(), buffer_.size());
