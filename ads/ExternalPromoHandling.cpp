@@ -1,6 +1,8 @@
 #include "ads/ExternalPromoHandling.h"
 
 #include "ads/ReadXML.h"
+#include "core/AceEvents.h"
+#include "core/AceHelper.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -75,7 +77,7 @@ void ExternalPromoHandling::OnClickComplete(const std::string& click) {
     gr::Log::info("Offer");
   } else if (click == "RateUs") {
     gr::Log::info("Rate Us");
-    gr::Platform::OpenURL(storePage());
+    AceHelper::openLink(storePage());
     gr::PlayerPrefs::SetInt(PrefKeys::RateDone, 1);
     setActive(RateUsPopUp, "RateUsPopUp", false);
     if (ReadXML::rateme_id == "0") gr::PlayerPrefs::SetInt(PrefKeys::PurchaseStatus(1), 1);  // rating unlocks gun 1
@@ -99,15 +101,20 @@ void ExternalPromoHandling::OnClickComplete(const std::string& click) {
   } else if (click == "RewardWatch") {
     gr::Log::info("RewardWatch>>>>");
     setActive(RewardPopUp, "RewardPopUp", false);
+    // The gift is a rewarded video: it pays FreeCoinAmount once it has been watched to its end.
+    giftAsked_ = true;
+    if (AceEvents::showVideo.hasSubscribers()) AceEvents::showVideo.raise(static_cast<gr::Object*>(this));
   } else if (click == "RewardClose") {
     setActive(RewardPopUp, "RewardPopUp", false);
   } else if (click == "moregames") {
-    gr::Platform::OpenURL(gr::Settings::get("DeveloperPageUrl"));
+    AceHelper::openLink(gr::Settings::get("DeveloperPageUrl"));
   } else if (click == "CrossPromo") {
-    gr::Platform::OpenURL(ReadXML::crossPromoLink);
+    AceHelper::openLink(ReadXML::crossPromoLink);
   } else if (click == "downloadOtherGame") {
     // Paid once per save, and only for a link that really opened: the flag is the gate.
-    const bool opened = gr::Platform::OpenURL(ReadXML::downloadNow_gotolink);
+    // Before the feed has come the square says "NEW GAMES SOON" and has no link: the notice says
+    // that nothing opened.
+    const bool opened = AceHelper::openLink(ReadXML::downloadNow_gotolink);
     if (opened && gr::PlayerPrefs::GetInt(PrefKeys::otherGameLinkHit, 0) != 1) {
       TotalCurrency::addToStoredBalance(kDownloadReward);
       if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
@@ -120,6 +127,14 @@ void ExternalPromoHandling::OnClickComplete(const std::string& click) {
     }
   }
   // "Close" and every other name: nothing.
+}
+
+void ExternalPromoHandling::rewardedVideoWatched() {
+  giftAsked_ = false;
+  if (TotalCurrency* wallet = TotalCurrency::Static.get())
+    wallet->AddCurrency(FreeCoinAmount);
+  else
+    TotalCurrency::addToStoredBalance(FreeCoinAmount);
 }
 
 void ExternalPromoHandling::hideLinkCopied() {
@@ -140,5 +155,6 @@ GR_REGISTER(ExternalPromoHandling, [](gr::TypeBuilder<ExternalPromoHandling>& t)
   t.field("rateme_text", &ExternalPromoHandling::rateme_text);
   t.field("LinkCopiedNote", &ExternalPromoHandling::LinkCopiedNote);
   t.field("IsCompletedView", &ExternalPromoHandling::IsCompletedView);
+  t.field("FreeCoinAmount", &ExternalPromoHandling::FreeCoinAmount);
   t.method("hideLinkCopied", &ExternalPromoHandling::hideLinkCopied);
 })

@@ -11,8 +11,9 @@
 //   "ShareFB"            log "ShareFB"; the store link to the clipboard with a short "Link
 //                        copied" note; "ShareDone" := 1; hide the share popup
 //   "CloseShare"         log "Share close"
-//   "BTN_FreeCoins"      show the free-coins popup; "RewardWatch" (log "RewardWatch>>>>") and
-//                        "RewardClose" hide it
+//   "BTN_FreeCoins"      show the free-coins popup; "RewardClose" hides it
+//   "RewardWatch"        log "RewardWatch>>>>"; hide the popup and ask for a rewarded video, which
+//                        pays FreeCoinAmount once it was watched to its end (nothing if closed early)
 //   "moregames"          the studio's developer page
 //   "CrossPromo"         the feed's cross-promotion link
 //   "downloadOtherGame"  the feed's download-now link; the first time it opens, 10000 coins
@@ -20,10 +21,11 @@
 //   "rateUsPopUp"        the main menu's request: show the rate popup while "RateDone" is not 1
 //   "Close"              nothing
 // Links open through the safe URL opener only, so a feed link that is not http, https or the
-// store's is refused with a log line.
+// store's is refused with a log line; a link that did not open tells the player so.
 #pragma once
 #include <string>
 
+#include "ads/RewardedVideoRequester.h"
 #include "core/Ace.h"
 #include "engine/StaticResets.h"
 #include "engine/Math.h"
@@ -33,7 +35,7 @@ class Image;
 class Text;
 }  // namespace gr
 
-class ExternalPromoHandling : public Ace {
+class ExternalPromoHandling : public Ace, public RewardedVideoRequester {
  public:
   static inline ExternalPromoHandling* instance = nullptr;
   static inline bool isGameComplete = false;
@@ -63,6 +65,7 @@ class ExternalPromoHandling : public Ace {
   gr::Ref<gr::Text> rateme_text;
   gr::Ref<gr::GameObject> LinkCopiedNote;  // shown for a moment after "ShareFB"
   bool IsCompletedView = false;
+  int32_t FreeCoinAmount = 5000;  // the gift's coins, as the free-coins panel pays
 
   void Awake() override;
   void Start() override;
@@ -73,7 +76,12 @@ class ExternalPromoHandling : public Ace {
   virtual void OnClickComplete(const std::string& click);
   void hideLinkCopied();
 
+  // The gift's video: offered from "RewardWatch" on while the menu is up.
+  std::string rewardedVideoOffer() const override { return giftAsked_ && isActiveAndEnabled() ? "gift" : ""; }
+  void rewardedVideoWatched() override;
+
  private:
+  bool giftAsked_ = false;
   gr::Routine startRoutine();
   void setActive(const gr::Ref<gr::GameObject>& object, const char* field, bool active);
   void showRateText();

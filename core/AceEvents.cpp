@@ -5,7 +5,7 @@ std::vector<gr::Event*> AceEvents::all() {
           &OnBackButtonPress, &OnPlayerRespawn, &OnSwipeRight, &OnSwipeLeft,  &OnSwipeUp,      &OnSwipeDown,
           &AddScore,      &AddCoins,     &playSound,           &MuteSound,     &PlaySingleShotSound,
           &PlayLoopSound, &StopLoopSound, &OpenReview,         &OpenMoreGames, &StartADs,       &showAdd,
-          &showVideo,     &CheckIfVideoAvailable, &silentScoreSubmit, &displayLeaderBoard};
+          &showVideo,     &CheckIfVideoAvailable, &silentScoreSubmit, &displayLeaderBoard, &ShowNotice};
 }
 
 void AceEvents::resetForTests() {

@@ -37,6 +37,8 @@ class AceEvents {
   static inline bool isVideoAvailableToShow = false;
   static inline gr::Event silentScoreSubmit;
   static inline gr::Event displayLeaderBoard;
+  // A short line for the player: why a tap did nothing (sender: the text). NoticeBoard shows it.
+  static inline gr::Event ShowNotice;
 
   // Every event, for tests that check nothing is left subscribed.
   static std::vector<gr::Event*> all();

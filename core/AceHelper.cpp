@@ -3,7 +3,21 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/AceEvents.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/scene/Physics.h"
+
+void AceHelper::notice(const std::string& text) {
+  gr::Log::info("Notice: " + text);
+  if (AceEvents::ShowNotice.hasSubscribers()) AceEvents::ShowNotice.raise(text);
+}
+
+bool AceHelper::openLink(const std::string& url) {
+  if (gr::Platform::OpenURL(url)) return true;
+  notice(kLinkFailedNotice);
+  return false;
+}
 
 gr::Routine AceHelper::waitThenCallback(float time, std::function<void()> callback) {
   co_await gr::WaitForSeconds(time);

@@ -28,6 +28,13 @@ class AceHelper {
   static std::string GetOneFromArray(const std::vector<std::string>& textures);
   static gr::GameObject* GetOneFromList(const std::vector<gr::GameObject*>& array);
 
+  // Tells the player why a tap did nothing: raises ShowNotice with `text` (a NoticeBoard shows it).
+  static void notice(const std::string& text);
+  // Opens a link outside the game; when it could not be opened (no browser, a refused link) the
+  // player reads "Couldn't open the browser". True when it opened.
+  static bool openLink(const std::string& url);
+  static constexpr const char* kLinkFailedNotice = "Couldn't open the browser";
+
   template <class T>
   static const T& pickNotLast(const std::vector<T>& a);
 };

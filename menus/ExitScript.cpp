@@ -2,10 +2,21 @@
 
 #include "core/AceEvents.h"
 #include "engine/Platform.h"
+#include "menus/Menus.h"
 
 void ExitScript::OnEnable() {
   Ace::OnEnable();
-  if (gr::GameObject* coins = TotalCoin.get()) coins->SetActive(false);
+  showCoins();
+}
+
+// The prompt stays active once opened (it slides in and out), so the counter follows the menu
+// state: hidden exactly while the prompt is the screen on show.
+void ExitScript::Update() { showCoins(); }
+
+void ExitScript::showCoins() {
+  gr::GameObject* coins = TotalCoin.get();
+  const bool show = Menus::currentMenu != MenuStates::Exit;
+  if (coins && coins->activeSelf() != show) coins->SetActive(show);
 }
 
 void ExitScript::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {

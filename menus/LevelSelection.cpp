@@ -27,18 +27,15 @@ void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
     Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", "ControllerSelection");
     Menus::raiseGroup("LevelSelection");
     PlayerPrefs::SetString(PrefKeys::LevelToload, name);
-    // The back action leaves this state alone; the panel's own back button is handled here.
+    // The control-mode panel is on screen now; its back (the back key, "ControlSelectionBack")
+    // returns to this list.
     Menus::currentMenu = MenuStates::ControllerSelection;
+    Menus::previousMenu = MenuStates::LevelSelection;
   } else if (name == "LPrevious" || name == "LevelType" || name == "LNext") {
     if (AceEvents::AceTweenCall.hasSubscribers()) AceEvents::AceTweenCall.raise("texttween");
-    ++LevelIndex;
+    // "LPrevious" turns one page back, wrapping from the first page to the last.
+    LevelIndex += name == "LPrevious" ? -1 : 1;
     updateInfo();
-  } else if (name == "ControlSelectionBack" && Menus::currentMenu == MenuStates::ControllerSelection) {
-    // The back buttons' handler has already seen this press (it comes first in the scene) and
-    // did nothing in this state: back to the level list.
-    Menus::raiseGroup("ControllerSelection");
-    Menus::raiseGroup("LevelSelection");
-    Menus::currentMenu = MenuStates::LevelSelection;
   }
 }
 

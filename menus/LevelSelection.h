@@ -1,8 +1,8 @@
 // The level selection: one page of level buttons per place (Forest, Street, Airport), flipped
-// forward with wrap-around by "LPrevious", "LevelType" and "LNext" (all three go forward: from the
-// last page the next is the first). A level button is named after its scene ("ForestLevel3");
-// pressing a playable one stores the level under "LevelToload" and opens the control-mode panel,
-// which leads on to loading, and whose back button ("ControlSelectionBack") returns here.
+// with wrap-around: "LNext" and "LevelType" turn one page forward, "LPrevious" one page back.
+// A level button is named after its scene ("ForestLevel3"); pressing a playable one stores the
+// level under "LevelToload" and opens the control-mode panel, which leads on to loading, and
+// whose back (the back key, "ControlSelectionBack") returns here.
 #pragma once
 #include <string>
 #include <vector>

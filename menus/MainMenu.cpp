@@ -22,6 +22,9 @@ bool openPanel(const Ref<GameObject>& panel, const char* field, const char* grou
 
 void MainMenu::Awake() {
   instance = this;
+  // The menu scene opens on the main menu (a finished level's next step opens the guns from
+  // there): the back action starts from the screen on show, not from the one before the level.
+  Menus::currentMenu = Menus::previousMenu = MenuStates::mainMenu;
   // A level left from its pause panel must not leave the menu frozen.
   Time::timeScale = 1;
   AdService& ads = AdService::get();
@@ -74,6 +77,8 @@ void MainMenu::OnButtonClick(const Variant& sender, const EventArgs*) {
     return;
   }
 }
+
+void MainMenu::openExitPrompt() { OnButtonClick(Variant("Exit"), nullptr); }
 
 void MainMenu::playGunSelection() {
   ExternalPromoHandling* promo = ExternalPromoHandling::instance;

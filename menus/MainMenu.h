@@ -26,5 +26,7 @@ class MainMenu : public Ace {
   void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
 
   void playGunSelection();
+  // The exit prompt, as "Exit" opens it; the back key on the bare main menu asks so too.
+  void openExitPrompt();
   void ShowBanner();
 };

@@ -6,7 +6,9 @@
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
 #include "engine/Input.h"
+#include "menus/MainMenu.h"
 #include "menus/Menus.h"
+#include "menus/videoUnlockLevel.h"
 
 using namespace gr;
 
@@ -47,9 +49,15 @@ void MenuBackButton::OnButtonClick(const Variant& sender, const EventArgs*) {
 void MenuBackButton::onBackButtonPress(const Variant&, const EventArgs*) { goBack(); }
 
 void MenuBackButton::goBack() {
+  // Each row undoes the step that showed the current screen and names the screen now shown.
+  auto now = [](MenuStates current, MenuStates previous = MenuStates::mainMenu) {
+    Menus::currentMenu = current;
+    Menus::previousMenu = previous;
+  };
   switch (Menus::currentMenu) {
     case MenuStates::mainMenu:
-      raise("MainMenu");
+      // The bare main menu has nothing to undo: back asks whether to leave.
+      if (MainMenu* menu = MainMenu::instance) menu->openExitPrompt();
       break;
     case MenuStates::PlaySelections: {
       setActive(Camera2d, false);
@@ -57,37 +65,53 @@ void MenuBackButton::goBack() {
       if (!ExternalPromoHandling::isGameComplete) raise("MainMenu");
       raise("PlayerSelection");
       ExternalPromoHandling::isGameComplete = false;
+      now(MenuStates::mainMenu);
       break;
     }
-    case MenuStates::Exit:
+    case MenuStates::Exit:  // the prompt's "No"
       raise("MainMenu");
       raise("ExitMenu");
+      now(MenuStates::mainMenu);
       break;
     case MenuStates::LevelSelection:
+      if (StarLevels && StarLevels->isActiveAndEnabled()) {
+        StarLevels->close();  // the star levels lie over the levels: they go first
+        break;
+      }
       setActive(Camera2d, true);
       raise("TotalCurrency");
       raise("PlayerSelection");
       raise("LevelSelection");
-      Menus::currentMenu = MenuStates::PlaySelections;
+      now(MenuStates::PlaySelections);
+      break;
+    case MenuStates::ControllerSelection:  // "HOW DO YOU AIM?": back to the level list
+      raise("ControllerSelection");
+      raise("LevelSelection");
+      now(MenuStates::LevelSelection, MenuStates::PlaySelections);
       break;
     case MenuStates::StoreSelection:
       raise("MainMenu");
       raise("Store");
+      now(MenuStates::mainMenu);
       break;
     case MenuStates::CreditMenu:
       raise("MainMenu");
       raise("CreditMenu");
+      now(MenuStates::mainMenu);
       break;
     case MenuStates::FreeCoinsScene:
       if (Menus::previousMenu == MenuStates::PlaySelections) {
+        setActive(Camera2d, true);  // the gun stage comes back with the same gun
         raise("PlayerSelection");
         raise("FreeCurrency");
+        now(MenuStates::PlaySelections);
       } else if (Menus::previousMenu == MenuStates::mainMenu) {
         raise("MainMenu");
         raise("FreeCurrency");
+        now(MenuStates::mainMenu);
       }
       break;
-    default:  // loading, ControllerSelection and the rest: nothing to undo
+    default:  // loading and the rest: nothing to undo
       break;
   }
 }
@@ -95,5 +119,6 @@ void MenuBackButton::goBack() {
 GR_REGISTER(MenuBackButton, [](TypeBuilder<MenuBackButton>& t) {
   t.base<Ace>();
   t.field("Camera2d", &MenuBackButton::Camera2d);
+  t.field("StarLevels", &MenuBackButton::StarLevels);
   t.method("goBack", &MenuBackButton::goBack);
 })

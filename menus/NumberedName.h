@@ -22,3 +22,17 @@ struct NumberedName {
     return out;
   }
 };
+
+// A level as the player reads it: "ForestLevel2" is "Forest 2", "AirportLevel12" "Airport 12",
+// the star level "Level_2" "Challenge 2"; any other name stands as it is.
+inline std::string levelTitle(const std::string& key) {
+  if (const std::optional<NumberedName> n = NumberedName::parse(key); n && n->prefix == "Level")
+    return "Challenge " + std::to_string(n->number);
+  for (const char* place : {"Forest", "Street", "Airport"}) {
+    const std::string head = std::string(place) + "Level";
+    if (key.size() > head.size() && key.compare(0, head.size(), head) == 0 &&
+        key.find_first_not_of("0123456789", head.size()) == std::string::npos)
+      return std::string(place) + " " + key.substr(head.size());
+  }
+  return key;
+}

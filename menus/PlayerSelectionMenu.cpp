@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ExternalPromoHandling.h"
+#include "core/AceHelper.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -89,16 +90,23 @@ void PlayerSelectionMenu::OnButtonClick(const Variant& sender, const EventArgs*)
     raise("PlayerSelectBuy");
     raise("PlayerSelection");
   } else if (name == "FreeCoin") {
-    Menus::currentMenu = MenuStates::FreeCoinsScene;
-    Menus::previousMenu = MenuStates::PlaySelections;
     raise("PlayerSelection");
-    if (WatchVideoObj && !WatchVideoObj->activeSelf())
-      WatchVideoObj->SetActive(true);
-    else
-      raise("FreeCurrency");
+    openFreeCoins();
+  } else if (name == "GetCoins") {  // the not-enough-coins popup's way to the free coins
+    raise("PlayerSelectInfficient");
+    openFreeCoins();
   } else if (name == "WatchGunVideo") {
     if (!rewardedVideoOffer().empty()) ShowVideoReWard();
   }
+}
+
+// The free-coins panel over the gun selection (which has slid away); its back returns here with
+// the same gun on display. The gun stage hides meanwhile, as it does for the level selection.
+void PlayerSelectionMenu::openFreeCoins() {
+  Menus::currentMenu = MenuStates::FreeCoinsScene;
+  Menus::previousMenu = MenuStates::PlaySelections;
+  if (ExternalPromoHandling* promo = ExternalPromoHandling::instance) setActive(promo->Camera2d, false);
+  Menus::openOrToggle(FreeCoinObj, "PlayerSelectionMenu: FreeCoinObj", "FreeCurrency");
 }
 
 void PlayerSelectionMenu::limitBoundsForIndex() {
@@ -233,13 +241,15 @@ void PlayerSelectionMenu::GetRewardAd() {
 
 void PlayerSelectionMenu::goToYouTubeChannel() {
   if (PlayerPrefs::GetInt(PrefKeys::isYoutubeChannelSubscribed, 0) != 0) return setActive(youTubeBtn, false);
+  // Paid only for a channel page that really opened; otherwise the player reads why and the
+  // link stays for another try.
+  if (!AceHelper::openLink(Settings::get("VideoChannelUrl"))) return;
   // The flag and the coins are saved together, so the grant is paid once.
   PlayerPrefs::UpdateIntWith(
       PrefKeys::TotalCurrency, 0,
       [](int coins) -> std::optional<int> { return static_cast<int>(std::min<int64_t>(int64_t{coins} + 100000, INT32_MAX)); },
       {{PrefKeys::isYoutubeChannelSubscribed, 1}});
   if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
-  Platform::OpenURL(Settings::get("VideoChannelUrl"));
   setActive(youTubeBtn, false);
 }
 
@@ -261,6 +271,7 @@ GR_REGISTER(PlayerSelectionMenu, [](TypeBuilder<PlayerSelectionMenu>& t) {
   t.field("gunSelectionRing", &M::gunSelectionRing);
   t.field("videoad_count_text", &M::videoad_count_text);
   t.field("youTubeBtn", &M::youTubeBtn);
+  t.field("FreeCoinObj", &M::FreeCoinObj);
   t.method("updateInfo", &M::updateInfo);
   t.method("goToYouTubeChannel", &M::goToYouTubeChannel);
   t.method("previousGun", &M::previousGun);

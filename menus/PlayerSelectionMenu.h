@@ -3,9 +3,11 @@
 // rewarded videos (a count per gun, seeded once per installation). The gun on display is stored
 // under "PlayerIndex", which the level reads to create the player's gun.
 //
-// Commands (button names): "Select", "backToplayerMenu", "PYes", "PNo", "FreeCoin" and
-// "WatchGunVideo", which asks the ad bridge for a video for the gun on display ("RewardWatch"
-// belongs to the gift popup and does nothing here).
+// Commands (button names): "Select", "backToplayerMenu", "PYes", "PNo", "FreeCoin" (the
+// free-coins panel, whose back returns here), "GetCoins" (the same from the not-enough-coins
+// popup) and "WatchGunVideo", which asks the ad bridge for a video for the gun on display
+// ("RewardWatch" belongs to the gift popup and does nothing here). The channel link pays its
+// coins only when the channel page opened.
 #pragma once
 #include <string>
 #include <vector>
@@ -64,6 +66,7 @@ class PlayerSelectionMenu : public Ace, public RewardedVideoRequester {
   GR_STATIC_RESET([] { instance.reset(); });
   gr::Ref<gr::Text> videoad_count_text;
   gr::Ref<gr::GameObject> youTubeBtn;
+  gr::Ref<gr::GameObject> FreeCoinObj;  // the free-coins panel ("FreeCurrency")
 
   void Awake() override;
   void OnEnable() override;
@@ -77,6 +80,7 @@ class PlayerSelectionMenu : public Ace, public RewardedVideoRequester {
   void OnPlayerConfirmation();
   void GetRewardAd();
   void goToYouTubeChannel();
+  void openFreeCoins();
 
   // The thumbnails' calls, one per gun (buttons call methods without arguments).
   void OnNext0() { OnNext(0); }

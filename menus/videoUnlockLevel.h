@@ -29,9 +29,10 @@ class videoUnlockLevel : public Ace, public RewardedVideoRequester {
   // The offer is the level on show; a video pays only while the panel still shows it.
   std::string rewardedVideoOffer() const override;
   void rewardedVideoWatched() override { OnVideoWatched(); }
+  // Back to the level selection (the panel's BACK, and the back key while it is open).
+  void close();
 
  private:
-  void close();
   // The number of the level offered, when "nextLevel" is a numbered level's key.
   std::optional<int> offeredLevel() const;
   std::string template_, shown_;  // the message before and after the level went in

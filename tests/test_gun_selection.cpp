@@ -14,6 +14,7 @@
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Settings.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -154,6 +155,20 @@ TEST_F(GunSelection, OpeningShowsTheFirstGunOwnedEvenAfterTheSaveWasCleared) {
   EXPECT_FALSE(active("GunStage/Turntable/Gun4"));
 }
 
+// Without a browser to open the channel page there is nothing to pay for: the player reads why
+// and the link stays for another try.
+TEST_F(GunSelection, TheChannelLinkPaysNothingWhenThePageCouldNotOpen) {
+  Settings::set("VideoChannelUrl", "");  // refused by the link opener, as a missing browser fails
+  openGuns(50);
+  tap(kPanel + "/ChannelLink");
+  EXPECT_EQ(coins(), 50);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::isYoutubeChannelSubscribed, 0), 0);
+  EXPECT_TRUE(active(kPanel + "/ChannelLink"));
+  EXPECT_TRUE(active("Canvas/Notice/Plate"));
+  EXPECT_EQ(textOf("Canvas/Notice/Plate/Label"), "Couldn't open the browser");
+  Settings::reload();
+}
+
 TEST_F(GunSelection, TheChannelLinkPaysOnceAndStaysHiddenOnLaterRuns) {
   openGuns(50);
   tap(kPanel + "/ChannelLink");
@@ -202,21 +217,30 @@ TEST_F(GunSelection, AnUpgradeRisesALevelForItsCostUntilItIsComplete) {
   EXPECT_EQ(PlayerPrefs::GetInt("TimeUpgrade"), 0) << "each upgrade keeps its own level";
 }
 
-// Free coins: each video watched to its end pays 5000 once; one closed early pays nothing.
-TEST_F(GunSelection, AWatchedVideoOnTheFreeCoinsPanelPaysFiveThousandOnce) {
-  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 10);
-  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
-  seconds(1);
-  tap("Canvas/MainMenuPanel/FreeCoins");
-  EXPECT_TRUE(active("Canvas/FreeCoinsPanel/Box/Video"));
-  EXPECT_FALSE(active("Canvas/FreeCoinsPanel/Box/NoVideo"));
-  HouseAds::script({"ready", "watched"});
-  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
-  EXPECT_EQ(coins(), 5010);
-  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "5010");
-  HouseAds::script({"ready", "closed early"});
-  tap("Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo");
-  EXPECT_EQ(coins(), 5010);
+// Free coins, from the free-coins panel and from the gift popup (GIFT, then WATCH): each video
+// watched to its end pays 5000 once; one closed early pays nothing.
+TEST_F(GunSelection, AWatchedVideoForFreeCoinsOrTheGiftPaysFiveThousandOnce) {
+  struct Source {
+    const char* what;
+    std::vector<std::string> open;
+    std::string watch;
+  } sources[] = {{"the free-coins panel", {"Canvas/MainMenuPanel/FreeCoins"}, "Canvas/FreeCoinsPanel/Box/Video/WatchCoinsVideo"},
+                 {"the gift", {}, "Canvas/RewardPopUp/RewardPopUpPanel/RewardWatch"}};
+  for (const Source& src : sources) {
+    SCOPED_TRACE(src.what);
+    PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 10);
+    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+    seconds(1);
+    for (const std::string& o : src.open) tap(o);
+    for (const char* result : {"watched", "closed early", "watched"}) {
+      if (src.open.empty()) tap("Canvas/MainMenuPanel/BTN_FreeCoins");
+      HouseAds::script({"ready", result});
+      tap(src.watch);
+    }
+    EXPECT_EQ(coins(), 10010) << "two watched, one closed early";
+    EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "10010");
+    EXPECT_FALSE(active("Canvas/RewardPopUp"));
+  }
 }
 
 // The player buys, and the program dies before the next frame (a crash, the phone killing the

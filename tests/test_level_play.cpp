@@ -363,7 +363,7 @@ TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   EXPECT_EQ(first.state["prefs"]["PrivacyPolicy"], 1);
   EXPECT_EQ(first.state["prefs"]["LevelToload"], "ForestLevel1");
   EXPECT_EQ(first.state["prefs"]["AlreadyShownCount"], 1) << "the level was started";
-  EXPECT_EQ(first.state["Menus"]["currentMenu"], "CreditMenu");
+  EXPECT_EQ(first.state["Menus"]["currentMenu"], "mainMenu") << "back from the credits";
   EXPECT_EQ(first.state["Menus"]["clickIndex"], 1);
   EXPECT_EQ(first.state["Menus"]["isGameComplete"], false);
   EXPECT_EQ(first.log.find("[error]"), std::string::npos) << first.log;

@@ -1,13 +1,15 @@
-// The level selection on the game's own main menu: the pages flip forward with wrap-around, a
+// The level selection on the game's own main menu: the pages turn both ways with wrap-around, a
 // level opens once the one before it was won and shows its best score once won itself, a locked
-// or not-yet-built level cannot be started.
+// or not-yet-built level cannot be started, and a tap on a locked one says which level to win.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "GameTest.h"
 #include "core/PrefKeys.h"
+#include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "menus/LevelSelection.h"
 #include "menus/UnlockLevel.h"
@@ -39,12 +41,12 @@ class LevelChoice : public grtest::GameTest {
 };
 }  // namespace
 
-TEST_F(LevelChoice, ThePagesFlipForwardAndTheLastLeadsToTheFirst) {
+TEST_F(LevelChoice, ThePagesTurnBothWaysAndWrapAtEitherEnd) {
   openLevels();
-  const char* titles[] = {"STREET", "AIRPORT", "FOREST", "STREET"};
-  const char* pages[] = {"Street", "Airport", "Forest", "Street"};
-  const char* commands[] = {"LNext", "LPrevious", "LevelType", "LNext"};
-  for (int i = 0; i < 4; ++i) {
+  const char* titles[] = {"STREET", "FOREST", "AIRPORT", "FOREST", "STREET", "AIRPORT", "FOREST"};
+  const char* pages[] = {"Street", "Forest", "Airport", "Forest", "Street", "Airport", "Forest"};
+  const char* commands[] = {"LNext", "LPrevious", "LPrevious", "LevelType", "LNext", "LNext", "LNext"};
+  for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(commands[i]);
     levels->OnButtonClick(Variant(std::string(commands[i])), nullptr);
     EXPECT_EQ(get<Text>("Canvas/LevelSelectionPanel/Box/PageName")->text, titles[i]);
@@ -103,6 +105,30 @@ TEST_F(LevelChoice, ALockedLevelCannotBeStartedFromTheMenu) {
   seconds(0.6);
   EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "");
   EXPECT_FALSE(find("Canvas/ControllerSelectionPanel")->activeSelf());
+}
+
+// A tap on a locked tile starts nothing, but says why: the tile shakes (and comes back to its
+// place) and the notice names the level to win, as the player reads it, for two seconds.
+TEST_F(LevelChoice, ATapOnALockedLevelShakesItAndSaysWhichLevelToWin) {
+  openLevels();
+  const std::string tile = button("ForestLevel3");
+  RectTransform* r = get<RectTransform>(tile);
+  const Vec2 home = r->anchoredPosition;
+  const Rect at = r->screenRect();
+  const Vec2 centre(at.x + at.width / 2, at.y + at.height / 2);
+  Input::pointerDown(centre, 1);
+  frames(1);
+  Input::pointerUp(centre, 1);
+  frames(3);
+  EXPECT_NE(r->anchoredPosition, home) << "the tile shakes";
+  EXPECT_TRUE(active("Canvas/Notice/Plate"));
+  EXPECT_EQ(get<Text>("Canvas/Notice/Plate/Label")->text, "Win Forest 2 to unlock");
+  seconds(0.5);
+  EXPECT_EQ(r->anchoredPosition, home) << "and rests where it was";
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, ""), "") << "nothing was chosen";
+  EXPECT_FALSE(find("Canvas/ControllerSelectionPanel")->activeSelf());
+  seconds(2);
+  EXPECT_FALSE(active("Canvas/Notice/Plate")) << "the notice goes after two seconds";
 }
 
 // The panel shows its first page again whenever it is enabled, without hiding the page it was

@@ -9,6 +9,7 @@
 
 #include "engine/StaticResets.h"
 #include "GameTest.h"
+#include "UiLayoutChecks.h"
 #include "core/DevKeys.h"
 #include "core/PrefKeys.h"
 #include "engine/Input.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/Loading.h"
 #include "menus/MainMenu.h"
+#include "menus/PlayerSelectionMenu.h"
 #include "menus/SplashScreen.h"
 #include "ui/AceTweener.h"
 
@@ -77,27 +79,29 @@ struct BackCase {
 
 TEST_F(MenuFlow, TheBackActionUndoesEachPanelByTheMenuState) {
   const std::vector<BackCase> cases = {
-      {"back on the bare menu toggles it, a second back restores it", {"escape", "escape"}, MenuStates::mainMenu,
-       {"MainMenu", "MainMenu"}, true},
-      {"the first Credit activates the panel; back closes it", {"Credit", "escape"}, MenuStates::CreditMenu,
+      {"back on the bare menu opens the exit prompt, a second back closes it", {"escape", "escape"}, MenuStates::mainMenu,
+       {"MainMenu", "MainMenu", "ExitMenu"}, true},
+      {"the first Credit activates the panel; back closes it", {"Credit", "escape"}, MenuStates::mainMenu,
        {"MainMenu", "MainMenu", "CreditMenu"}, true},
       {"the second Credit raises the group", {"Credit", "CreditsBack", "Credit"}, MenuStates::CreditMenu,
        {"MainMenu", "MainMenu", "CreditMenu", "MainMenu", "CreditMenu"}, false},
       {"No closes the exit prompt, a further back brings it back", {"Exit", "No", "escape"}, MenuStates::Exit,
        {"MainMenu", "MainMenu", "ExitMenu", "MainMenu", "ExitMenu"}, false},
-      {"free coins from the menu go back to the menu", {"FreeCoins", "WatchVideoBack"}, MenuStates::FreeCoinsScene,
+      {"free coins from the menu go back to the menu", {"FreeCoins", "WatchVideoBack"}, MenuStates::mainMenu,
        {"MainMenu", "MainMenu", "FreeCurrency"}, true},
-      {"the store goes back to the menu", {"Store", "StoreBack"}, MenuStates::StoreSelection,
+      {"the store goes back to the menu", {"Store", "StoreBack"}, MenuStates::mainMenu,
        {"MainMenu", "MainMenu", "Store"}, true},
-      {"the gun selection goes back to the menu", {"Play", "PlayerSelectionBack"}, MenuStates::PlaySelections,
+      {"the gun selection goes back to the menu", {"Play", "PlayerSelectionBack"}, MenuStates::mainMenu,
        {"MainMenu", "MainMenu", "PlayerSelection"}, true},
       {"the level selection goes back to the guns, then to the menu", {"Play", "Select", "LevelSelectionBack", "escape"},
-       MenuStates::PlaySelections,
+       MenuStates::mainMenu,
        {"MainMenu", "PlayerSelection", "TotalCurrency", "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection"},
        true},
-      {"the control panel's back button returns to the levels; the back key does nothing there",
-       {"Play", "Select", "ForestLevel1", "escape", "ControlSelectionBack"}, MenuStates::LevelSelection,
-       {"MainMenu", "PlayerSelection", "LevelSelection", "ControllerSelection", "LevelSelection"}, false},
+      {"the control panel goes back to the levels by the back key and by its own button",
+       {"Play", "Select", "ForestLevel1", "escape", "ForestLevel1", "ControlSelectionBack"}, MenuStates::LevelSelection,
+       {"MainMenu", "PlayerSelection", "LevelSelection", "ControllerSelection", "LevelSelection", "ControllerSelection",
+        "LevelSelection", "ControllerSelection", "LevelSelection"},
+       false},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +115,94 @@ TEST_F(MenuFlow, TheBackActionUndoesEachPanelByTheMenuState) {
     AceEvents::PlayMenuTween.remove(&groups, &GroupLog::on);
   }
 }
+
+namespace {
+
+// The screens of the menu scene, each with a button that only it shows.
+struct MenuScreen {
+  const char* panel;
+  const char* button;
+};
+const MenuScreen kScreens[] = {
+    {"MainMenuPanel", "MainMenuPanel/Play"},
+    {"PlayerSelectionPanel", "PlayerSelectionPanel/PlayerSelectionBack"},
+    {"LevelSelectionPanel", "LevelSelectionPanel/Box/LevelSelectionBack"},
+    {"LevelSelectionPanel/VideoUnlock", "LevelSelectionPanel/VideoUnlock/Box/backToLevelSelection"},
+    {"ControllerSelectionPanel", "ControllerSelectionPanel/Box/ControlSelectionBack"},
+    {"CreditPanel", "CreditPanel/Box/CreditsBack"},
+    {"ExitPanel", "ExitPanel/Box/No"},
+    {"FreeCoinsPanel", "FreeCoinsPanel/Box/WatchVideoBack"},
+    {"StorePanel", "StorePanel/Box/StoreBack"},
+};
+
+class BackWalk : public MenuFlow, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  // The one screen at rest on the display: its panel slid home and its own button on screen and
+  // taking taps. The star levels lie over the level selection and count as the screen on show.
+  std::string screenShown() {
+    std::vector<std::string> shownNow;
+    for (const MenuScreen& s : kScreens) {
+      GameObject* g = find(std::string("Canvas/") + s.panel);
+      if (!g || !g->activeInHierarchy() || g->GetComponent<RectTransform>()->anchoredPosition != Vec2(0, 0)) continue;
+      const Rect r = get<RectTransform>(std::string("Canvas/") + s.button)->screenRect();
+      const bool onScreen = r.x >= 0 && r.y >= 0 && r.x + r.width <= Screen::width && r.y + r.height <= Screen::height;
+      EXPECT_TRUE(onScreen) << s.button << " lies off the screen: " << grtest::str(r);
+      shownNow.push_back(s.panel);
+    }
+    if (shownNow.size() == 2 && shownNow[0] == "LevelSelectionPanel" && shownNow[1] == "LevelSelectionPanel/VideoUnlock")
+      shownNow.erase(shownNow.begin());
+    std::string all;
+    for (const std::string& s : shownNow) all += (all.empty() ? "" : " + ") + s;
+    return all;
+  }
+};
+
+struct WalkStep {
+  std::string screen;
+  MenuStates state;
+};
+
+}  // namespace
+
+// From the deepest screen of each branch the back key alone walks back one screen a press, to
+// the exit prompt and, as its "No", to the main menu again.
+TEST_P(BackWalk, TheBackKeyAloneWalksFromTheDeepestScreenToTheExitPrompt) {
+  Screen::width = GetParam().first;
+  Screen::height = GetParam().second;
+  struct Branch {
+    const char* what;
+    std::vector<std::string> into;
+    std::vector<WalkStep> back;  // after each back key
+  };
+  const WalkStep guns{"PlayerSelectionPanel", MenuStates::PlaySelections}, menu{"MainMenuPanel", MenuStates::mainMenu},
+      levels{"LevelSelectionPanel", MenuStates::LevelSelection}, prompt{"ExitPanel", MenuStates::Exit};
+  const std::vector<Branch> branches = {
+      {"from the control-mode panel", {"Play", "Select", "ForestLevel1"}, {levels, guns, menu, prompt, menu, prompt}},
+      {"from the star levels", {"Play", "Select", "StarLevels"}, {levels, guns, menu, prompt, menu}},
+      {"from the credits", {"Credit"}, {menu, prompt, menu}},
+      {"from the store", {"Store"}, {menu, prompt, menu}},
+      {"from the free coins", {"FreeCoins"}, {menu, prompt, menu}},
+  };
+  for (const Branch& b : branches) {
+    SCOPED_TRACE(b.what);
+    gr::StaticResets::resetAll();
+    openMenu();
+    for (const std::string& s : b.into) step(s);
+    int n = 0;
+    for (const WalkStep& w : b.back) {
+      SCOPED_TRACE("back key " + std::to_string(++n));
+      step("escape");
+      EXPECT_EQ(screenShown(), w.screen);
+      EXPECT_EQ(Menus::currentMenu, w.state);
+      EXPECT_EQ(find("Canvas/TopBar/Coins")->activeSelf(), w.state != MenuStates::Exit) << "the coins show but under the prompt";
+      EXPECT_EQ(find("GunStage")->activeSelf(), w.state == MenuStates::PlaySelections) << "the gun stage goes with the guns";
+    }
+    AceEvents::PlayMenuTween.remove(&groups, &GroupLog::on);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BackWalk, ::testing::Values(std::pair{1280, 720}, std::pair{720, 1280}),
+                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
 TEST_F(MenuFlow, OnlyAReleaseOfTheBackKeyGoesBackAndTheStageFollowsTheGuns) {
   openMenu();
@@ -134,27 +226,57 @@ TEST_F(MenuFlow, OnlyAReleaseOfTheBackKeyGoesBackAndTheStageFollowsTheGuns) {
   EXPECT_FALSE(shown("LevelSelectionPanel"));
 }
 
-TEST_F(MenuFlow, FreeCoinsOpenedFromTheGunSelectionGoBackThere) {
-  openMenu();
-  step("Play");
-  // The gun selection's free-coins button sets the state so.
-  Menus::currentMenu = MenuStates::FreeCoinsScene;
-  Menus::previousMenu = MenuStates::PlaySelections;
-  groups.raised.clear();
-  step("escape");
-  EXPECT_EQ(groups.raised, (std::vector<std::string>{"PlayerSelection", "FreeCurrency"}));
-  Menus::previousMenu = MenuStates::LevelSelection;
-  groups.raised.clear();
-  step("escape");
-  EXPECT_TRUE(groups.raised.empty()) << "from anywhere else nothing is undone";
+TEST_F(MenuFlow, FreeCoinsOpenedFromTheGunSelectionGoBackThereWithTheSameGun) {
+  const std::string guns = "Canvas/PlayerSelectionPanel";
+  // By the panel's FREE COINS button, and by GET COINS on the not-enough-coins popup.
+  for (const std::vector<std::string>& into : {std::vector<std::string>{"FreeCoin"}, std::vector<std::string>{"Select", "GetCoins"}}) {
+    SCOPED_TRACE(into.back());
+    gr::StaticResets::resetAll();
+    openMenu();
+    step("Play");
+    press(guns + "/Thumb3");
+    for (const std::string& s : into) step(s);
+    EXPECT_TRUE(shown("FreeCoinsPanel"));
+    EXPECT_FALSE(shown("PlayerSelectionPanel"));
+    EXPECT_FALSE(shown("InsufficientFundPopUp"));
+    EXPECT_FALSE(find("GunStage")->activeSelf()) << "no gun turns behind the free coins";
+    EXPECT_EQ(Menus::currentMenu, MenuStates::FreeCoinsScene);
+    step("escape");
+    EXPECT_TRUE(shown("PlayerSelectionPanel"));
+    EXPECT_FALSE(shown("FreeCoinsPanel"));
+    EXPECT_TRUE(find("GunStage")->activeSelf());
+    EXPECT_EQ(PlayerSelectionMenu::instance->playerIndex, 3) << "the same gun on display";
+    EXPECT_TRUE(find("GunStage/Turntable/Gun3")->activeSelf());
+    EXPECT_EQ(Menus::currentMenu, MenuStates::PlaySelections);
+    AceEvents::PlayMenuTween.remove(&groups, &GroupLog::on);
+  }
 }
 
-TEST_F(MenuFlow, YesInTheExitPromptQuitsAndTheCoinCounterHidesWithThePrompt) {
+// Before the feed has come the studio's square says NEW GAMES SOON and has no link: a tap says
+// that nothing opened, and pays nothing.
+TEST_F(MenuFlow, ALinkThatCouldNotOpenSaysSoInsteadOfSilence) {
+  PlayerPrefs::SetInt(PrefKeys::TotalCurrency, 40);
+  openMenu();
+  EXPECT_FALSE(find("Canvas/Notice/Plate")->activeSelf());
+  step("downloadOtherGame");
+  EXPECT_TRUE(find("Canvas/Notice/Plate")->activeSelf());
+  EXPECT_EQ(get<Text>("Canvas/Notice/Plate/Label")->text, "Couldn't open the browser");
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0), 40);
+  seconds(2);
+  EXPECT_FALSE(find("Canvas/Notice/Plate")->activeSelf());
+}
+
+TEST_F(MenuFlow, YesInTheExitPromptQuitsAndTheCoinCounterHidesOnlyWithThePrompt) {
   openMenu();
   EXPECT_TRUE(find("Canvas/TopBar/Coins")->activeSelf());
   step("Exit");
   EXPECT_TRUE(shown("ExitPanel"));
   EXPECT_FALSE(find("Canvas/TopBar/Coins")->activeSelf());
+  step("No");
+  EXPECT_TRUE(find("Canvas/TopBar/Coins")->activeSelf()) << "No shows the coins again";
+  step("Exit");
+  EXPECT_FALSE(find("Canvas/TopBar/Coins")->activeSelf()) << "and the prompt hides them again";
   EXPECT_FALSE(engine().quitRequested());
   step("Yes");
   EXPECT_TRUE(engine().quitRequested());
@@ -238,15 +360,17 @@ TEST_F(MenuFlow, ALevelChoiceThatNamesNoSceneKeepsTheMenuWithTheLevelSelectionOp
   }
 }
 
-TEST_F(MenuFlow, TheMenuNeverStartsFrozenAndKeepsItsStateAcrossLoads) {
+TEST_F(MenuFlow, TheMenuNeverStartsFrozenAndBackFromALevelStartsOnTheMainMenu) {
   Time::timeScale = 0;  // left from a level's pause panel
   Menus::currentMenu = MenuStates::loading;
+  Menus::previousMenu = MenuStates::LevelSelection;
   openMenu();
   EXPECT_EQ(Time::timeScale, 1);
   EXPECT_TRUE(menuShown()) << "the slide-in ran";
-  EXPECT_EQ(Menus::currentMenu, MenuStates::loading);
+  EXPECT_EQ(Menus::currentMenu, MenuStates::mainMenu) << "the state names the screen on show";
   step("escape");
-  EXPECT_TRUE(menuShown()) << "coming back from a level, back does nothing";
+  EXPECT_TRUE(shown("ExitPanel")) << "back on the menu that a level returned to asks to leave";
+  EXPECT_FALSE(menuShown());
 }
 
 TEST_F(MenuFlow, EachEntryIntoTheMenuAsksForTheBannerAndShowsItTwoSecondsLater) {
@@ -329,18 +453,22 @@ TEST_F(MenuFlow, RReloadsTheSceneOnlyInADevelopersGame) {
 TEST_F(MenuFlow, EachOfTheTenBackButtonsRunsTheBackActionAndNoOtherNameDoes) {
   ASSERT_TRUE(load(R"({"objects": [{"name": "Back", "components": [{"type": "MenuBackButton"}]}]})"));
   AceEvents::PlayMenuTween.add(&groups, &GroupLog::on);
+  const std::vector<std::string> credits{"MainMenu", "CreditMenu"};  // back from the credits
   for (const char* name : {"StoreBack", "CreditsBack", "ForestBack", "LevelSelectionBack", "StreetBack", "WatchVideoBack",
                            "NoAvailable", "AirportBack", "PlayerSelectionBack", "ControlSelectionBack"}) {
     groups.raised.clear();
+    Menus::currentMenu = MenuStates::CreditMenu;
     AceButton::buttonDown.raise(name);
-    EXPECT_EQ(groups.raised, std::vector<std::string>{"MainMenu"}) << name;
+    EXPECT_EQ(groups.raised, credits) << name;
   }
   for (const char* other : {"Back", "StoreBack2", "creditsback", ""}) {
     groups.raised.clear();
+    Menus::currentMenu = MenuStates::CreditMenu;
     AceButton::buttonDown.raise(other);
     EXPECT_TRUE(groups.raised.empty()) << other;
   }
   groups.raised.clear();
+  Menus::currentMenu = MenuStates::CreditMenu;
   AceEvents::OnBackButtonPress.raise();
-  EXPECT_EQ(groups.raised, std::vector<std::string>{"MainMenu"}) << "the event from the exit prompt's No";
+  EXPECT_EQ(groups.raised, credits) << "the event from the exit prompt's No";
 }

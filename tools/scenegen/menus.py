@@ -372,6 +372,8 @@ def gun_panel():
         label("Count", "", (0, 40), (240, 60), 20, "#e8eef8", bold=False),
         button("WatchGunVideo", "WATCH VIDEO", (0, -40), size=(220, 64), color=AMBER, font=24)]) | {"active": False}
     channel = calls(button("ChannelLink", "OUR CHANNEL +100000", (310, -170), size=(260, 56), color=RED, font=18), "goToYouTubeChannel")
+    # Under the gun's card: the free-coins panel, whose back returns here.
+    free = button("FreeCoin", "FREE COINS", (-310, -177), size=(240, 44), color=AMBER, font=20)
     thumbs = []
     for i in range(len(names)):
         x = -378 + 84 * i
@@ -388,10 +390,11 @@ def gun_panel():
             "PurchacePopUp": "Canvas/PurchacePopUp", "InsufficientFundPopUp": "Canvas/InsufficientFundPopUp",
             "LevelSelect": "Canvas/LevelSelectionPanel", "WatchVideoObj": f"{GUN_PANEL}/VideoPanel",
             "gunSelectionRing": [f"{GUN_PANEL}/Thumb{i}/Ring" for i in range(len(names))],
-            "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink"}
+            "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink",
+            "FreeCoinObj": "Canvas/FreeCoinsPanel"}
     return panel("PlayerSelectionPanel", "PlayerSelection", extra=[shop], kids=[
         plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
-        info, price, video, channel, *thumbs,
+        info, price, video, channel, free, *thumbs,
         button("PlayerSelectionBack", "BACK", (-150, 110), size=(240, 80), color=GREY, anchor=(0.5, 0)),
         button("Select", "select", (150, 110), size=(240, 80), color=GREEN, anchor=(0.5, 0)),
     ])
@@ -430,7 +433,8 @@ def gun_popups():
             button("PNo", "NO", (130, -90), size=(220, 80), color=GREY)])]),
         panel("InsufficientFundPopUp", "PlayerSelectInfficient", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
             label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
-            button("backToplayerMenu", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
+            button("backToplayerMenu", "OK", (-130, -90), size=(220, 80), color=GREEN),
+            button("GetCoins", "GET COINS", (130, -90), size=(220, 80), color=AMBER, font=28)])]),
         panel("StoreInsufficientPopUp", "InsufficientPopUp", out_x=0, out_y=30, dim=True, kids=[box_panel("NOT ENOUGH COINS", (640, 360), [
             label("Question", "Win more levels or watch videos for coins.", (0, 30), (580, 70), 26, "#e8eef8", bold=False),
             button("ok", "OK", (0, -90), size=(220, 80), color=GREEN)])]),
@@ -490,6 +494,12 @@ def popups():
         label("LinkCopiedNote", "Link copied", (0, 120), (400, 50), 28, "#ffffff", anchor=(0.5, 0)) | {"active": False},
     ]
 
+def notice_board():
+    # Why a tap did nothing ("Couldn't open the browser", "Win Forest 2 to unlock"), over
+    # everything for two seconds, low on the screen where no panel's buttons are.
+    return obj("Notice", comps=[full(), {"type": "NoticeBoard", "label": "Canvas/Notice/Plate/Label", "plate": "Canvas/Notice/Plate"}], kids=[
+        plate("Plate", (560, 64), (0, 60), [label("Label", "", (0, 0), (540, 56), 26, "#ffffff")], color="#0b1424e8", anchor=(0.5, 0))])
+
 def main_menu():
     groups = [{"MenuName": g, "tweens": [f"Canvas/{p}"]} for g, p in GROUPS]
     system = obj("MenuSystem", comps=[
@@ -504,14 +514,14 @@ def main_menu():
         {"type": "MainMenu", "GunSelection": "Canvas/PlayerSelectionPanel", "Credit": "Canvas/CreditPanel", "ExitMenu": "Canvas/ExitPanel",
          "FreeCoinObj": "Canvas/FreeCoinsPanel", "StoreObj": "Canvas/StorePanel",
          "PlayerSelectionScript": {"object": GUN_PANEL, "component": "PlayerSelectionMenu"}},
-        {"type": "MenuBackButton", "Camera2d": "GunStage"},
+        {"type": "MenuBackButton", "Camera2d": "GunStage", "StarLevels": {"object": STAR_PANEL, "component": "videoUnlockLevel"}},
         {"type": "Loading", "LoadingPanel": "Canvas/LoadingPanel"},
         {"type": "RestartLevel"},
     ])
     # The ad service first, so its bridge hears the screens' questions (and the banner can load).
     ads = obj("Ads", comps=[{"type": "AdServiceStartup"}])
     return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
-                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups())]
+                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups() + [notice_board()])]
 
 def main():
     print(write_scene("Splash", splash()))
