@@ -118,7 +118,6 @@ void MenuBackButton::goBack() {
 
 GR_REGISTER(MenuBackButton, [](TypeBuilder<MenuBackButton>& t) {
   t.base<Ace>();
-  t.field("Camera2d", &MenuBackButton::Camera2d);
-  t.field("StarLevels", &MenuBackButton::StarLevels);
+  GR_FIELDS(t, Camera2d, StarLevels);
   t.method("goBack", &MenuBackButton::goBack);
 })

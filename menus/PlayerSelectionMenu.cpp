@@ -4,6 +4,7 @@
 
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceHelper.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -92,8 +93,8 @@ void PlayerSelectionMenu::OnButtonClick(const Variant& sender, const EventArgs*)
   } else if (name == "FreeCoin") {
     raise("PlayerSelection");
     openFreeCoins();
-  } else if (name == "GetCoins") {  // the not-enough-coins popup's way to the free coins
-    raise("PlayerSelectInfficient");
+  } else if (name == Commands::GetCoins) {
+    raise(TweenGroups::PlayerSelectInfficient);
     openFreeCoins();
   } else if (name == "WatchGunVideo") {
     if (!rewardedVideoOffer().empty()) ShowVideoReWard();
@@ -256,22 +257,9 @@ void PlayerSelectionMenu::goToYouTubeChannel() {
 GR_REGISTER(PlayerSelectionMenu, [](TypeBuilder<PlayerSelectionMenu>& t) {
   using M = PlayerSelectionMenu;
   t.base<Ace>();
-  t.field("AllPlayers", &M::AllPlayers);
-  t.field("playerIndex", &M::playerIndex);
-  t.field("priceText", &M::priceText);
-  t.field("popUpPriceText", &M::popUpPriceText);
-  t.field("infoTexts", &M::infoTexts);
-  t.field("FillImages", &M::FillImages);
-  t.field("selectButtonText", &M::selectButtonText);
-  t.field("SelectionMenu", &M::SelectionMenu);
-  t.field("PurchacePopUp", &M::PurchacePopUp);
-  t.field("InsufficientFundPopUp", &M::InsufficientFundPopUp);
-  t.field("LevelSelect", &M::LevelSelect);
-  t.field("WatchVideoObj", &M::WatchVideoObj);
-  t.field("gunSelectionRing", &M::gunSelectionRing);
-  t.field("videoad_count_text", &M::videoad_count_text);
-  t.field("youTubeBtn", &M::youTubeBtn);
-  t.field("FreeCoinObj", &M::FreeCoinObj);
+  GR_FIELDS(t, AllPlayers, playerIndex, priceText, popUpPriceText, infoTexts, FillImages, selectButtonText, SelectionMenu,
+            PurchacePopUp, InsufficientFundPopUp, LevelSelect, WatchVideoObj, gunSelectionRing, videoad_count_text, youTubeBtn,
+            FreeCoinObj);
   t.method("updateInfo", &M::updateInfo);
   t.method("goToYouTubeChannel", &M::goToYouTubeChannel);
   t.method("previousGun", &M::previousGun);
