@@ -14,6 +14,7 @@
 #include "ads/ExternalPromoHandling.h"
 #include "menus/Menus.h"
 #include "menus/PlayerSelectionMenu.h"
+#include "menus/LevelStars.h"
 #include "menus/LevelUnLocker.h"
 #include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
@@ -76,6 +77,13 @@ nlohmann::json stateDump() {
     for (LevelUnLocker* u : s->FindObjectsOfType<LevelUnLocker>(true))
       stars[u->gameObject()->name] = gr::PlayerPrefs::GetInt(u->gameObject()->name, 0);
   progress["starLevels"] = stars;
+  // The stars of every level of the build (0: not won yet), and their total of the most there are.
+  nlohmann::json levelStars = nlohmann::json::object();
+  for (const std::string& name : gr::Engine::get().sceneList())
+    if (LevelStars::isLevel(name)) levelStars[name] = LevelStars::of(name);
+  progress["stars"] = levelStars;
+  const LevelStars::Total total = LevelStars::total();
+  progress["starTotal"] = {{"stars", total.stars}, {"most", total.most}};
   progress["upgrades"] = {{Upgrades::Bullets, Upgrades::level(Upgrades::Bullets)},
                           {Upgrades::Time, Upgrades::level(Upgrades::Time)},
                           {Upgrades::Steady, Upgrades::level(Upgrades::Steady)}};

@@ -2,10 +2,10 @@
 
 #include "audio/LoopSounds.h"
 #include "engine/Scene.h"
+#include "gameplay/GameController.h"
 
 void SoundScript::Start() {
-  gr::Scene* scene = gr::Scene::active();
-  LevelName = scene ? scene->name() : std::string();
+  LevelName = GameController::placeName();
   // Three independent tests: a name with two environments in it starts both.
   if (LevelName.find("Forest") != std::string::npos) {
     PlayLoopSpound(LoopSounds::ForestLevelBG);

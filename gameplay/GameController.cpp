@@ -121,8 +121,14 @@ void GameController::loadInterstitial() {
 bool GameController::interstitialReady() { return gr::AdService::get().isInterstitialReady(); }
 void GameController::showInterstitial() { gr::AdService::get().showInterstitial(); }
 
+std::string GameController::placeName() {
+  if (GameController* g = Static.get(); g && !g->place.empty()) return g->place;
+  gr::Scene* s = gr::Scene::active();
+  return s ? s->name() : std::string();
+}
+
 GR_REGISTER(GameController, [](gr::TypeBuilder<GameController>& t) {
   t.base<Ace>();
-  GR_FIELDS(t, GameUI, SoundControllerObj, Players, spwanPoint, Adtimer);
+  GR_FIELDS(t, GameUI, SoundControllerObj, Players, spwanPoint, Adtimer, spareBullets, place);
   t.method("ShowAds", &GameController::ShowAds);
 })

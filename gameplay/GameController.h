@@ -2,8 +2,10 @@
 // sound controller (copies of templates when the scene lacks them), puts the selected gun at
 // the "spwanPoint", removes every camera but the gun's, clears the level counters, counts the
 // level's time down once play has begun and announces the time-out with OnGameEnd("TimeUp").
-// It also paces the interstitial shown when a level ends.
+// It also paces the interstitial shown when a level ends. A challenge scene may set its own
+// bullet budget (spareBullets over its bottles) and the place whose music it plays.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/Ace.h"
@@ -21,6 +23,8 @@ class GameController : public Ace {
   static inline bool& StartTime = level.StartTime;  // the countdown may run; never set back to false
   static inline bool& TimeEnd = level.TimeEnd;      // the time ran out in the current level
   float Adtimer = 90;
+  int spareBullets = -1;  // bullets granted = bottles + this; -1: the usual grant of the bottles
+  std::string place;      // "Forest", "Street" or "Airport" for the music; "": the scene's name says
   static inline float tempTime = -90;
   GR_STATIC_RESET([] {
     Static.reset();
@@ -35,6 +39,8 @@ class GameController : public Ace {
   void LateUpdate() override;
 
   void OnGameEnd(const gr::Variant& obj, const gr::EventArgs* args);
+  // The name that tells the level's place (its music): the controller's place, else the scene's name.
+  static std::string placeName();
   // Shows an interstitial at the end of a level, at most one every Adtimer seconds of game time.
   void ShowAds();
 

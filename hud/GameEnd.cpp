@@ -68,6 +68,22 @@ int32_t GameEnd::earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulle
   return saturate32(earned);
 }
 
+int32_t GameEnd::twoStarMisses(int32_t bulletsGranted, int32_t bottles) {
+  const int64_t spare = std::max<int64_t>(0, int64_t{bulletsGranted} - int64_t{bottles});
+  return static_cast<int32_t>(spare / 2);
+}
+
+int32_t GameEnd::starsFor(int32_t missed, int32_t bulletsGranted, int32_t bottles) {
+  if (missed <= 0) return 3;
+  return missed <= twoStarMisses(bulletsGranted, bottles) ? 2 : 1;
+}
+
+std::string GameEnd::starRule(int32_t bulletsGranted, int32_t bottles) {
+  const int32_t n = twoStarMisses(bulletsGranted, bottles);
+  if (n == 0) return "No miss: 3 stars. Any miss: 1 star.";
+  return "No miss: 3 stars. Up to " + std::to_string(n) + (n == 1 ? " miss" : " misses") + ": 2 stars.";
+}
+
 void GameEnd::Awake() {
   show(Container, "Container", false);
   showText(finalScore, "finalScore", nullptr);
@@ -93,6 +109,13 @@ void GameEnd::Start() {
   show(newSticker, "newSticker", false);
   PlayerSingleShotSound("GameEnd");
   gr::PlayerPrefs::SetInt(PrefKeys::LevelUnlock(activeSceneName()), 1);
+  // The stars are settled with the win; the best count stays under the level's own name.
+  awardedStars = starsFor(missedShots, MaxBullets, TotalTargets);
+  const int32_t won = awardedStars;
+  gr::PlayerPrefs::UpdateInt(activeSceneName(), 0, [won](int best) { return std::max(best, won); });
+  for (auto* row : {&Stars, &StarSlots})
+    for (auto& star : *row)
+      if (star) star->SetActive(false);
   if (GameController* level = GameController::Static.get())
     level->ShowAds();
   else
@@ -128,6 +151,12 @@ void GameEnd::enter(scorecardstates step) {
     case scorecardstates::show_score: {
       const std::string v = std::to_string(GameScore);
       showText(finalScore, "finalScore", &v);
+      for (size_t k = 0; k < Stars.size(); ++k)
+        if (Stars[k]) Stars[k]->SetActive(static_cast<int32_t>(k) < awardedStars);
+      for (size_t k = 0; k < StarSlots.size(); ++k)
+        if (StarSlots[k]) StarSlots[k]->SetActive(static_cast<int32_t>(k) >= awardedStars);
+      const std::string rule = starRule(MaxBullets, TotalTargets);
+      if (StarRule) showText(StarRule, "StarRule", &rule);
       after(1, scorecardstates::show_bestScore);
       break;
     }
@@ -207,7 +236,7 @@ GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
   t.base<Ace>();
   GR_FIELDS(t, toReachCurrency, finalScore, bestScore, ErnedCurrencyText, LevelTime, buttonGroup, newSticker, presentstate,
             GameOverMenu, SlidingObject, NextButton, MissedShotText, TargetHit, isAchivedNewBest, Timetaken, Container,
-            coinsPunch);
+            coinsPunch, Stars, StarSlots, StarRule, awardedStars);
   t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
   t.method("BestScore", &GameEnd::BestScore);
 })

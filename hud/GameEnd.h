@@ -10,6 +10,11 @@
 // Coins: (broken targets x score x bullets left) / whole seconds taken + missed shots, in 64 bits
 // and saturated at the 32-bit limits (a zero time divides to 0). The best score is written only
 // when the level's score is strictly greater than the stored one, and then the badge shows.
+//
+// Stars: a won level earns 3 with no missed shot, 2 with misses no more than half the spare
+// bullets (bullets granted minus bottles, halved and rounded down), 1 otherwise. The best count
+// is kept under the level's scene name ("ForestLevel1", "Level_3") and shown with the score, with
+// the rule in one line.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -55,6 +60,10 @@ class GameEnd : public Ace {
   int32_t Timetaken = 0;
   gr::Ref<gr::GameObject> Container;
   gr::Ref<CoinsUiPunch> coinsPunch;
+  std::vector<gr::Ref<gr::GameObject>> Stars;      // the first awardedStars of them show
+  std::vector<gr::Ref<gr::GameObject>> StarSlots;  // dim places, shown for the stars not won
+  gr::Ref<gr::Text> StarRule;                  // the rule, in one line
+  int32_t awardedStars = 0;                    // this win's stars
 
   void Awake() override;
   // The button subscription is made when the results start, not on enable.
@@ -68,6 +77,10 @@ class GameEnd : public Ace {
   void BestScore();
 
   // The coins a level pays (see above); exposed for the arithmetic's own tests.
+  static int32_t starsFor(int32_t missed, int32_t bulletsGranted, int32_t bottles);
+  // The misses that still earn 2 stars.
+  static int32_t twoStarMisses(int32_t bulletsGranted, int32_t bottles);
+  static std::string starRule(int32_t bulletsGranted, int32_t bottles);
   static int32_t earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken,
                              int32_t missed);
 

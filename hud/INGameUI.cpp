@@ -14,6 +14,7 @@
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
 #include "core/AceHelper.h"
+#include "core/PrefKeys.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
+#include "menus/NumberedName.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"
 
@@ -67,7 +69,8 @@ void INGameUI::OnGameStart(const gr::Variant&, const gr::EventArgs*) {
   const int32_t n = s ? static_cast<int32_t>(s->FindGameObjectsWithTag("Target").size()) : 0;
   currentTargetCount = n;
   // The rules' grants, plus what the store's upgrades add (nothing at level 0).
-  MaxBullets = bulletsFor(n) + Upgrades::extraBullets();
+  const GameController* level = GameController::Static.get();
+  MaxBullets = (level && level->spareBullets >= 0 ? n + level->spareBullets : bulletsFor(n)) + Upgrades::extraBullets();
   MaxGameTime = static_cast<float>(n) * 10.0f + Upgrades::extraSeconds();
   gameTime = MaxGameTime;
   show(HUDMenu, "HUDMenu", true);
@@ -150,6 +153,10 @@ void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
 }
 
 std::string INGameUI::nextLevelName(const std::string& levelScene, std::string& error) {
+  // A star level ("Level_3") goes on to the next star level.
+  if (const std::optional<NumberedName> n = NumberedName::parse(levelScene);
+      n && n->prefix == "Level" && n->number < INT32_MAX && levelScene == PrefKeys::NumberedLevel(n->number))
+    return PrefKeys::NumberedLevel(n->number + 1);
   const size_t prefixLength = levelScene.find("Airport") != std::string::npos ? 12 : 11;
   if (levelScene.size() <= prefixLength) {
     error = "the scene name '" + levelScene + "' has no level number after its first " + std::to_string(prefixLength) + " characters";

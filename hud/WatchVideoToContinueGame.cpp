@@ -118,8 +118,8 @@ void WatchVideoToContinueGame::resumeLevel() {
   }
   if (CurrentBullets <= 0) CurrentBullets = bulletsGivenBack(MaxBullets);
   // The level's music again (it stopped when the level ended).
-  if (gr::Scene* s = gr::SceneManager::GetActiveScene()) {
-    const std::string& level = s->name();
+  {
+    const std::string level = GameController::placeName();
     if (level.find("Forest") != std::string::npos) PlayLoopSpound("ForestLevelBG");
     if (level.find("Street") != std::string::npos) PlayLoopSpound("StreetLevelBG");
     if (level.find("Airport") != std::string::npos) PlayLoopSpound("AirportLevelBG");

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Graphic.h"
+#include "engine/Engine.h"
+#include "menus/LevelStars.h"
 #include "menus/Menus.h"
 
 using namespace gr;
@@ -14,16 +16,22 @@ bool isLevelName(const std::string& s) {
   return s.find("ForestLevel") != std::string::npos || s.find("StreetLevel") != std::string::npos ||
          s.find("AirportLevel") != std::string::npos;
 }
+// A star level's button, whose scene is in the build (its button takes taps only once open).
+bool isStarLevel(const std::string& s) { return s.rfind("Level_", 0) == 0 && LevelStars::isLevel(s) && Engine::get().buildIndexOf(s) >= 0; }
 }  // namespace
 
 void LevelSelection::OnEnable() {
   Ace::OnEnable();
   if (!Levels.empty() && Levels[0]) Levels[0]->SetActive(true);
+  if (StarTotal) {
+    const LevelStars::Total t = LevelStars::total();
+    StarTotal->text = "\u2605 " + std::to_string(t.stars) + " / " + std::to_string(t.most);
+  }
 }
 
 void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
-  if (isLevelName(name)) {
+  if (isLevelName(name) || isStarLevel(name)) {
     Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", "ControllerSelection");
     Menus::raiseGroup("LevelSelection");
     PlayerPrefs::SetString(PrefKeys::LevelToload, name);
@@ -63,6 +71,6 @@ void LevelSelection::updateInfo() {
 
 GR_REGISTER(LevelSelection, [](TypeBuilder<LevelSelection>& t) {
   t.base<Ace>();
-  GR_FIELDS(t, Levels, LevelNames, LevelTypeText, LevelIndex, LoadingScene);
+  GR_FIELDS(t, Levels, LevelNames, LevelTypeText, LevelIndex, LoadingScene, StarTotal);
   t.method("updateInfo", &LevelSelection::updateInfo);
 })

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "menus/LevelStars.h"
 #include "menus/NumberedName.h"
 #include "ui/AceButton.h"
 
@@ -33,6 +34,9 @@ void UnlockLevel::Start() {
   if (!built && LockImage) LockImage->SetActive(false);  // the coming-soon sign stands in its place
   locked_ = built && !open;
   const bool won = PlayerPrefs::GetInt(PrefKeys::LevelUnlock(level), 0) == 1;
+  const int stars = open ? LevelStars::of(level) : 0;
+  for (size_t k = 0; k < Stars.size(); ++k)
+    if (Stars[k]) Stars[k]->SetActive(static_cast<int>(k) < stars);
   if (BestScore) {
     BestScore->gameObject()->SetActive(open && won);
     BestScore->text = std::to_string(PlayerPrefs::GetInt(PrefKeys::LevelScore(level), 0));
@@ -59,5 +63,5 @@ void UnlockLevel::Update() {
 }
 
 GR_REGISTER(UnlockLevel, [](TypeBuilder<UnlockLevel>& t) {
-  GR_FIELDS(t, LockImage, PreLevelName, Number, BestScore, ComingSoon);
+  GR_FIELDS(t, LockImage, PreLevelName, Number, BestScore, ComingSoon, Stars);
 })

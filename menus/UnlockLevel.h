@@ -5,6 +5,7 @@
 // unlock" (the level before it, as the player reads it).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -20,6 +21,7 @@ class UnlockLevel : public gr::Component {
   gr::Ref<gr::GameObject> Number;
   gr::Ref<gr::Text> BestScore;         // the best score of this level, shown once it was won
   gr::Ref<gr::GameObject> ComingSoon;  // shown instead of the lock when the scene is not built
+  std::vector<gr::Ref<gr::GameObject>> Stars;  // the level's best stars: the first that many show
 
   void Awake() override;
   void Start() override;

@@ -26,7 +26,8 @@ void videoUnlockLevel::OnEnable() {
   nextLevel = PlayerPrefs::GetString(PrefKeys::nextLevel, PrefKeys::nextLevelDefault);
   if (!infoText) return;
   template_ = infoText->text;
-  replaceAll(infoText->text, kPlaceholder, nextLevel);
+  // The level as the player reads it ("Challenge 2"), not its key.
+  replaceAll(infoText->text, kPlaceholder, levelTitle(nextLevel));
   shown_ = infoText->text;
 }
 
@@ -38,7 +39,7 @@ void videoUnlockLevel::OnDisable() {
   if (infoText->text == shown_)
     infoText->text = template_;
   else
-    replaceAll(infoText->text, nextLevel, kPlaceholder);
+    replaceAll(infoText->text, levelTitle(nextLevel), kPlaceholder);
 }
 
 void videoUnlockLevel::OnButtonClick(const Variant& sender, const EventArgs*) {

@@ -1,7 +1,7 @@
 // The level-unlock video panel: a rewarded video completes the numbered level held in
 // "nextLevel" (default "Level_2") with 3 stars and moves "nextLevel" on by one. Its message
-// carries the placeholder "#####", replaced by the offered level while the panel shows and put
-// back when it closes. Commands: any name containing "watchVideo" asks the ad bridge for a video
+// carries the placeholder "#####", replaced by the offered level as the player reads it
+// ("Challenge 2") while the panel shows and put back when it closes. Commands: any name containing "watchVideo" asks the ad bridge for a video
 // (whether or not the caption says one is ready); "backToLevelSelection" returns to the levels.
 #pragma once
 #include <optional>

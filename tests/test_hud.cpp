@@ -286,13 +286,14 @@ TEST_F(Hud, NextLevelLoadsTheFollowingLevelByName) {
 
 TEST_F(Hud, NextLevelNames) {
   const std::pair<const char*, const char*> ok[] = {
-      {"AirportLevel9", "AirportLevel10"}, {"StreetLevel12", "StreetLevel13"}, {"ForestLevel7", "ForestLevel8"}, {"ForestLevel0", "ForestLevel1"}};
+      {"AirportLevel9", "AirportLevel10"}, {"StreetLevel12", "StreetLevel13"}, {"ForestLevel7", "ForestLevel8"}, {"ForestLevel0", "ForestLevel1"},
+      {"Level_1", "Level_2"}, {"Level_9", "Level_10"}};  // a star level goes on to the next star level
   for (auto [from, to] : ok) {
     std::string error;
     EXPECT_EQ(INGameUI::nextLevelName(from, error), to) << from;
     EXPECT_TRUE(error.empty());
   }
-  for (const char* bad : {"MainMenu", "ForestLevel", "ForestLevelX", "ForestLevel7b", "Level"}) {
+  for (const char* bad : {"MainMenu", "ForestLevel", "ForestLevelX", "ForestLevel7b", "Level", "Level_x"}) {
     std::string error;
     EXPECT_EQ(INGameUI::nextLevelName(bad, error), "") << bad;
     EXPECT_FALSE(error.empty()) << bad;

@@ -38,6 +38,11 @@ struct TempDir {
     std::filesystem::remove_all(path, ec);
   }
   std::string file(const std::string& name) const { return path + "/" + name; }
+  // A recorded-input file of these timed events (seed 3, 60 frames a second), named `name`.
+  std::string script(const std::string& name, const std::string& events) const {
+    std::ofstream(file(name)) << "# glassrange input v1\nseed 3\ndt 0.0166667\n" << events;
+    return file(name);
+  }
 };
 
 std::string readFile(const std::string& path) {
@@ -348,14 +353,10 @@ TEST(LevelReplay, ARecordedRunReplaysToTheSameEnd) {
 // already accepted, passes the start-up scene by itself and also ends idle in the menu.
 TEST(WholeRun, FromTheSplashIntoALevelAndBackToTheMenuByReplayedInput) {
   TempDir dir;
-  const std::string file = dir.file("session.txt");
-  {
-    std::ofstream out(file);
-    out << "# glassrange input v1\nseed 3\ndt 0.0166667\n"
-           "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel1\n7.000 press TouchMode\n"
-           "10.000 down 0.50 0.50\n10.050 up 0.50 0.50\n11.000 press Pause\n11.500 press MainMenu\n"
-           "13.000 press Credit\n14.000 press CreditsBack\n";
-  }
+  const std::string file = dir.script("session.txt",
+      "2.500 press Accept\n4.000 press Play\n5.000 press Select\n6.000 press ForestLevel1\n7.000 press TouchMode\n"
+      "10.000 down 0.50 0.50\n10.050 up 0.50 0.50\n11.000 press Pause\n11.500 press MainMenu\n"
+      "13.000 press Credit\n14.000 press CreditsBack\n");
   const GameRun first = play("--replay " + file, dir);
   ASSERT_EQ(first.exitCode, 0) << first.log;
   ASSERT_TRUE(first.state.is_object()) << first.out;
@@ -420,3 +421,34 @@ TEST(WholeRun, AWinPaysForAGunThatTheNextLevelIsPlayedWith) {
   EXPECT_EQ(menu.state["hudTexts"]["bullets"], std::to_string(granted)) << menu.state["hudTexts"].dump();
   EXPECT_EQ(menu.log.find("[error]"), std::string::npos) << menu.log;
 }
+
+// The first star level by the bot: its win leaves stars under its own name, which the dump
+// shows with the total of the build's levels; back in the menu the next star level is open and
+// starts from its tile, with the bottles and its few spare bullets.
+TEST(WholeRun, AStarLevelIsWonForStarsThatOpenTheNextOne) {
+  TempDir dir;
+  const GameRun won = play("--scene Level_1 --autoplay --seed 5", dir);
+  ASSERT_EQ(won.exitCode, 0) << won.log;
+  const json& progress = won.state["progress"];
+  const int stars = won.state["prefs"].value("Level_1", 0);
+  ASSERT_GE(stars, 1) << won.log;
+  EXPECT_LE(stars, 3);
+  EXPECT_EQ(progress["stars"]["Level_1"], stars);
+  EXPECT_EQ(progress["stars"]["ForestLevel1"], 0);
+  EXPECT_EQ(progress["starTotal"]["stars"], stars);
+  EXPECT_EQ(progress["starTotal"]["most"], 3 * static_cast<int>(progress["stars"].size()));
+  EXPECT_EQ(progress["stars"].size(), 45u + 9u) << "every place's level and every star level";
+
+  const std::string file = dir.script("next.txt",
+      "1.000 press Play\n2.000 press Select\n3.000 press StarLevels\n"
+      "4.000 press Canvas/LevelSelectionPanel/VideoUnlock/Box/Levels/Level_2/Level_2\n5.000 press TouchMode\n"
+      "8.000 down 0.5 0.5\n8.100 up 0.5 0.5\n");
+  const GameRun next = play("--scene MainMenu --replay " + file + " --seconds 10", dir);
+  ASSERT_EQ(next.exitCode, 0) << next.log;
+  EXPECT_EQ(next.state["scene"], "Level_2") << next.log;
+  const int bottles = next.state["Ace"]["TotalTargets"];
+  ASSERT_GT(bottles, 0);
+  EXPECT_LT(next.state["Ace"]["MaxBullets"].get<int>(), INGameUI::bulletsFor(bottles)) << "a tight budget";
+  EXPECT_EQ(next.log.find("[error]"), std::string::npos) << next.log;
+}
+

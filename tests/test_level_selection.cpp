@@ -107,6 +107,22 @@ TEST_F(LevelChoice, ALockedLevelCannotBeStartedFromTheMenu) {
   EXPECT_FALSE(find("Canvas/ControllerSelectionPanel")->activeSelf());
 }
 
+// A won level's tile shows its best stars, and the panel the total over the build's levels.
+TEST_F(LevelChoice, EachWonLevelShowsItsStarsAndThePanelTheirTotal) {
+  engine().setSceneList({"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2", "ForestLevel3", "Level_1", "Level_2"});
+  PlayerPrefs::SetInt("ForestLevel1Unlock", 1);
+  PlayerPrefs::SetInt("ForestLevel1", 2);
+  PlayerPrefs::SetInt("ForestLevel3", 3);  // stars on a level still locked show nothing
+  PlayerPrefs::SetInt("Level_1", 3);
+  PlayerPrefs::SetInt("StreetLevel1", 3);  // not in this build: not counted
+  openLevels();
+  const std::string first = button("ForestLevel1");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(active(first + "/Stars/Star" + std::to_string(k)), k <= 2) << k;
+  EXPECT_FALSE(active(button("ForestLevel3") + "/Stars/Star1"));
+  EXPECT_FALSE(active(button("ForestLevel2") + "/Stars/Star1")) << "open, not won";
+  EXPECT_EQ(get<Text>("Canvas/LevelSelectionPanel/Box/StarTotal")->text, "\u2605 8 / 15");
+}
+
 // A tap on a locked tile starts nothing, but says why: the tile shakes (and comes back to its
 // place) and the notice names the level to win, as the player reads it, for two seconds.
 TEST_F(LevelChoice, ATapOnALockedLevelShakesItAndSaysWhichLevelToWin) {

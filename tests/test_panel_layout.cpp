@@ -207,7 +207,16 @@ TEST_P(PanelLayout, TheResultsAndTheirInterstitialReadAndKeepTheirButtonsApart) 
   seconds(2.5);
   ASSERT_TRUE(find("HUD/ResultsPanel/Container/Box/Buttons")->activeInHierarchy());
   ASSERT_TRUE(find("HUD/ResultsPanel/Container/Box/NewBest")->activeInHierarchy());
-  find("HUD/ResultsPanel/Container/Box/NewBest/Label")->GetComponent<Text>()->setEnabled(true);  // mid-blink
+  // The badge says what it is for as long as it shows, and the win's stars stand over the rule
+  // that gives them.
+  Text* badge = find("HUD/ResultsPanel/Container/Box/NewBest/Label")->GetComponent<Text>();
+  for (int k = 0; k < 6; ++k, seconds(0.25)) EXPECT_TRUE(badge->isActiveAndEnabled() && badge->text == "NEW BEST!") << k;
+  ASSERT_GE(results->awardedStars, 1);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(find("HUD/ResultsPanel/Container/Box/Stars/Star" + std::to_string(k))->activeInHierarchy(), k <= results->awardedStars) << k;
+    EXPECT_EQ(find("HUD/ResultsPanel/Container/Box/Stars/Slot" + std::to_string(k))->activeInHierarchy(), k > results->awardedStars) << k;
+  }
+  EXPECT_NE(find("HUD/ResultsPanel/Container/Box/StarRule")->GetComponent<Text>()->text.find("No miss: 3 stars"), std::string::npos);
   expectReadable("the whole results with a new best");
   expectNoButtonWhereOneWas(ad, buttons(), "from the interstitial to the results' buttons");
 }

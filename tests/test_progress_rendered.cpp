@@ -90,17 +90,19 @@ TEST_P(ProgressRendered, TheFirstLevelShowsItsNumberAndTheSecondItsLock) {
 }
 
 // The star levels after one watched video (the house video runs its five seconds on screen):
-// Level_2 shows its three stars, Level_3 is open, Level_4 still shows its lock.
+// Level_2 (beside Level_1, open from the start) shows its three stars, Level_3 is open, Level_4
+// still shows its lock.
 TEST_P(ProgressRendered, AWatchedVideoShowsThreeStarsOnTheLevelItCompleted) {
   std::string log;
   const Shot s = menuAt({{1, "Play"}, {2, "Select"}, {3, "StarLevels"}, {4, "watchVideoLevel"}, {10.5, "StarLevels"}}, GetParam(), 12, &log);
   if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   auto blue = [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 70 && p[1] > 80; };
-  EXPECT_GT(share(s, layout(s, -159, -5, 70, 22), yellow), 0.12f) << "three stars under Level_2";
-  EXPECT_GT(share(s, layout(s, -53, 23, 70, 70), blue), 0.4f) << "Level_3 is open";
-  EXPECT_LT(share(s, layout(s, -53, -5, 70, 22), yellow), 0.01f) << "with no stars";
-  EXPECT_GT(share(s, layout(s, 53, 23, 70, 70), lockGrey), 0.08f) << "Level_4 shows its lock";
+  EXPECT_GT(share(s, layout(s, -159, 23, 70, 70), blue), 0.4f) << "Level_1 is open";
+  EXPECT_GT(share(s, layout(s, -53, -5, 70, 22), yellow), 0.12f) << "three stars under Level_2";
+  EXPECT_GT(share(s, layout(s, 53, 23, 70, 70), blue), 0.4f) << "Level_3 is open";
+  EXPECT_LT(share(s, layout(s, 53, -5, 70, 22), yellow), 0.01f) << "with no stars";
+  EXPECT_GT(share(s, layout(s, 159, 23, 70, 70), lockGrey), 0.08f) << "Level_4 shows its lock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ProgressRendered, ::testing::Values("1280x720", "405x720"), [](const auto& info) {

@@ -25,6 +25,7 @@ struct Won {
   int32_t targets, score, bullets;
   float maxTime, timeLeft;
   int32_t missed;
+  int32_t granted = -1, bottles = -1;  // the bullets granted and the bottles, when the case needs them
 };
 }  // namespace
 
@@ -49,6 +50,8 @@ class Results : public grtest::LevelEndTest {
     Ace::MaxGameTime = w.maxTime;
     Ace::gameTime = w.timeLeft;
     Ace::missedShots = w.missed;
+    if (w.granted >= 0) Ace::MaxBullets = w.granted;
+    if (w.bottles >= 0) Ace::TotalTargets = w.bottles;
     find("HUD/ResultsPanel")->SetActive(true);
     frames(1);
   }
@@ -133,6 +136,35 @@ TEST_F(Results, BestScoreOnlyWhenStrictlyGreaterWithTheBadge) {
     seconds(4.1);
     EXPECT_EQ(active("HUD/ResultsPanel/Container/NewBest"), c.newBest);
   }
+}
+
+// 3 stars without a miss, 2 with misses up to half the spare bullets (granted minus bottles,
+// rounded down), 1 otherwise; the best count stays under the level's name.
+TEST_F(Results, AWinEarnsStarsByItsMissesAndTheLevelKeepsItsBest) {
+  struct Case {
+    int32_t missed, granted, bottles, stars, kept;
+  } cases[] = {
+      {0, 10, 6, 3, 3},   // no miss
+      {2, 10, 6, 2, 3},   // 4 spare: up to 2 misses
+      {3, 10, 6, 1, 3},   // one too many; the 3 won before stays
+      {1, 7, 6, 1, 3},    // 1 spare rounds down to no miss allowed
+      {5, 4, 6, 1, 3},    // more bottles than bullets (a continue): no spare at all
+  };
+  PlayerPrefs::DeleteKey("ForestLevel3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.missed) + " missed of " + std::to_string(c.granted) + " for " + std::to_string(c.bottles));
+    EXPECT_EQ(GameEnd::starsFor(c.missed, c.granted, c.bottles), c.stars);
+    win({c.bottles, 500, 1, 30, 20, c.missed, c.granted, c.bottles});
+    EXPECT_EQ(results()->awardedStars, c.stars);
+    EXPECT_EQ(PlayerPrefs::GetInt("ForestLevel3"), c.kept);
+  }
+  EXPECT_EQ(GameEnd::starRule(10, 6), "No miss: 3 stars. Up to 2 misses: 2 stars.");
+  EXPECT_EQ(GameEnd::starRule(9, 6), "No miss: 3 stars. Up to 1 miss: 2 stars.");
+  EXPECT_EQ(GameEnd::starRule(7, 6), "No miss: 3 stars. Any miss: 1 star.");
+  // A first win with one star is kept as one.
+  PlayerPrefs::DeleteKey("ForestLevel3");
+  win({6, 500, 1, 30, 20, 1, 6, 6});
+  EXPECT_EQ(PlayerPrefs::GetInt("ForestLevel3"), 1);
 }
 
 TEST_F(Results, TheRevealFollowsTheGameClockAndStopsWhilePaused) {

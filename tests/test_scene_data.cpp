@@ -60,7 +60,7 @@ std::string joined(const std::vector<std::string>& v) {
 }
 
 bool isLevel(const std::string& scene) {
-  for (const char* prefix : {"ForestLevel", "StreetLevel", "AirportLevel"})
+  for (const char* prefix : {"ForestLevel", "StreetLevel", "AirportLevel", "Level_"})
     if (scene.rfind(prefix, 0) == 0) return true;
   return false;
 }
@@ -218,7 +218,18 @@ TEST_F(SceneDataTest, EveryLevelHoldsAWiredLevel) {
       EXPECT_NE(b->gameObject()->GetComponent<Collider>(), nullptr) << b->gameObject()->name;
     }
     EXPECT_EQ(Ace::TotalTargets, static_cast<int32_t>(all.size()));
-    EXPECT_EQ(Ace::CurrentBullets, INGameUI::bulletsFor(static_cast<int32_t>(all.size())));
+    // A star level grants the bottles and its few spare bullets, and plays its place's music.
+    const GameController* level = GameController::Static.get();
+    ASSERT_NE(level, nullptr);
+    const int32_t n = static_cast<int32_t>(all.size());
+    if (name.rfind("Level_", 0) == 0) {
+      EXPECT_GE(level->spareBullets, 1);
+      EXPECT_LT(n + level->spareBullets, INGameUI::bulletsFor(n)) << "tighter than a place's level";
+      EXPECT_EQ(Ace::CurrentBullets, n + level->spareBullets);
+      EXPECT_TRUE(level->place == "Forest" || level->place == "Street" || level->place == "Airport") << level->place;
+    } else {
+      EXPECT_EQ(Ace::CurrentBullets, INGameUI::bulletsFor(n));
+    }
 
     // A cheering crowd, a light, the scene's look and the sound controller.
     auto* crowd = Component::FindObjectOfType<Audience>();

@@ -15,6 +15,7 @@
 #include "TestEnv.h"
 #include "core/PrefKeys.h"
 #include "engine/DataAsset.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneLoader.h"
@@ -71,14 +72,15 @@ std::string logText() {
 TEST_F(StarLevels, AWatchedVideoGivesTheOfferedLevelThreeStarsAndOffersTheNextOne) {
   HouseAds::script({"ready", "watched"});
   openStars();
-  EXPECT_EQ(textOf(kStars + "/Box/Info"), "Watch a video: Level_2 gets three stars.");
+  EXPECT_EQ(textOf(kStars + "/Box/Info"), "Watch a video: Challenge 2 gets three stars.") << "named as the player reads it";
   EXPECT_EQ(textOf(kStars + "/Box/watchVideoLevel/Label"), "Watch Video ");
-  // The template Level_2 and its seven copies, each numbered, in the grid's cells.
-  for (int n = 2; n <= 9; ++n) {
+  // The template Level_1 and its eight copies, each numbered, in the grid's cells; only the first
+  // is open from the start.
+  for (int n = 1; n <= 9; ++n) {
     SCOPED_TRACE(n);
     ASSERT_NE(find(kGrid + "Level_" + std::to_string(n)), nullptr);
     EXPECT_EQ(textOf(kGrid + "Level_" + std::to_string(n) + "/Count"), std::to_string(n));
-    EXPECT_TRUE(locked(n));
+    EXPECT_EQ(locked(n), n != 1);
     EXPECT_EQ(starsShown(n), 0);
   }
   EXPECT_EQ(find(kGrid + "Level_10"), nullptr);
@@ -92,13 +94,22 @@ TEST_F(StarLevels, AWatchedVideoGivesTheOfferedLevelThreeStarsAndOffersTheNextOn
   EXPECT_EQ(get<videoUnlockLevel>(kStars)->infoText->text, "Watch a video: ##### gets three stars.");
 
   tap("Canvas/LevelSelectionPanel/Box/StarLevels");
-  EXPECT_EQ(textOf(kStars + "/Box/Info"), "Watch a video: Level_3 gets three stars.");
+  EXPECT_EQ(textOf(kStars + "/Box/Info"), "Watch a video: Challenge 3 gets three stars.");
   EXPECT_EQ(starsShown(2), 3);
   EXPECT_FALSE(locked(2));
   EXPECT_FALSE(locked(3)) << "the level after one with stars is open";
   EXPECT_TRUE(get<Image>(kGrid + "Level_3/Level_3")->raycastTarget) << "its image took the level's name and takes touches";
   EXPECT_TRUE(locked(4));
   EXPECT_FALSE(get<Image>(kGrid + "Level_4/Level_4")->raycastTarget);
+  // A tap on its lock says which level to win first.
+  const Rect lock = get<RectTransform>(kGrid + "Level_4/Lock")->screenRect();
+  const Vec2 at(lock.x + lock.width / 2, lock.y + lock.height / 2);
+  Input::pointerDown(at, 1);
+  frames(1);
+  Input::pointerUp(at, 1);
+  frames(1);
+  EXPECT_EQ(textOf("Canvas/Notice/Plate/Label"), "Win Challenge 3 to unlock");
+  EXPECT_TRUE(active("Canvas/Notice/Plate"));
 
   // Closed by its back button, twice, the message is its template again each time.
   for (int i = 0; i < 2; ++i) {
@@ -106,10 +117,11 @@ TEST_F(StarLevels, AWatchedVideoGivesTheOfferedLevelThreeStarsAndOffersTheNextOn
     EXPECT_EQ(get<videoUnlockLevel>(kStars)->infoText->text, "Watch a video: ##### gets three stars.");
     tap("Canvas/LevelSelectionPanel/Box/StarLevels");
   }
-  // A numbered level is no level scene: its press stores nothing.
-  const std::string before = PlayerPrefs::GetString(PrefKeys::LevelToload, "none");
-  AceButton::buttonDown.raise("Level_3");
-  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, "none"), before);
+  // An open star level is a level scene: its press chooses it and asks how to aim.
+  tap(kGrid + "Level_3/Level_3");
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::LevelToload, "none"), "Level_3");
+  EXPECT_TRUE(active("Canvas/ControllerSelectionPanel"));
+  EXPECT_EQ(Menus::currentMenu, MenuStates::ControllerSelection);
 }
 
 TEST_F(StarLevels, WithNoVideoReadyTheCaptionSaysSoAndAskingPaysNothing) {
@@ -222,10 +234,11 @@ TEST_F(StarLevels, TheCreatorNumbersItsCopiesFromTheTemplateAndRefusesAnUnnumber
     for (size_t k = 0; k < c.made.size(); ++k) EXPECT_EQ(grid.GetChild(static_cast<int>(k) + 1)->gameObject()->name, c.made[k]);
     EXPECT_TRUE(get<LevelButtonCreator>("Grid")->DoOnce);
   }
-  // Level_1 opens only once Level_0 is non-zero; four stars stored show the two the button has.
+  // Level_1 is open from the start (no level before it can be won), Level_2 is not; four stars
+  // stored show the two the button has.
   ASSERT_TRUE(load(scene("Level_1", 2)));
   seconds(0.3);
-  EXPECT_TRUE(find("Grid/Level_1/Lock")->activeSelf());
+  EXPECT_FALSE(find("Grid/Level_1/Lock")->activeSelf());
   EXPECT_TRUE(find("Grid/Level_2/Lock")->activeSelf());
   PlayerPrefs::SetInt("Level_1", 4);
   ASSERT_TRUE(load(scene("Level_1", 2)));

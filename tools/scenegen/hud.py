@@ -128,29 +128,34 @@ hud = obj("HUD", comps=[
          "buttonGroup": f"{R}/Buttons", "newSticker": f"{R}/NewBest",
          "GameOverMenu": f"{H}/FailPanel", "SlidingObject": [f"{R}/Stats"],
          "NextButton": f"{R}/Buttons/NextLevel", "Container": f"{H}/ResultsPanel/Container",
-         "coinsPunch": f"{R}/CoinsPunch"}],
-        kids=[obj("Container", comps=[full()], kids=[box((640, 550), pos=(0, 25), kids=[
+         "coinsPunch": f"{R}/CoinsPunch", "Stars": [f"{R}/Stars/Star{k}" for k in range(1, 4)],
+         "StarSlots": [f"{R}/Stars/Slot{k}" for k in range(1, 4)], "StarRule": f"{R}/StarRule"}],
+        kids=[obj("Container", comps=[full()], kids=[box((640, 640), pos=(0, 10), kids=[
             title("LEVEL COMPLETE", 640, 42, "#ffd23a"),
-            labelled("Score", "0", "SCORE", (-150, 133), size=(260, 60), font=48),
-            labelled("Best", "0", "BEST", (150, 133), size=(260, 60), font=48),
+            # The stars of this win over three dim places, and the rule that gives them.
+            obj("Stars", comps=[rect(pos=(0, 200), size=(200, 60))], kids=[
+                *[obj(f"Slot{k}", active=False, comps=[rect(pos=(-60 + 60 * (k - 1), 0), size=(56, 60)), text("\u2605", 44, "#ffffff40", bold=True)]) for k in range(1, 4)],
+                *[obj(f"Star{k}", active=False, comps=[rect(pos=(-60 + 60 * (k - 1), 0), size=(56, 60)), text("\u2605", 44, "#ffd23a", bold=True)]) for k in range(1, 4)]]),
+            line("StarRule", "", (0, 160), 600, 20, "#c8d4e8"),
+            labelled("Score", "0", "SCORE", (-150, 73), size=(260, 60), font=48),
+            labelled("Best", "0", "BEST", (150, 73), size=(260, 60), font=48),
             # Under the best score, clear of its label.
-            obj("NewBest", active=False, comps=[rect(pos=(150, 87), size=(150, 32)), image("roundedRect", "#e0402e", raycast=False, params=rounded((150, 32), 16))],
-                kids=[obj("Label", comps=[full(), text("NEW BEST!", 18, "#ffffff", bold=True),
-                                          {"type": "blinkingText", "targettext": [f"{R}/NewBest/Label"], "modulationMul": 6}])]),
-            obj("Stats", comps=[rect(pos=(0, 15), size=(600, 40))], kids=[
+            obj("NewBest", active=False, comps=[rect(pos=(150, 27), size=(150, 32)), image("roundedRect", "#e0402e", raycast=False, params=rounded((150, 32), 16))],
+                kids=[obj("Label", comps=[full(), text("NEW BEST!", 18, "#ffffff", bold=True)])]),
+            obj("Stats", comps=[rect(pos=(0, -45), size=(600, 40))], kids=[
                 labelled("Time", "0s", "TIME USED", (-200, 0), size=(180, 40), font=30, label_font=16),  # not the time left
                 labelled("Hits", "0", "BOTTLES", (0, 0), size=(180, 40), font=30, label_font=16),
                 labelled("Misses", "0", "MISSES", (200, 0), size=(180, 40), font=30, label_font=16)]),
-            labelled("Coins", "0", "COINS EARNED", (0, -70), size=(240, 58), font=46, extra=[
+            labelled("Coins", "0", "COINS EARNED", (0, -130), size=(240, 58), font=46, extra=[
                 obj("Wallet", comps=[rect(pos=(62, -46), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True),
                                      {"type": "TotalCurrency", "TotalCurrencytext": f"{R}/Coins/Wallet"}],
                     kids=[obj("Caption", comps=[rect((0, 0.5), pos=(-10, 0), size=(200, 28), pivot=(1, 0.5)), text("TOTAL COINS", 18, "#9fb4d4", align="MiddleRight", bold=True)])])]),
             # "+N" punches up beside the coins when they are paid.
-            obj("CoinsPunch", comps=[rect(pos=(215, -70), size=(170, 44)), text(" ", 30, "#ffd23a", bold=True),
+            obj("CoinsPunch", comps=[rect(pos=(215, -130), size=(170, 44)), text(" ", 30, "#ffd23a", bold=True),
                                     {"type": "AceTweener", "selectedType": "Scale", "PlayTweenOnStart": False, "useScaleAmount": False,
                                      "tweenBegin": [1.8, 1.8, 1], "tweenFinish": [1, 1, 1], "timetoFinishTween": 0.35, "ease": "EaseOutBack"},
                                     {"type": "CoinsUiPunch", "ui": f"{R}/CoinsPunch"}]),
-            obj("Buttons", active=False, comps=[rect(pos=(0, -205), size=(600, 80)), guard()], kids=[
+            obj("Buttons", active=False, comps=[rect(pos=(0, -265), size=(600, 80)), guard()], kids=[
                 button("MainMenu", "MENU", (-200, 0), size=(180, 72), color="#5b6478", font=28),
                 button("Restart", "AGAIN", (0, 0), size=(180, 72), color="#2a6fb8", font=28),
                 button("NextLevel", "NEXT", (200, 0), size=(180, 72), color="#2f9e55", font=28, active=False)]),

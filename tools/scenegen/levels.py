@@ -234,10 +234,16 @@ class Level:
                 "otherObjectName": "Shard0", "selectedTask": "PlaySingleShotSound", "value": "Click"}
 
     def write(self, sky, light_rot, light_color, ambient, intensity=1.1, extra=()):
+        challenge = CHALLENGE_EXTRAS.get(self.name, {})
+        for k, (pos, span) in enumerate(challenge.get("drones", [])):
+            drone(self, pos, span)
+            self.env[-1]["name"] = f"Drone{k + 2}"
+        controller = {"type": "GameController", "GameUI": "HUD", "SoundControllerObj": "SoundController", "Players": GUNS}
+        controller.update(challenge.get("controller", {}))
         objs = [
             obj("Directional Light", rot=light_rot, comps=[{"type": "Light", "color": light_color, "intensity": intensity, "ambient": ambient}]),
             obj("RenderSettings", comps=[dict({"type": "RenderSettings"}, **sky), {"type": "SkyRotate", "skyMaterial": "RenderSettings", "Speed": 0.6}]),
-            obj("GameController", comps=[{"type": "GameController", "GameUI": "HUD", "SoundControllerObj": "SoundController", "Players": GUNS}]),
+            obj("GameController", comps=[controller]),
             obj("spwanPoint", pos=SPAWN),
             # decides the run's quality when the game starts straight in a level
             obj("Quality", comps=[{"type": "AceResolutionManager"}]),
@@ -683,6 +689,28 @@ def airport(name, row, seed, level_no):
 
 BUILD = {"Forest": forest, "Street": street, "Airport": airport}
 
+# ------------------------------------------------------------------------------------------
+# The star levels, Level_1 to Level_9: challenges that move from place to place, with moving
+# holders from the first, drones over the range and a tight bullet budget (the bottles and a
+# few spare, where a place's levels give two for every three bottles).
+#   place, row as above, spare bullets, drones (position, span)
+CHALLENGES = [
+    ("Forest",  (6,  7,  10, 1.6, 1.0,  0, "slide",                                  "a sliding table, three spare"), 3, [((-5, 5, 18), 0.9)]),
+    ("Street",  (7,  8,  12, 1.8, 0.95, 1, "turn slide",                             "two moving holders"), 3, [((-4, 6, 20), 0.9)]),
+    ("Airport", (8,  9,  13, 2.2, 0.9,  1, "lift turn slide",                        "a rising pillar"), 3, [((5, 5.5, 20), 0.9)]),
+    ("Forest",  (9,  9,  14, 2.4, 0.88, 2, "swing turn slide",                       "a rocking post"), 3, [((-5, 5, 18), 0.9), ((3, 7, 28), 1.1)]),
+    ("Street",  (10, 10, 15, 2.6, 0.86, 2, "lift swing turn slide",                  "four moving, two spare"), 2, [((-4, 6, 20), 0.9), ((2, 8, 32), 1.1)]),
+    ("Airport", (11, 10, 16, 2.8, 0.85, 3, "lift swing turn slide",                  "farther out"), 2, [((5, 5.5, 20), 0.9), ((-3, 8, 30), 1.1)]),
+    ("Forest",  (12, 11, 18, 3.0, 0.82, 3, "lift swing turn slide",                  "four moving, smaller"), 2, [((-5, 5, 18), 0.9), ((3, 7, 28), 1.1), ((-2, 9, 34), 1.2)]),
+    ("Street",  (13, 12, 18, 3.0, 0.8,  4, "lift swing turn slide slide turn",       "six moving"), 2, [((-4, 6, 20), 0.9), ((2, 8, 32), 1.1), ((5, 9, 40), 1.2)]),
+    ("Airport", (15, 12, 19, 3.2, 0.76, 4, "lift swing turn slide slide turn swing", "everything at once"), 2, [((5, 5.5, 20), 0.9), ((-3, 8, 30), 1.1), ((1, 10, 38), 1.2)]),
+]
+CHALLENGE_EXTRAS = {f"Level_{i + 1}": {"controller": {"spareBullets": spare, "place": place}, "drones": drones}
+                    for i, (place, _, spare, drones) in enumerate(CHALLENGES)}
+
+def challenge_names():
+    return [f"Level_{i + 1}" for i in range(len(CHALLENGES))]
+
 def bullets_for(n):
     return int(math.floor(n / 1.5 + n + 0.5))
 
@@ -693,6 +721,9 @@ def readme_table():
         for i, row in enumerate(rows):
             n = row[0]
             lines.append(f"| {env}Level{i + 1} | {n} | {bullets_for(n)} | {n * 10} s | {row[-1]} |")
+    for i, (place, row, spare, _) in enumerate(CHALLENGES):
+        n = row[0]
+        lines.append(f"| Level_{i + 1} ({place}) | {n} | {n + spare} | {n * 10} s | {row[-1]} |")
     return "\n".join(lines)
 
 def level_names():
@@ -704,6 +735,8 @@ def main():
     for env, rows in LEVELS.items():
         for i, row in enumerate(rows):
             print(BUILD[env](f"{env}Level{i + 1}", row, 1000 * (list(LEVELS).index(env) + 1) + i + 1, i + 1))
+    for i, (place, row, _, _) in enumerate(CHALLENGES):
+        print(BUILD[place](f"Level_{i + 1}", row, 5000 + i + 1, i + 4))
 
 
 if __name__ == "__main__":

@@ -190,8 +190,13 @@ def level_button(place, i, pos):
     return obj(name, comps=[rect(pos=pos, size=size), image("roundedRect", GREEN, params=rounded(size, 30)),
                             {"type": "AceButton", "SelectedButtonType": "EventGenerator"},
                             {"type": "UnlockLevel", "LockImage": f"{path}/Lock", "PreLevelName": f"{place}Level{i - 1}" if i > 1 else "",
-                             "Number": f"{path}/Number", "BestScore": f"{path}/Best", "ComingSoon": f"{path}/Soon"}], kids=[
+                             "Number": f"{path}/Number", "BestScore": f"{path}/Best", "ComingSoon": f"{path}/Soon",
+                             "Stars": [f"{path}/Stars/Star{k}" for k in range(1, 4)]}], kids=[
         obj("Number", comps=[rect((0, 0), (1, 1), (0, 12), (0, 0)), text(str(i), 40, "#ffffff", bold=True)]),
+        # The level's best stars, along the top of the tile.
+        obj("Stars", comps=[rect((0.5, 1), pos=(0, -14), size=(90, 22))], kids=[
+            obj(f"Star{k}", active=False, comps=[rect(pos=(-26 + 26 * (k - 1), 0), size=(24, 22)), text("\u2605", 20, "#ffd23a", bold=True)])
+            for k in range(1, 4)]),
         obj("Best", comps=[rect((0.5, 0), pos=(0, 18), size=(100, 24)), text("0", 18, "#ffe7a0", bold=True)]),
         lock,
         obj("Soon", active=False, comps=[full(), image("roundedRect", "#3a4456f0", raycast=False, params=rounded(size, 30))], kids=[
@@ -206,7 +211,7 @@ def level_pages():
 
 # The star levels: each rewarded video completes the next numbered level with three stars.
 STAR_PANEL = "Canvas/LevelSelectionPanel/VideoUnlock"
-STAR_LEVELS = 8  # Level_2 and the seven after it
+STAR_LEVELS = 9  # Level_1 and the eight after it
 
 def star_level(n):
     # A numbered level button: its number, a lock until the level before it has stars, and three
@@ -216,12 +221,15 @@ def star_level(n):
     return obj(f"Level_{n}", comps=[rect(size=size), {"type": "LevelObject"},
                                     {"type": "LevelUnLocker", "lockButton": f"{path}/Lock", "levelCount": f"{path}/Count",
                                      "buttonImage": f"{path}/Image", "Stars": [f"{path}/Stars/Star{k}" for k in range(1, 4)]}], kids=[
-        obj("Image", comps=[full(), image("roundedRect", BLUE, raycast=False, params=rounded(size, 24))]),
+        # Takes the level's name when shown, and taps once the level is open.
+        obj("Image", comps=[full(), image("roundedRect", BLUE, raycast=False, params=rounded(size, 24)),
+                            {"type": "AceButton", "SelectedButtonType": "EventGenerator"}]),
         obj("Count", comps=[rect((0, 0), (1, 1), (0, 10), (0, 0)), text(str(n), 34, "#ffffff", bold=True)]),
         obj("Stars", comps=[rect((0.5, 0), pos=(0, 14), size=(84, 24))], kids=[
             obj(f"Star{k}", active=False, comps=[rect(pos=(-24 + 24 * (k - 1), 0), size=(26, 26)), text("\u2605", 24, "#ffd23a", bold=True)])
             for k in range(1, 4)]),
-        obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=False, params=rounded(size, 24))], kids=[
+        # Takes the tap of a locked level, which says which level to win.
+        obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=True, params=rounded(size, 24))], kids=[
             obj("Shackle", comps=[rect(pos=(0, 10), size=(32, 32)), image("ring", "#c8d2e0", raycast=False, params={"size": 128, "thickness": 22})]),
             obj("Body", comps=[rect(pos=(0, -10), size=(42, 30)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((42, 30), 8))])])])
 
@@ -232,12 +240,12 @@ def star_panel():
                                                      {"type": "videoUnlockLevel", "infoText": f"{box}/Info", "buttonText": f"{box}/watchVideoLevel/Label",
                                                       "LevelSelMenu": "Canvas/LevelSelectionPanel"}], kids=[
         plate("Box", (760, 480), (0, -40), [
-            label("Title", "STAR LEVELS", (0, 190), (700, 60), 44, "#ffd23a"),
+            label("Title", "CHALLENGES", (0, 190), (700, 60), 44, "#ffd23a"),
             label("Info", "Watch a video: ##### gets three stars.", (0, 130), (700, 44), 26, "#e8eef8", bold=False),
             obj("Levels", comps=[rect(pos=(0, 10), size=(560, 200)),
                                  {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [22, 22], "constraintCount": 4},
-                                 {"type": "LevelButtonCreator", "FirstButton": f"{box}/Levels/Level_2", "ObjToCreateCount": STAR_LEVELS}],
-                kids=[star_level(2)]),
+                                 {"type": "LevelButtonCreator", "FirstButton": f"{box}/Levels/Level_1", "ObjToCreateCount": STAR_LEVELS}],
+                kids=[star_level(1)]),
             button("watchVideoLevel", "Watch Video ", (-140, -170), size=(300, 80), color=AMBER, font=28),
             button("backToLevelSelection", "BACK", (170, -170), size=(220, 80), color=GREY)], color="#12203aff", raycast=True)])
 
@@ -285,7 +293,8 @@ def panels():
         gun_panel(),
         panel("LevelSelectionPanel", "LevelSelection", extra=[{
             "type": "LevelSelection", "Levels": [f"{LEVEL_PANEL}/Pages/{p}" for p, _ in PLACES], "LevelNames": [t for _, t in PLACES],
-            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel"}, {"type": "AllLevelsUnlock"}], kids=[
+            "LevelTypeText": f"{LEVEL_PANEL}/PageName", "LoadingScene": "Canvas/ControllerSelectionPanel",
+            "StarTotal": f"{LEVEL_PANEL}/StarTotal"}, {"type": "AllLevelsUnlock"}], kids=[
             box_panel("CHOOSE A LEVEL", (820, 600), [
                 # The page's name and arrows, a little above the first row of levels.
                 label("PageName", "FOREST", (0, 190), (300, 44), 32, "#9fb4d4"),
@@ -293,7 +302,9 @@ def panels():
                 button("LNext", ">", (250, 190), size=(76, 60), color=BLUE, font=36),
                 level_pages(),
                 button("LevelSelectionBack", "BACK", (0, -245), size=(240, 72), color=GREY),
-                opens(button("StarLevels", "STARS", (270, -245), size=(180, 72), color=AMBER, font=28), STAR_PANEL)]),
+                # The stars won over every level, of the most there are.
+                label("StarTotal", "", (-270, -245), (200, 60), 28, "#ffd23a"),
+                opens(button("StarLevels", "CHALLENGES", (270, -245), size=(180, 72), color=AMBER, font=22), STAR_PANEL)]),
             star_panel()]),
         panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
             box_panel("HOW DO YOU AIM?", (760, 520), [
