@@ -23,10 +23,13 @@ bool isStarLevel(const std::string& s) { return s.rfind("Level_", 0) == 0 && Lev
 void LevelSelection::OnEnable() {
   Ace::OnEnable();
   if (!Levels.empty() && Levels[0]) Levels[0]->SetActive(true);
-  if (StarTotal) {
-    const LevelStars::Total t = LevelStars::total();
-    StarTotal->text = "\u2605 " + std::to_string(t.stars) + " / " + std::to_string(t.most);
-  }
+  showStarTotal();
+}
+
+void LevelSelection::showStarTotal() {
+  if (!StarTotal) return;
+  const LevelStars::Total t = LevelStars::total();
+  StarTotal->text = "\u2605 " + std::to_string(t.stars) + " / " + std::to_string(t.most);
 }
 
 void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
@@ -73,4 +76,5 @@ GR_REGISTER(LevelSelection, [](TypeBuilder<LevelSelection>& t) {
   t.base<Ace>();
   GR_FIELDS(t, Levels, LevelNames, LevelTypeText, LevelIndex, LoadingScene, StarTotal);
   t.method("updateInfo", &LevelSelection::updateInfo);
+  t.method("showStarTotal", &LevelSelection::showStarTotal);
 })

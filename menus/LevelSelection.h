@@ -27,4 +27,6 @@ class LevelSelection : public Ace {
   void OnButtonClick(const gr::Variant& sender, const gr::EventArgs* args) override;
   void updateInfo();
   void limitBoundsForIndex();
+  // The total of stars, anew (the star levels' video adds to it while the panel is open).
+  void showStarTotal();
 };

@@ -50,7 +50,12 @@ void videoUnlockLevel::OnButtonClick(const Variant& sender, const EventArgs*) {
 }
 
 void videoUnlockLevel::close() {
-  if (LevelSelMenu) LevelSelMenu->SetActive(true);
+  if (LevelSelMenu) {
+    LevelSelMenu->SetActive(true);
+    // Its total of stars counts the level a video may just have completed.
+    for (const auto& c : LevelSelMenu->components())
+      if (c->typeName() == "LevelSelection") c->callMethod("showStarTotal");
+  }
   gameObject()->SetActive(false);
 }
 

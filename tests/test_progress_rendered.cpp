@@ -98,11 +98,11 @@ TEST_P(ProgressRendered, AWatchedVideoShowsThreeStarsOnTheLevelItCompleted) {
   if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   auto blue = [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 70 && p[1] > 80; };
-  EXPECT_GT(share(s, layout(s, -159, 23, 70, 70), blue), 0.4f) << "Level_1 is open";
-  EXPECT_GT(share(s, layout(s, -53, -5, 70, 22), yellow), 0.12f) << "three stars under Level_2";
-  EXPECT_GT(share(s, layout(s, 53, 23, 70, 70), blue), 0.4f) << "Level_3 is open";
-  EXPECT_LT(share(s, layout(s, 53, -5, 70, 22), yellow), 0.01f) << "with no stars";
-  EXPECT_GT(share(s, layout(s, 159, 23, 70, 70), lockGrey), 0.08f) << "Level_4 shows its lock";
+  EXPECT_GT(share(s, layout(s, -212, 23, 70, 70), blue), 0.4f) << "Level_1 is open";
+  EXPECT_GT(share(s, layout(s, -106, -5, 70, 22), yellow), 0.12f) << "three stars under Level_2";
+  EXPECT_GT(share(s, layout(s, 0, 23, 70, 70), blue), 0.4f) << "Level_3 is open";
+  EXPECT_LT(share(s, layout(s, 0, -5, 70, 22), yellow), 0.01f) << "with no stars";
+  EXPECT_GT(share(s, layout(s, 106, 23, 70, 70), lockGrey), 0.08f) << "Level_4 shows its lock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ProgressRendered, ::testing::Values("1280x720", "405x720"), [](const auto& info) {

@@ -243,7 +243,7 @@ def star_panel():
             label("Title", "CHALLENGES", (0, 190), (700, 60), 44, "#ffd23a"),
             label("Info", "Watch a video: ##### gets three stars.", (0, 130), (700, 44), 26, "#e8eef8", bold=False),
             obj("Levels", comps=[rect(pos=(0, 10), size=(560, 200)),
-                                 {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [22, 22], "constraintCount": 4},
+                                 {"type": "GridLayoutGroup", "cellSize": [84, 84], "spacing": [22, 22], "constraintCount": 5},
                                  {"type": "LevelButtonCreator", "FirstButton": f"{box}/Levels/Level_1", "ObjToCreateCount": STAR_LEVELS}],
                 kids=[star_level(1)]),
             button("watchVideoLevel", "Watch Video ", (-140, -170), size=(300, 80), color=AMBER, font=28),
