@@ -4,6 +4,7 @@
 // level's time down once play has begun and announces the time-out with OnGameEnd("TimeUp").
 // It also paces the interstitial shown when a level ends.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/Ace.h"
@@ -17,7 +18,13 @@ class GameController : public Ace {
   std::vector<gr::TemplateRef> Players;  // one gun template per gun index
   static inline gr::Ref<gr::GameObject> currentPlayer;
   gr::TransformRef spwanPoint;
-  static inline bool StartTime = false;  // the countdown may run; never set back to false
+  // The countdown may run: false while a level waits for the tap that begins play, set by the
+  // tutorial when play begins. Cleared when each level's controller is made, so that a later
+  // level's clock, like the first one's, waits for its tap.
+  static inline bool StartTime = false;
+  static inline uint64_t StartFrame = 0;  // the frame in which play began
+  // Play may go on: no level controller (a bare test scene), or play has begun.
+  static bool playBegun() { return !Static || StartTime; }
   static inline bool TimeEnd = false;    // the time ran out in the current level
   float Adtimer = 90;
   static inline float tempTime = -90;
@@ -25,6 +32,7 @@ class GameController : public Ace {
     Static.reset();
     currentPlayer.reset();
     StartTime = TimeEnd = false;
+    StartFrame = 0;
     tempTime = -90;
   });
 
