@@ -54,8 +54,6 @@ void Tutorial::StartGame() {
 
 GR_REGISTER(Tutorial, [](gr::TypeBuilder<Tutorial>& t) {
   t.base<Ace>();
-  t.field("HudMenu", &Tutorial::HudMenu);
-  t.field("TutoContainer", &Tutorial::TutoContainer);
-  t.field("StartCue", &Tutorial::StartCue);
+  GR_FIELDS(t, HudMenu, TutoContainer, StartCue);
   t.method("StartGame", &Tutorial::StartGame);
 })

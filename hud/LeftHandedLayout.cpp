@@ -31,4 +31,4 @@ void LeftHandedLayout::apply() {
   }
 }
 
-GR_REGISTER(LeftHandedLayout, [](gr::TypeBuilder<LeftHandedLayout>& t) { t.field("mirrored", &LeftHandedLayout::mirrored); })
+GR_REGISTER(LeftHandedLayout, [](gr::TypeBuilder<LeftHandedLayout>& t) { GR_FIELDS(t, mirrored); })

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Commands.h"
 #include "core/GameSettings.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -72,31 +73,31 @@ void SettingsPanel::Update() {
 
 void SettingsPanel::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string c = sender.toString();
-  if (c == "OpenSettings") return open();
+  if (c == Commands::OpenSettings) return open();
   if (!open_) return;
-  if (c == "SettingsClose") {
+  if (c == Commands::SettingsDone) {
     close();
-  } else if (c == "SettingsAimLess" || c == "SettingsAimMore") {
-    GameSettings::setAimSensitivity(stepped(GameSettings::aimSensitivity(), kSensitivityStep, c == "SettingsAimMore" ? 1 : -1));
-  } else if (c == "SettingsMusicLess" || c == "SettingsMusicMore") {
-    GameSettings::setMusicVolume(stepped(GameSettings::musicVolume(), kVolumeStep, c == "SettingsMusicMore" ? 1 : -1));
-  } else if (c == "SettingsEffectsLess" || c == "SettingsEffectsMore") {
-    GameSettings::setEffectsVolume(stepped(GameSettings::effectsVolume(), kVolumeStep, c == "SettingsEffectsMore" ? 1 : -1));
-  } else if (c == "SettingsVibration") {
+  } else if (c == Commands::SettingsAimLess || c == Commands::SettingsAimMore) {
+    GameSettings::setAimSensitivity(stepped(GameSettings::aimSensitivity(), kSensitivityStep, c == Commands::SettingsAimMore ? 1 : -1));
+  } else if (c == Commands::SettingsMusicLess || c == Commands::SettingsMusicMore) {
+    GameSettings::setMusicVolume(stepped(GameSettings::musicVolume(), kVolumeStep, c == Commands::SettingsMusicMore ? 1 : -1));
+  } else if (c == Commands::SettingsEffectsLess || c == Commands::SettingsEffectsMore) {
+    GameSettings::setEffectsVolume(stepped(GameSettings::effectsVolume(), kVolumeStep, c == Commands::SettingsEffectsMore ? 1 : -1));
+  } else if (c == Commands::SettingsVibration) {
     GameSettings::setVibration(!GameSettings::vibration());
-  } else if (c == "SettingsLeftHanded") {
+  } else if (c == Commands::SettingsLeftHanded) {
     GameSettings::setLeftHanded(!GameSettings::leftHanded());
-  } else if (c == "SettingsGraphics") {
+  } else if (c == Commands::SettingsGraphics) {
     GameSettings::setGraphics(static_cast<GameSettings::Graphics>((GameSettings::graphics() + 1) % 3));
-  } else if (c == "SettingsReset") {
+  } else if (c == Commands::SettingsReset) {
     if (Confirm) Confirm->SetActive(true);
-  } else if (c == "SettingsKeep") {
+  } else if (c == Commands::SettingsKeep) {
     if (Confirm) Confirm->SetActive(false);
-  } else if (c == "SettingsErase") {
+  } else if (c == Commands::SettingsErase) {
     GameSettings::resetProgress();
     close();
     // Every screen shows the erased progress afresh: the menu from its start.
-    LoadScene("MainMenu");
+    LoadScene(Commands::MainMenu);
     return;
   } else {
     return;
@@ -125,15 +126,7 @@ void SettingsPanel::setText(gr::Ref<gr::Text>& t, const char* field, const std::
 
 GR_REGISTER(SettingsPanel, [](gr::TypeBuilder<SettingsPanel>& t) {
   t.base<Ace>();
-  t.field("Panel", &SettingsPanel::Panel);
-  t.field("Confirm", &SettingsPanel::Confirm);
-  t.field("ReturnTo", &SettingsPanel::ReturnTo);
-  t.field("SensitivityText", &SettingsPanel::SensitivityText);
-  t.field("MusicText", &SettingsPanel::MusicText);
-  t.field("EffectsText", &SettingsPanel::EffectsText);
-  t.field("VibrationText", &SettingsPanel::VibrationText);
-  t.field("GraphicsText", &SettingsPanel::GraphicsText);
-  t.field("LeftHandedText", &SettingsPanel::LeftHandedText);
+  GR_FIELDS(t, Panel, Confirm, ReturnTo, SensitivityText, MusicText, EffectsText, VibrationText, GraphicsText, LeftHandedText);
   t.method("open", &SettingsPanel::open);
   t.method("close", &SettingsPanel::close);
 })

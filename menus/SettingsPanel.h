@@ -2,7 +2,7 @@
 // (0.5x to 2x), music and effects volumes, vibration, graphics (Auto, Low, High), the
 // left-handed layout and "Reset progress" behind a confirmation. Every change applies at once
 // and is saved (core/GameSettings.h). Its buttons' names are its commands:
-//   "OpenSettings" opens it (hiding `ReturnTo`, the panel it was opened from, if set), "SettingsClose"
+//   "OpenSettings" opens it (hiding `ReturnTo`, the panel it was opened from, if set), "SettingsDone"
 //   or the back key closes it (showing `ReturnTo` again); "SettingsAimLess" / "SettingsAimMore",
 //   "SettingsMusicLess" / "SettingsMusicMore", "SettingsEffectsLess" / "SettingsEffectsMore" step
 //   a value; "SettingsVibration" and "SettingsLeftHanded" switch; "SettingsGraphics" goes Auto ->

@@ -46,7 +46,7 @@ def panel(root, return_to=None):
         obj("Title", comps=[rect((0.5, 1), pos=(0, -46), size=(640, 56)), text("SETTINGS", 42, "#ffd23a", bold=True)]),
         *rows,
         button("SettingsReset", "RESET PROGRESS", (-150, -245), size=(290, 72), color=RED, font=26),
-        button("SettingsClose", "DONE", (170, -245), size=(220, 72), color="#2f9e55", font=30)])
+        button("SettingsDone", "DONE", (170, -245), size=(220, 72), color="#2f9e55", font=30)])
     confirm = obj("Confirm", active=False, comps=[full(), image("white", "#04070cc8"), {"type": "TapGuard", "seconds": 0.3}], kids=[
         obj("Box", comps=[rect(size=(600, 320)), image("roundedRect", PLATE, raycast=True, params=rounded((600, 320), 28))], kids=[
             obj("Title", comps=[rect((0.5, 1), pos=(0, -46), size=(560, 56)), text("RESET PROGRESS?", 38, "#ff8a70", bold=True)]),
