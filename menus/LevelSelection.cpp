@@ -1,6 +1,7 @@
 #include "menus/LevelSelection.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -12,9 +13,11 @@
 using namespace gr;
 
 namespace {
+// A level button: its name contains an environment's prefix (a substring test, as the rules
+// ask; the whole name is the scene that gets loaded).
 bool isLevelName(const std::string& s) {
-  return s.find("ForestLevel") != std::string::npos || s.find("StreetLevel") != std::string::npos ||
-         s.find("AirportLevel") != std::string::npos;
+  return containsCommand(s, Commands::ForestLevel) || containsCommand(s, Commands::StreetLevel) ||
+         containsCommand(s, Commands::AirportLevel);
 }
 // A star level's button, whose scene is in the build (its button takes taps only once open).
 bool isStarLevel(const std::string& s) { return s.rfind("Level_", 0) == 0 && LevelStars::isLevel(s) && Engine::get().buildIndexOf(s) >= 0; }
@@ -35,17 +38,17 @@ void LevelSelection::showStarTotal() {
 void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
   if (isLevelName(name) || isStarLevel(name)) {
-    Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", "ControllerSelection");
-    Menus::raiseGroup("LevelSelection");
+    Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", TweenGroups::ControllerSelection);
+    Menus::raiseGroup(TweenGroups::LevelSelection);
     PlayerPrefs::SetString(PrefKeys::LevelToload, name);
     // The control-mode panel is on screen now; its back (the back key, "ControlSelectionBack")
     // returns to this list.
     Menus::currentMenu = MenuStates::ControllerSelection;
     Menus::previousMenu = MenuStates::LevelSelection;
-  } else if (name == "LPrevious" || name == "LevelType" || name == "LNext") {
-    if (AceEvents::AceTweenCall.hasSubscribers()) AceEvents::AceTweenCall.raise("texttween");
+  } else if (name == Commands::LPrevious || name == Commands::LevelType || name == Commands::LNext) {
+    AceEvents::AceTweenCall.raiseIfSubscribed(Senders::texttween);
     // "LPrevious" turns one page back, wrapping from the first page to the last.
-    LevelIndex += name == "LPrevious" ? -1 : 1;
+    LevelIndex += name == Commands::LPrevious ? -1 : 1;
     updateInfo();
   }
 }

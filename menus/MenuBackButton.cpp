@@ -5,21 +5,21 @@
 
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Input.h"
 #include "menus/MainMenu.h"
 #include "menus/Menus.h"
+#include "menus/SettingsPanel.h"
 #include "menus/videoUnlockLevel.h"
 
 using namespace gr;
 
 namespace {
 constexpr std::array<std::string_view, 10> kBackButtons = {
-    "StoreBack",  "CreditsBack", "ForestBack",  "LevelSelectionBack",  "StreetBack",
-    "WatchVideoBack", "NoAvailable", "AirportBack", "PlayerSelectionBack", "ControlSelectionBack"};
+    Commands::StoreBack,           Commands::CreditsBack,         Commands::ForestBack,  Commands::LevelSelectionBack,
+    Commands::StreetBack,          Commands::WatchVideoBack,      Commands::NoAvailable, Commands::AirportBack,
+    Commands::PlayerSelectionBack, Commands::ControlSelectionBack};
 
-void raise(const char* group) {
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise(group);
-}
 void setActive(const Ref<GameObject>& g, bool on) {
   if (GameObject* o = g.get()) o->SetActive(on);
 }
@@ -37,7 +37,7 @@ void MenuBackButton::OnDisable() {
 
 void MenuBackButton::Update() {
   // The window reports a phone's back key and a mouse's back button as "escape".
-  if (Input::GetKeyUp("escape")) goBack();
+  if (Input::GetKeyUp("escape") && !SettingsPanel::ownsBackKey()) goBack();  // an open settings panel closes first
 }
 
 void MenuBackButton::OnButtonClick(const Variant& sender, const EventArgs*) {
@@ -62,15 +62,15 @@ void MenuBackButton::goBack() {
     case MenuStates::PlaySelections: {
       setActive(Camera2d, false);
       if (ExternalPromoHandling* promo = ExternalPromoHandling::instance) setActive(promo->Mainmenu, true);
-      if (!ExternalPromoHandling::isGameComplete) raise("MainMenu");
-      raise("PlayerSelection");
+      if (!ExternalPromoHandling::isGameComplete) Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::PlayerSelection);
       ExternalPromoHandling::isGameComplete = false;
       now(MenuStates::mainMenu);
       break;
     }
     case MenuStates::Exit:  // the prompt's "No"
-      raise("MainMenu");
-      raise("ExitMenu");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::ExitMenu);
       now(MenuStates::mainMenu);
       break;
     case MenuStates::LevelSelection:
@@ -79,35 +79,35 @@ void MenuBackButton::goBack() {
         break;
       }
       setActive(Camera2d, true);
-      raise("TotalCurrency");
-      raise("PlayerSelection");
-      raise("LevelSelection");
+      Menus::raiseGroup(TweenGroups::TotalCurrency);
+      Menus::raiseGroup(TweenGroups::PlayerSelection);
+      Menus::raiseGroup(TweenGroups::LevelSelection);
       now(MenuStates::PlaySelections);
       break;
     case MenuStates::ControllerSelection:  // "HOW DO YOU AIM?": back to the level list
-      raise("ControllerSelection");
-      raise("LevelSelection");
+      Menus::raiseGroup(TweenGroups::ControllerSelection);
+      Menus::raiseGroup(TweenGroups::LevelSelection);
       now(MenuStates::LevelSelection, MenuStates::PlaySelections);
       break;
     case MenuStates::StoreSelection:
-      raise("MainMenu");
-      raise("Store");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::Store);
       now(MenuStates::mainMenu);
       break;
     case MenuStates::CreditMenu:
-      raise("MainMenu");
-      raise("CreditMenu");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::CreditMenu);
       now(MenuStates::mainMenu);
       break;
     case MenuStates::FreeCoinsScene:
       if (Menus::previousMenu == MenuStates::PlaySelections) {
         setActive(Camera2d, true);  // the gun stage comes back with the same gun
-        raise("PlayerSelection");
-        raise("FreeCurrency");
+        Menus::raiseGroup(TweenGroups::PlayerSelection);
+        Menus::raiseGroup(TweenGroups::FreeCurrency);
         now(MenuStates::PlaySelections);
       } else if (Menus::previousMenu == MenuStates::mainMenu) {
-        raise("MainMenu");
-        raise("FreeCurrency");
+        Menus::raiseGroup(TweenGroups::MainMenu);
+        Menus::raiseGroup(TweenGroups::FreeCurrency);
         now(MenuStates::mainMenu);
       }
       break;
