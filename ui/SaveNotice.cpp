@@ -21,6 +21,5 @@ void SaveNotice::refresh() {
 }
 
 GR_REGISTER(SaveNotice, [](TypeBuilder<SaveNotice>& t) {
-  t.field("box", &SaveNotice::box);
-  t.field("message", &SaveNotice::message);
+  GR_FIELDS(t, box, message);
 })
