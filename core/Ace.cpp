@@ -75,4 +75,4 @@ bool Ace::CheckAd() {
   return isVideoADDAvailable;
 }
 
-GR_REGISTER_ABSTRACT(Ace, [](gr::TypeBuilder<Ace>& t) { t.field("isVideoADDAvailable", &Ace::isVideoADDAvailable); })
+GR_REGISTER_ABSTRACT(Ace, [](gr::TypeBuilder<Ace>& t) { GR_FIELDS(t, isVideoADDAvailable); })

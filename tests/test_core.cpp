@@ -38,8 +38,7 @@ struct SoundSpy {
 
 GR_REGISTER(CommandRecorder, [](TypeBuilder<CommandRecorder>& t) {
   t.base<Ace>();
-  t.field("disableOnHear", &CommandRecorder::disableOnHear);
-  t.field("enableOnHear", &CommandRecorder::enableOnHear);
+  GR_FIELDS(t, disableOnHear, enableOnHear);
 })
 
 class Spine : public grtest::GameTest {};
