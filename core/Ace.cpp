@@ -5,25 +5,6 @@
 #include "engine/scene/Physics.h"
 #include "ui/AceButton.h"
 
-void Ace::resetStaticsForTests() {
-  GameRestart = false;
-  MaxBullets = 6;
-  CurrentBullets = 0;
-  missedShots = 0;
-  TargetDestroyed = 0;
-  TotalTargets = 0;
-  GameScore = 0;
-  ObjectDestroyed = false;
-  PlayerTrans = gr::TransformRef();
-  IsGameOver = false;
-  MaxPointForBottleShoot = 100;
-  MaxGameTime = 60.0f;
-  gameTime = 60.0f;
-  FiredShotCount = 0;
-  KillStreak = 0;
-  GameWon = false;
-}
-
 gr::Transform& Ace::thisTrans() {
   if (!thisTrans_P) {
     ++thisTransLookups;
