@@ -17,6 +17,7 @@
 #include "menus/LevelUnLocker.h"
 #include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
+#include "ui/SaveNotice.h"
 
 namespace {
 nlohmann::json fieldJson(const gr::TransformRef& t) { return t ? nlohmann::json(t.gameObject()->name) : nlohmann::json(nullptr); }
@@ -105,6 +106,12 @@ nlohmann::json stateDump() {
           if (t && t->gameObject()->activeInHierarchy())
             menuPanels.push_back({{"group", m.MenuName}, {"panel", t->gameObject()->name}, {"tween", t->phase()}});
   j["menuPanels"] = menuPanels;
+  // The notice that progress is not being saved, as the screen shows it (empty when none shows).
+  std::string notice;
+  if (s)
+    for (SaveNotice* n : s->FindObjectsOfType<SaveNotice>())
+      if (n->box && n->box->activeInHierarchy() && n->message) notice = n->message->text;
+  j["saveNotice"] = notice;
   j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
   return j;
 }
