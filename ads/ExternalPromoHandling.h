@@ -25,7 +25,7 @@
 #pragma once
 #include <string>
 
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 #include "core/StateFields.h"
 #include "engine/StaticResets.h"
