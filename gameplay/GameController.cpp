@@ -75,9 +75,9 @@ void GameController::OnDisable() {
 void GameController::Start() { loadInterstitial(); }
 
 void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
-  StopLoopSpound(LoopSounds::ForestLevelBG);
-  StopLoopSpound(LoopSounds::StreetLevelBG);
-  StopLoopSpound(LoopSounds::AirportLevelBG);
+  StopLoopSpound(Sounds::ForestLevelBG);
+  StopLoopSpound(Sounds::StreetLevelBG);
+  StopLoopSpound(Sounds::AirportLevelBG);
   PlayerSingleShotSound(Sounds::GameOver);
 }
 
