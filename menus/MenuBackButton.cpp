@@ -9,8 +9,8 @@
 #include "engine/Input.h"
 #include "menus/MainMenu.h"
 #include "menus/Menus.h"
-#include "menus/SettingsPanel.h"
 #include "menus/videoUnlockLevel.h"
+#include "ui/SettingsPanel.h"
 
 using namespace gr;
 
