@@ -2,10 +2,10 @@
 
 #include "audio/LoopSounds.h"
 #include "engine/Scene.h"
-#include "gameplay/GameController.h"
+#include "core/LevelPlace.h"
 
 void SoundScript::Start() {
-  LevelName = GameController::placeName();
+  LevelName = LevelPlace::name();
   // Three independent tests: a name with two environments in it starts both.
   if (LevelName.find("Forest") != std::string::npos) {
     PlayLoopSpound(LoopSounds::ForestLevelBG);

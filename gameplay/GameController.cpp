@@ -3,6 +3,7 @@
 #include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
+#include "core/LevelPlace.h"
 #include "core/PrefKeys.h"
 #include "core/PromoState.h"
 #include "engine/Engine.h"
@@ -15,6 +16,7 @@
 
 void GameController::Awake() {
   gr::Time::timeScale = 1;
+  LevelPlace::current = place;
   PromoState::run.isGameComplete = false;
   TimeEnd = false;
   StartTime = false;  // this level's clock waits for its own start
@@ -127,11 +129,7 @@ void GameController::loadInterstitial() {
 bool GameController::interstitialReady() { return gr::AdService::get().isInterstitialReady(); }
 void GameController::showInterstitial() { gr::AdService::get().showInterstitial(); }
 
-std::string GameController::placeName() {
-  if (GameController* g = Static.get(); g && !g->place.empty()) return g->place;
-  gr::Scene* s = gr::Scene::active();
-  return s ? s->name() : std::string();
-}
+std::string GameController::placeName() { return LevelPlace::name(); }
 
 GR_REGISTER(GameController, [](gr::TypeBuilder<GameController>& t) {
   t.base<Ace>();

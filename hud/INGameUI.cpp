@@ -26,7 +26,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
-#include "menus/NumberedName.h"
+#include "core/NumberedName.h"
 #include "ui/SettingsPanel.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"

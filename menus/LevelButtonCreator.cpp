@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "menus/NumberedName.h"
+#include "core/NumberedName.h"
 
 using namespace gr;
 

@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
-#include "menus/NumberedName.h"
+#include "core/NumberedName.h"
 
 namespace LevelStars {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/LevelStars.h"
-#include "menus/NumberedName.h"
+#include "core/NumberedName.h"
 #include "ui/AceButton.h"
 
 using namespace gr;

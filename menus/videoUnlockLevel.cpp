@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Graphic.h"
-#include "menus/NumberedName.h"
+#include "core/NumberedName.h"
 
 using namespace gr;
 
