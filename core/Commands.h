@@ -155,4 +155,5 @@ inline constexpr const char* BottleBreakSound = "BottleBreakSound";
 inline constexpr const char* LevelFinish = "LevelFinish";
 inline constexpr const char* GameEnd = "GameEnd";
 inline constexpr const char* GameOver = "GameOver";
+inline constexpr const char* GunBought = "GunBought";  // a gun bought in the gun selection
 }  // namespace Sounds

@@ -243,6 +243,7 @@ void ScenePresenter::addUI(float sx, float sy) {
       const Canvas* cv = rt->canvas();
       // A text grows and shrinks with its rectangle's scale (a punch, a pulse), as images do.
       d.fontSize = txt->fontSize * (cv ? cv->scaleFactor() : 1.0f) * TextMetrics::scaleOf(*rt) * sy;
+      if (txt->shrinkToFit) d.fontSize = TextMetrics::fittedPixelSize(*txt, d.fontSize, d.rect.width);
       if (d.fontSize < 1.0f) continue;  // shrunk to nothing (a tween from scale 0, say)
       texts_.push_back(txt->text);
       d.text = texts_.back();
@@ -250,7 +251,7 @@ void ScenePresenter::addUI(float sx, float sy) {
       const int a = static_cast<int>(txt->alignment);
       d.align = static_cast<HAlign>(a % 3);
       d.valign = static_cast<VAlign>(a / 3);
-      d.wrap = true;
+      d.wrap = !txt->shrinkToFit;
       if (txt->outline) {
         d.outline = std::max(1.0f, d.fontSize / 16.0f);
         d.outlineColor = Color(0, 0, 0, 0.85f * alpha);
