@@ -20,7 +20,4 @@ void SaveNotice::refresh() {
   if (box && box->activeSelf() != !shown_.empty()) box->SetActive(!shown_.empty());
 }
 
-GR_REGISTER(SaveNotice, [](TypeBuilder<SaveNotice>& t) {
-  t.field("box", &SaveNotice::box);
-  t.field("message", &SaveNotice::message);
-})
+GR_REGISTER(SaveNotice, [](TypeBuilder<SaveNotice>& t) { GR_FIELDS(t, box, message); })
