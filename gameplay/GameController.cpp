@@ -1,7 +1,9 @@
 #include "gameplay/GameController.h"
 
 #include "ads/ExternalPromoHandling.h"
+#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -51,6 +53,7 @@ void GameController::OnEnable() {
     for (gr::Component* c : all) {
       auto* cam = dynamic_cast<gr::Camera*>(c);
       if (!cam || cam->destroyRequested() || !cam->gameObject()->activeInHierarchy()) continue;
+      // A substring test, as the rules ask: any tag that contains "Player" keeps its camera.
       if (cam->tag().find("Player") != std::string::npos) continue;
       cam->setEnabled(false);
       gr::Destroy(cam->gameObject());
@@ -71,10 +74,10 @@ void GameController::OnDisable() {
 void GameController::Start() { loadInterstitial(); }
 
 void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
-  StopLoopSpound("ForestLevelBG");
-  StopLoopSpound("StreetLevelBG");
-  StopLoopSpound("AirportLevelBG");
-  PlayerSingleShotSound("GameOver");
+  StopLoopSpound(LoopSounds::ForestLevelBG);
+  StopLoopSpound(LoopSounds::StreetLevelBG);
+  StopLoopSpound(LoopSounds::AirportLevelBG);
+  PlayerSingleShotSound(Sounds::GameOver);
 }
 
 void GameController::LateUpdate() {
@@ -86,7 +89,7 @@ void GameController::LateUpdate() {
     if (!timeUpAnnounced_) {
       timeUpAnnounced_ = true;
       TimeEnd = true;
-      if (AceEvents::OnGameEnd.hasSubscribers()) AceEvents::OnGameEnd.raise("TimeUp", nullptr);
+      AceEvents::OnGameEnd.raiseIfSubscribed(Senders::TimeUp, nullptr);
     }
     gameTime = 0;
   } else {

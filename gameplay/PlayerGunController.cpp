@@ -1,5 +1,6 @@
 #include "gameplay/PlayerGunController.h"
 
+#include "core/Commands.h"
 #include "core/Upgrades.h"
 
 #include <cmath>
@@ -33,10 +34,6 @@ float wrapAngle(float v) {
   if (v > 180.0f) v -= 360.0f;
   return v;
 }
-
-void raiseIfHeard(Event& e, const char* name) {
-  if (e.hasSubscribers()) e.raise(name);
-}
 }  // namespace
 
 float PlayerGunController::ClampAngle(float angle, float min, float max) {
@@ -58,6 +55,7 @@ void PlayerGunController::Start() {
   playerCam.reset(gameObject()->GetComponentInChildren<Camera>());
   missedShots = 0;
   RemapNoise *= Upgrades::swayFactor();  // the steady-hand upgrade
+  // The pool is found by a substring of its object's name, as the rules ask; the last match wins.
   for (PoolManager* pool : FindObjectsOfType<PoolManager>())
     if (pool->gameObject()->name.find("BulletPool") != std::string::npos) BulletPool.reset(pool);
 }
@@ -87,8 +85,8 @@ void PlayerGunController::Update() {
 }
 
 void PlayerGunController::OnButtonClick(const Variant& sender, const EventArgs*) {
-  // A substring test on purpose: any button whose name contains "Shoot" fires.
-  if (sender.toString().find("Shoot") != std::string::npos) Fire();
+  // A substring test, as the rules ask: any button whose name contains "Shoot" fires.
+  if (containsCommand(sender.toString(), Commands::Shoot)) Fire();
 }
 
 void PlayerGunController::Fire() {
@@ -137,13 +135,13 @@ void PlayerGunController::FireBullets() {
   CurrentBullets -= 1;
   currentFireTime = static_cast<float>(Time::timeSinceLevelLoad);
 
-  raiseIfHeard(AceEvents::AceActionCall, "UpdateUi");
-  raiseIfHeard(AceEvents::AceTweenCall, "crossHairUI");
-  PlayerSingleShotSound("Shoot");
+  AceEvents::AceActionCall.raiseIfSubscribed(Senders::UpdateUi);
+  AceEvents::AceTweenCall.raiseIfSubscribed(Senders::crossHairUI);
+  PlayerSingleShotSound(Sounds::Shoot);
   if (ParticleSystem* flash = MuzzleFlash.get()) flash->Emit(1);
   if (ParticleSystem* shell = BulletShell.get()) shell->Emit(1);
   FiredShotCount += 1;
-  raiseIfHeard(AceEvents::AceTweenCall, "ShootButton");
+  AceEvents::AceTweenCall.raiseIfSubscribed(Senders::ShootButton);
 }
 
 GR_REGISTER(PlayerGunController, [](TypeBuilder<PlayerGunController>& t) {

@@ -36,7 +36,7 @@ void Tutorial::StartGame() {
   else
     gr::Log::error("Tutorial on '" + gameObject()->name + "': HudMenu is not set");
   gameObject()->SetActive(false);
-  if (AceEvents::OnGameStart.hasSubscribers()) AceEvents::OnGameStart.raise();
+  AceEvents::OnGameStart.raiseIfSubscribed();
 }
 
 GR_REGISTER(Tutorial, [](gr::TypeBuilder<Tutorial>& t) {

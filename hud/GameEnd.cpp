@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/LoopSounds.h"
 #include "core/AceHelper.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
@@ -80,10 +82,10 @@ void GameEnd::OnDisable() { Ace::OnDisable(); }
 void GameEnd::Start() {
   // The results start: once per level.
   AceButton::buttonDown.add(static_cast<Ace*>(this), &Ace::OnButtonClick);
-  PlayerSingleShotSound("LevelFinish");
-  StopLoopSpound("ForestLevelBG");
-  StopLoopSpound("StreetLevelBG");
-  StopLoopSpound("AirportLevelBG");
+  PlayerSingleShotSound(Sounds::LevelFinish);
+  StopLoopSpound(LoopSounds::ForestLevelBG);
+  StopLoopSpound(LoopSounds::StreetLevelBG);
+  StopLoopSpound(LoopSounds::AirportLevelBG);
   for (auto& row : SlidingObject)
     if (row) row->SetActive(false);
   Timetaken = wholeSeconds(MaxGameTime - gameTime);
@@ -91,7 +93,7 @@ void GameEnd::Start() {
   show(GameOverMenu, "GameOverMenu", false);
   presentstate = scorecardstates::Show_Ui;
   show(newSticker, "newSticker", false);
-  PlayerSingleShotSound("GameEnd");
+  PlayerSingleShotSound(Sounds::GameEnd);
   gr::PlayerPrefs::SetInt(PrefKeys::LevelUnlock(activeSceneName()), 1);
   if (GameController* level = GameController::Static.get())
     level->ShowAds();
@@ -180,7 +182,7 @@ void GameEnd::after(float seconds, scorecardstates next) {
 }
 
 void GameEnd::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
-  if (sender.toString() != "Restart") return;
+  if (sender.toString() != Commands::Restart) return;
   GameRestart = true;
   LoadScene(activeSceneName());
 }

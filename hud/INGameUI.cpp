@@ -1,6 +1,7 @@
 #include "hud/INGameUI.h"
 
 #include "audio/SingleShotSounds.h"
+#include "core/Commands.h"
 #include "core/Upgrades.h"
 
 #include "ui/AceButton.h"
@@ -84,7 +85,9 @@ int32_t INGameUI::bulletsFor(int32_t targets) {
 }
 
 void INGameUI::UpdateUi(const gr::Variant& sender, const gr::EventArgs*) {
-  if (sender.toString().find("UpdateUi") != std::string::npos) UpdateUi();
+  // Any sender that contains "UpdateUi" refreshes, as the rules ask (none of the level-end
+  // senders does).
+  if (containsCommand(sender.toString(), Senders::UpdateUi)) UpdateUi();
 }
 
 void INGameUI::UpdateUi() {
@@ -120,36 +123,37 @@ void INGameUI::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
 
 void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "Pause") {
+  if (command == Commands::Pause) {
     show(CrossHair, "CrossHair", false);
     show(ResumeMenu, "ResumeMenu", true);
     show(HUDMenu, "HUDMenu", false);
     gr::Time::timeScale = 0;
-  } else if (command == "Resume") {
+  } else if (command == Commands::Resume) {
     show(CrossHair, "CrossHair", true);
     show(ResumeMenu, "ResumeMenu", false);
     show(HUDMenu, "HUDMenu", true);
     gr::Time::timeScale = 1;
-  } else if (command == "Restart" || command == "PlayAgain") {
+  } else if (command == Commands::Restart || command == Commands::PlayAgain) {
     if (gr::Scene* s = gr::SceneManager::GetActiveScene()) LoadScene(s->name());
     GameRestart = true;
-  } else if (command == "Mainmenu" || command == "MainMenu") {
+  } else if (command == Commands::Mainmenu || command == Commands::MainMenu) {
     LoadScene(kMainMenu);
-  } else if (command == "NextLevel") {
+  } else if (command == Commands::NextLevel) {
     ExternalPromoHandling::isGameComplete = true;
     Invoke("LoadMainMenu", 0.3f);
-  } else if (command == "SoundON") {
-    if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+  } else if (command == Commands::SoundON) {
+    AceEvents::playSound.raiseIfSubscribed();
     show(SpeakerOn, "SpeakerOn", false);
     show(SpeakerOff, "SpeakerOff", true);
-  } else if (command == "SoundOFF") {
-    if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+  } else if (command == Commands::SoundOFF) {
+    AceEvents::MuteSound.raiseIfSubscribed();
     show(SpeakerOn, "SpeakerOn", true);
     show(SpeakerOff, "SpeakerOff", false);
   }
 }
 
 std::string INGameUI::nextLevelName(const std::string& levelScene, std::string& error) {
+  // The rules' parse: a name that contains "Airport" has a 12-character prefix, any other 11.
   const size_t prefixLength = levelScene.find("Airport") != std::string::npos ? 12 : 11;
   if (levelScene.size() <= prefixLength) {
     error = "the scene name '" + levelScene + "' has no level number after its first " + std::to_string(prefixLength) + " characters";
