@@ -17,6 +17,7 @@ void GameController::Awake() {
   gr::Time::timeScale = 1;
   ExternalPromoHandling::isGameComplete = false;
   TimeEnd = false;
+  StartTime = false;  // this level's clock waits for its own start
   currentPlayer = LevelLookup::findTagged("Player");
   if (!LevelLookup::hasComponentOfKind("INGameUI") && GameUI) gr::Instantiate(GameUI);
   if (!LevelLookup::hasComponentOfKind("SoundController") && SoundControllerObj) gr::Instantiate(SoundControllerObj);
@@ -81,7 +82,9 @@ void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
 }
 
 void GameController::LateUpdate() {
-  if (GameWon) return;
+  // Before the tap that begins play the level's time is not yet granted: whatever the last
+  // level left in it neither runs nor runs out.
+  if (GameWon || !StartTime) return;
   if (StartTime && !IsGameOver) gameTime -= gr::Time::deltaTime;
   if (gameTime <= 0) {
     // Announced once: the time stays at 0 until the scene is left, and the end of the level is

@@ -17,6 +17,7 @@
 #include "engine/scene/Physics.h"
 #include "engine/scene/Renderers.h"
 #include "gameplay/DragInput.h"
+#include "gameplay/GameController.h"
 #include "gameplay/PoolManager.h"
 #include "gameplay/playerBullet.h"
 
@@ -61,6 +62,8 @@ void PlayerGunController::Start() {
 }
 
 void PlayerGunController::Update() {
+  // Until the tap that begins play the gun stands still and holds its fire.
+  if (!GameController::playBegun()) return;
   const Vec2 drag = DragInput::staticAxis;
   HorizontalAxis = drag.x * MouseSensitivity;
   VerticalAxis = -(drag.y * MouseSensitivity);
@@ -80,7 +83,9 @@ void PlayerGunController::Update() {
   t.setEulerAngles(Vec3(ClampAngle(e.x, YRotationLimits.x, YRotationLimits.y),
                         ClampAngle(e.y, XRotationLimits.x, XRotationLimits.y), 0.0f));
 
-  // Space, a gamepad's A or its right trigger fire like the SHOOT button.
+  // Space, a gamepad's A or its right trigger fire like the SHOOT button; not the press that
+  // began play in this very frame.
+  if (GameController::StartFrame == Time::frameCount && GameController::StartTime) return;
   if (Input::GetKeyDown("space") || Input::GetKeyDown("gamepad a") || Input::GetKeyDown("gamepad right trigger")) Fire();
 }
 
@@ -90,7 +95,7 @@ void PlayerGunController::OnButtonClick(const Variant& sender, const EventArgs*)
 }
 
 void PlayerGunController::Fire() {
-  if (CurrentBullets < 1) return;
+  if (CurrentBullets < 1 || !GameController::playBegun()) return;  // bullets left over from the last level stay put
   FireBullets();
   // Set even when the shot was declined (cadence, pool): the gun still kicks.
   if (Animator* anim = ShootAnim.get())

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/ads/AdService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,6 +25,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
+#include "menus/SettingsPanel.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"
 
@@ -91,7 +93,10 @@ void INGameUI::UpdateUi(const gr::Variant& sender, const gr::EventArgs*) {
 }
 
 void INGameUI::UpdateUi() {
-  setText(TargetsCountText, "TargetsCountText", std::to_string(TargetDestroyed) + "/" + std::to_string(TotalTargets));
+  // The bottles count themselves in a second after the scene loads; until then the level's own
+  // count (found when play began) stands in, so the counter never reads "0/0".
+  const int32_t total = std::max(TotalTargets, currentTargetCount);
+  setText(TargetsCountText, "TargetsCountText", std::to_string(TargetDestroyed) + "/" + std::to_string(total));
   setText(MissCountText, "MissCountText", std::to_string(missedShots));
   setText(BulletText, "BulletText", std::to_string(CurrentBullets));
   setText(ScoreText, "ScoreText", std::to_string(GameScore));
@@ -213,6 +218,7 @@ void INGameUI::pressPanelButton(gr::GameObject* panel, const char* button) {
 void INGameUI::Update() {
   using gr::Input;
   if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("gamepad start") && !Input::GetKeyDown("gamepad b")) return;
+  if (SettingsPanel::ownsBackKey()) return;  // the settings over the pause panel close first
   gr::GameObject* panel = nullptr;
   const char* button = nullptr;
   if (ResumeMenu && ResumeMenu->activeInHierarchy()) {

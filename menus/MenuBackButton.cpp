@@ -8,6 +8,7 @@
 #include "core/Commands.h"
 #include "engine/Input.h"
 #include "menus/Menus.h"
+#include "menus/SettingsPanel.h"
 
 using namespace gr;
 
@@ -34,7 +35,7 @@ void MenuBackButton::OnDisable() {
 
 void MenuBackButton::Update() {
   // The window reports a phone's back key and a mouse's back button as "escape".
-  if (Input::GetKeyUp("escape")) goBack();
+  if (Input::GetKeyUp("escape") && !SettingsPanel::ownsBackKey()) goBack();  // an open settings panel closes first
 }
 
 void MenuBackButton::OnButtonClick(const Variant& sender, const EventArgs*) {
