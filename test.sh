@@ -5,6 +5,8 @@
 #   ./test.sh --bench      also runs the benchmarks and prints their medians
 #   ./test.sh --fuzz       fuzzes each target to 1,000,000 executions or ten times the usual time
 #   ./test.sh --no-web     skips the web build and its browser tests (build-web/)
+# Tests carry ctest labels: headless (the quick set: `cd build && ctest -L headless`), rendered
+# (draws under a display), fuzz (the fuzz corpus) and web (the browser tests in build-web/game).
 # With clang, every run also fuzzes the scene loader, the recorded-input reader and the command
 # line from their seed corpus (build-fuzz/, about a minute on two cores); without clang the
 # corpus runs as plain tests only (it always does, in the suite).
@@ -56,11 +58,10 @@ if [ "$SANITIZE" = 1 ]; then
   cmake --build build-asan -j "$JOBS"
   # The software GL driver and the system libraries under it keep a few allocations to the end
   # of the process, which LeakSanitizer would report: the tests that draw run with leak checks
-  # off, everything else with them on.
-  GL_TESTS='RenderTest|Rendered|LevelRendered|HouseAdPixels|WindowRecording|GamepadHotPlug|Lifecycle.ARendered'
+  # off (the "rendered" label), everything else with them on.
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -E "$GL_TESTS")
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -R "$GL_TESTS")
+  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -LE rendered)
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L rendered)
 fi
 # Fuzzing: the scene target on one core, the two small ones one after the other on another.
 # A crash, a hang (over 10 s on one input) or a sanitizer report fails the run; libFuzzer
@@ -110,7 +111,7 @@ if [ "$WEB" = 1 ]; then
   WEB_START=$(date +%s)
   bash tools/web/build.sh
   echo "The web build took $(( $(date +%s) - WEB_START )) s"
-  (cd build-web/game && ctest --output-on-failure -j "$JOBS" --timeout 600)
+  (cd build-web/game && ctest --output-on-failure -j "$JOBS" --timeout 600 -L web)
 fi
 if [ "$BENCH" = 1 ] && [ -x build/gr_bench ]; then
   build/gr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -8,6 +8,9 @@
 // A stored copy that cannot be read back (not the encoding this code writes) is moved aside in
 // the storage, to "<path>.corrupt-<UTC time>", with an error line naming both; the other copy is
 // kept when it reads, else the file starts fresh, as a damaged file on a desktop is moved aside.
+//
+// Declared here for the preference store; only the browser build has it, made in engine/web
+// (the desktop build neither compiles nor calls it).
 #pragma once
 #include <cstddef>
 #include <string>
