@@ -68,7 +68,8 @@ fi
 # writes the input to build-fuzz/artifacts/, to be copied into fuzz/regressions/<target>/.
 # The normal run fuzzes for a fixed time; --fuzz runs each target to 1,000,000 executions or ten
 # times that time, whichever comes first. Either way a line per target gives the executions, the
-# speed and the findings.
+# speed and the findings. Leaks are not looked for (the engine keeps its caches from one input to
+# the next, which libFuzzer would take for a leak and run every input twice to check).
 if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null | head -1)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DGLASSRANGE_FUZZ=ON -DGLASSRANGE_BENCHMARKS=OFF >/dev/null
@@ -83,7 +84,7 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
     mkdir -p "build-fuzz/corpus/$t"
     local before ok=1
     before=$(find build-fuzz/artifacts -name "$t-*" | wc -l)
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -timeout=10 -rss_limit_mb=4096 \
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 \
       -max_len="$len" -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
       "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 || ok=0
     local runs speed found
