@@ -19,6 +19,9 @@ struct Platform {
   // Puts text on the system clipboard (when a window is open; headless runs only keep the record).
   static void SetClipboardText(const std::string& text);
   static void CancelVibration();
+  // A word for the player outside the game's own screens: over the page in the browser (what a
+  // link asked for that cannot be); elsewhere only the record (and whatever logged it).
+  static void showNotice(const std::string& text);
   // Asks the program to end after this frame.
   static void Quit();
   static int systemMemoryMB();
@@ -62,11 +65,13 @@ struct Platform {
   static inline std::vector<int64_t> vibrations;
   static inline int cancels = 0;
   static inline std::string clipboard;
+  static inline std::vector<std::string> notices;
   static inline std::vector<std::string> resolutionSwitches;  // "WxH" of every SetResolution
   static void resetRecord() {
     vibrations.clear();
     cancels = 0;
     clipboard.clear();
+    notices.clear();
     resolutionSwitches.clear();
   }
   GR_STATIC_RESET([] {
