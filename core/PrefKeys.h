@@ -18,6 +18,7 @@ inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* RateDone = "RateDone";
 inline constexpr const char* ShareDone = "ShareDone";
 inline constexpr const char* otherGameLinkHit = "otherGameLinkHit";
+inline constexpr const char* Graphics = "Graphics";                // int, 0 Auto, 1 Low, 2 High (default 0)
 
 // Key families.
 inline std::string LevelScore(const std::string& levelScene) { return levelScene + "Score"; }

@@ -1,6 +1,12 @@
 #include "dressing/AceResolutionManager.h"
 
 #include "core/AceEvents.h"
+#include "core/PrefKeys.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scene.h"
+#include "engine/present/AdaptiveQuality.h"
+#include "gameplay/playerBullet.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Reflect.h"
@@ -34,6 +40,19 @@ void AceResolutionManager::Start() {
   else if (forced != "auto") Log::error("The setting Quality must be 0, 1 or auto, got \"" + forced + "\"; the device decides");
   Platform::qualityLevel = AceEvents::isEffectsEnabled ? 1 : 0;
   Log::info("Current QualitySetting level is " + std::to_string(Platform::qualityLevel));
+  // The frame time steers the 3D view from here (the player's Graphics setting: Auto, Low or
+  // High), starting at this decision's size; the memory rule still keeps the effects off.
+  AdaptiveQuality& aq = AdaptiveQuality::get();
+  aq.setDevice(Platform::systemMemoryMB() >= 2048, Platform::renderWidth, Platform::renderHeight);
+  aq.setGraphics(PlayerPrefs::GetInt(PrefKeys::Graphics, 0));
+  aq.setHold([] {
+    Scene* s = Engine::get().scene();
+    if (!s) return false;
+    for (playerBullet* b : s->FindObjectsOfType<playerBullet>())
+      if (b->canUpdate) return true;  // a shot in flight: the picture stays as it is
+    return false;
+  });
+  Log::info("Quality: " + aq.describe());
 }
 
 GR_REGISTER(AceResolutionManager, [](TypeBuilder<AceResolutionManager>&) {})

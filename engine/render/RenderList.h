@@ -147,11 +147,14 @@ struct RenderList {
   uint32_t particleLayer = 1;
   std::vector<TrailDraw> trails;
   std::vector<UIDraw> ui;             // drawn in order, after every camera, over the whole target
-  // Quality: opaque meshes cast and receive the directional light's shadows; edges are
-  // multisampled; the 3D view renders at sceneWidth x sceneHeight and is scaled to the target
-  // (0 x 0, or with antialias: the target's own size). The UI always draws at the target's size.
+  // Quality: opaque meshes cast and receive the directional light's shadows (a square map of
+  // shadowMapSize pixels a side); edges are multisampled (`samples` of them); the 3D view renders
+  // at sceneWidth x sceneHeight and is scaled to the target (0 x 0: the target's own size). The
+  // UI always draws at the target's size.
   bool shadows = false;
   bool antialias = false;
+  int samples = 4;
+  int shadowMapSize = 1024;
   int sceneWidth = 0, sceneHeight = 0;
 
   // Empties the lists and resets the environment, keeping the capacity.
@@ -167,6 +170,8 @@ struct RenderList {
     sky = nullptr;
     particleLayer = 1;
     shadows = antialias = false;
+    samples = 4;
+    shadowMapSize = 1024;
     sceneWidth = sceneHeight = 0;
   }
 };

@@ -79,6 +79,7 @@ struct Renderer::Impl {
   CoveredScene covered;
   ShadowPass shadow;
   SceneTarget sceneTarget;
+  SceneTarget resolved;  // a multisampled world resolved at its own size, to be stretched
   unsigned copyVertexArray = 0;  // none of its own attributes: the copy's triangle is made in its shader
   int depthAskedOf = -1;         // the framebuffer whose depth buffer the driver was asked about...
   bool depthAnswer = true;       // ...and its answer (a window keeps hers for its whole life)
@@ -225,6 +226,7 @@ void Renderer::shutdown() {
   r.covered.destroy();
   r.shadow.destroy();
   r.sceneTarget.destroy();
+  r.resolved.destroy();
   if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
   r.copyVertexArray = 0;
   r.depthAskedOf = -1;
@@ -344,15 +346,26 @@ void Renderer::render(const RenderList& list) {
     // frames after; a world drawn straight to the target gets a copy of its own there.
     // A target with no depth buffer (the game's window) has the world drawn in that framebuffer too.
     int sw = tw, sh = th;
-    if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
-      sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
-    const bool apart = list.antialias || sw != tw || sh != th || !r.targetHasDepth();
-    const bool own = apart && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    if (list.sceneWidth > 0 && list.sceneHeight > 0) sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
+    const int samples = list.antialias ? std::max(1, list.samples) : 0;
+    const bool apart = samples > 0 || sw != tw || sh != th || !r.targetHasDepth();
+    const bool own = apart && r.sceneTarget.bind(sw, sh, samples);
     const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;
+    r.shadow.setSize(list.shadowMapSize);
     r.drawCameras(list, sw, sh);
-    if (own) r.show(r.sceneTarget, tw, th);
-    if (covered && own) r.covered.keptIn(r.sceneTarget, tw, th);
+    // A multisampled world smaller than the target is resolved at its own size first (a blit
+    // cannot resolve and stretch at once), then stretched like any other.
+    SceneTarget* shown = own ? &r.sceneTarget : nullptr;
+    if (own && samples > 0 && (sw != tw || sh != th)) {
+      r.sceneTarget.unbind();
+      if (r.resolved.bind(sw, sh, 0)) {
+        r.sceneTarget.resolveInto(r.resolved);
+        shown = &r.resolved;
+      }
+    }
+    if (shown) r.show(*shown, tw, th);
+    if (covered && shown) r.covered.keptIn(*shown, tw, th);
     if (copy) {
       r.covered.end();
       r.show(r.covered.kept(), tw, th);

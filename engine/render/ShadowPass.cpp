@@ -89,6 +89,14 @@ bool ShadowPass::draw(RenderContext& ctx, const RenderList& list, const RenderCa
   return true;
 }
 
+void ShadowPass::setSize(int size) {
+  if (size <= 0) return;
+  size = std::clamp(size, 128, 4096);
+  if (size == size_) return;
+  destroy();
+  size_ = size;
+}
+
 void ShadowPass::destroy() {
   if (depth_) glDeleteTextures(1, &depth_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);

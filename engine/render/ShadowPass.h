@@ -16,6 +16,9 @@ class ShadowPass {
   // map cannot be made.
   bool draw(RenderContext& ctx, const RenderList& list, const RenderCamera& cam);
   void destroy();
+  // The map's size in pixels a side (from 128 to 4096; 0 or less: left as it is). A new size
+  // makes the map again at its next draw.
+  void setSize(int size);
 
  private:
   bool ensure(RenderContext& ctx);
