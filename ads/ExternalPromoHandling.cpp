@@ -128,17 +128,7 @@ void ExternalPromoHandling::hideLinkCopied() {
 
 GR_REGISTER(ExternalPromoHandling, [](gr::TypeBuilder<ExternalPromoHandling>& t) {
   t.base<Ace>();
-  t.field("Mainmenu", &ExternalPromoHandling::Mainmenu);
-  t.field("gunSelection", &ExternalPromoHandling::gunSelection);
-  t.field("Camera2d", &ExternalPromoHandling::Camera2d);
-  t.field("crossImageSprite", &ExternalPromoHandling::crossImageSprite);
-  t.field("otherGameAdvt", &ExternalPromoHandling::otherGameAdvt);
-  t.field("SharePopUp", &ExternalPromoHandling::SharePopUp);
-  t.field("RateUsPopUp", &ExternalPromoHandling::RateUsPopUp);
-  t.field("OfferButton", &ExternalPromoHandling::OfferButton);
-  t.field("RewardPopUp", &ExternalPromoHandling::RewardPopUp);
-  t.field("rateme_text", &ExternalPromoHandling::rateme_text);
-  t.field("LinkCopiedNote", &ExternalPromoHandling::LinkCopiedNote);
-  t.field("IsCompletedView", &ExternalPromoHandling::IsCompletedView);
+  GR_FIELDS(t, Mainmenu, gunSelection, Camera2d, crossImageSprite, otherGameAdvt, SharePopUp, RateUsPopUp, OfferButton,
+            RewardPopUp, rateme_text, LinkCopiedNote, IsCompletedView);
   t.method("hideLinkCopied", &ExternalPromoHandling::hideLinkCopied);
 })

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "core/Ace.h"
+#include "core/StateFields.h"
 #include "engine/StaticResets.h"
 #include "engine/Math.h"
 
@@ -33,15 +34,26 @@ class Image;
 class Text;
 }  // namespace gr
 
+// The promotion's state of the run. The dump shows it beside the menu's, as it always has.
+struct PromoState {
+  bool isGameComplete = false;  // cleared when a level starts
+  int32_t clickIndex = 0;
+
+  static constexpr auto fields() {
+    return std::make_tuple(GR_STATE_FIELD(PromoState, "Menus", isGameComplete), GR_STATE_FIELD(PromoState, "Menus", clickIndex));
+  }
+};
+
 class ExternalPromoHandling : public Ace {
  public:
   static inline ExternalPromoHandling* instance = nullptr;
-  static inline bool isGameComplete = false;
-  static inline int32_t clickIndex = 0;
+  static inline PromoState promo;
+  // The rules' names for its fields.
+  static inline bool& isGameComplete = promo.isGameComplete;
+  static inline int32_t& clickIndex = promo.clickIndex;
   GR_STATIC_RESET([] {
     instance = nullptr;
-    isGameComplete = false;
-    clickIndex = 0;
+    promo = {};
   });
   // The component kind whose registered "playGunSelection" opens the gun selection.
   static inline std::string mainMenuKind = "MainMenu";

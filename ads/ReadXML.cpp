@@ -187,11 +187,7 @@ void ReadXML::showCrossPromo() { gr::Platform::OpenURL(crossPromoLink); }
 void ReadXML::downloadOtherGames() { gr::Platform::OpenURL(downloadNow_gotolink); }
 
 GR_REGISTER(ReadXML, [](gr::TypeBuilder<ReadXML>& t) {
-  t.field("isPortrait", &ReadXML::isPortrait);
-  t.field("crossImageSprite", &ReadXML::crossImageSprite);
-  t.field("donwloadNowImageSprite", &ReadXML::donwloadNowImageSprite);
-  t.field("CrossPopUp", &ReadXML::CrossPopUp);
-  t.field("game_id", &ReadXML::game_id);
+  GR_FIELDS(t, isPortrait, crossImageSprite, donwloadNowImageSprite, CrossPopUp, game_id);
   t.method("showCrossPromo", &ReadXML::showCrossPromo);
   t.method("downloadOtherGames", &ReadXML::downloadOtherGames);
 })

@@ -19,6 +19,22 @@
 #include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
 
+namespace {
+nlohmann::json fieldJson(const gr::TransformRef& t) { return t ? nlohmann::json(t.gameObject()->name) : nlohmann::json(nullptr); }
+template <class T>
+nlohmann::json fieldJson(const T& v) {
+  if constexpr (std::is_enum_v<T>)
+    return gr::enumNames<T>()->at(static_cast<size_t>(v));
+  else
+    return v;
+}
+}  // namespace
+
+template <class S>
+void addFields(nlohmann::json& j, const S& state) {
+  forEachStateField(state, [&](const char* section, const char* name, const auto& v) { j[section][name] = fieldJson(v); });
+}
+
 nlohmann::json stateDump() {
   nlohmann::json j;
   gr::Scene* s = gr::Engine::get().scene();
@@ -31,26 +47,8 @@ nlohmann::json stateDump() {
       const gr::Vec3 e = gun->transform().eulerAngles();
       j["gun"] = {{"name", gun->gameObject()->name}, {"pitch", e.x}, {"yaw", e.y}};
     }
-  nlohmann::json a;
-  a["GameRestart"] = Ace::GameRestart;
-  a["MaxBullets"] = Ace::MaxBullets;
-  a["CurrentBullets"] = Ace::CurrentBullets;
-  a["missedShots"] = Ace::missedShots;
-  a["TargetDestroyed"] = Ace::TargetDestroyed;
-  a["TotalTargets"] = Ace::TotalTargets;
-  a["GameScore"] = Ace::GameScore;
-  a["ObjectDestroyed"] = Ace::ObjectDestroyed;
-  a["PlayerTrans"] = Ace::PlayerTrans ? nlohmann::json(Ace::PlayerTrans.gameObject()->name) : nlohmann::json(nullptr);
-  a["IsGameOver"] = Ace::IsGameOver;
-  a["MaxPointForBottleShoot"] = Ace::MaxPointForBottleShoot;
-  a["MaxGameTime"] = Ace::MaxGameTime;
-  a["gameTime"] = Ace::gameTime;
-  a["FiredShotCount"] = Ace::FiredShotCount;
-  a["KillStreak"] = Ace::KillStreak;
-  a["GameWon"] = Ace::GameWon;
-  j["Ace"] = a;
-  j["GameController"] = {{"StartTime", GameController::StartTime}, {"TimeEnd", GameController::TimeEnd},
-                         {"gun", GameController::currentPlayer ? nlohmann::json(GameController::currentPlayer->name) : nlohmann::json(nullptr)}};
+  addFields(j, Ace::level);
+  j["GameController"]["gun"] = GameController::currentPlayer ? nlohmann::json(GameController::currentPlayer->name) : nlohmann::json(nullptr);
   // Progression as the selections show it: the gun on display, the owned guns, the videos each
   // gun still needs, and each level button of the menu (open, locked, or soon when not built).
   nlohmann::json progress;
@@ -97,10 +95,8 @@ nlohmann::json stateDump() {
       for (auto [name, text] : {std::pair{"bullets", &hud->BulletText}, {"time", &hud->TimeText}, {"targets", &hud->TargetsCountText}})
         if (*text) counters[name] = (*text)->text;
   j["hudTexts"] = counters;
-  j["Menus"] = {{"currentMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::currentMenu))},
-                {"previousMenu", gr::enumNames<MenuStates>()->at(static_cast<size_t>(Menus::previousMenu))},
-                {"clickIndex", ExternalPromoHandling::clickIndex},
-                {"isGameComplete", ExternalPromoHandling::isGameComplete}};
+  addFields(j, Menus::state);
+  addFields(j, ExternalPromoHandling::promo);
   // The menu panels that are active, by tween group, and where their tweens stand.
   nlohmann::json menuPanels = nlohmann::json::array();
   if (s)

@@ -173,10 +173,7 @@ bool gr::FieldCodec<SoundsAndName>::read(SoundsAndName& v, const nlohmann::json&
 }
 
 GR_REGISTER(SoundController, [](gr::TypeBuilder<SoundController>& t) {
-  t.field("audioSources", &SoundController::audioSources);
-  t.field("loopSounds", &SoundController::loopSounds);
-  t.field("SingleShotSounds", &SoundController::SingleShotSounds);
-  t.field("lastSingleShotTime", &SoundController::lastSingleShotTime);
+  GR_FIELDS(t, audioSources, loopSounds, SingleShotSounds, lastSingleShotTime);
   t.method("StopSounds", &SoundController::StopSounds);
   t.method("SetUpData", &SoundController::SetUpData);
 })

@@ -23,5 +23,5 @@ void SoundScript::Start() {
 
 GR_REGISTER(SoundScript, [](gr::TypeBuilder<SoundScript>& t) {
   t.base<Ace>();
-  t.field("LevelName", &SoundScript::LevelName);
+  GR_FIELDS(t, LevelName);
 })

@@ -26,7 +26,7 @@ class Spinner : public Component {
 };
 }  // namespace
 
-GR_REGISTER(Spinner, [](TypeBuilder<Spinner>& t) { t.field("speed", &Spinner::speed); })
+GR_REGISTER(Spinner, [](TypeBuilder<Spinner>& t) { GR_FIELDS(t, speed); })
 
 static void BM_RaiseEvent100Subscribers(benchmark::State& state) {
   Event ev;

@@ -5,25 +5,6 @@
 #include "engine/scene/Physics.h"
 #include "ui/AceButton.h"
 
-void Ace::resetStaticsForTests() {
-  GameRestart = false;
-  MaxBullets = 6;
-  CurrentBullets = 0;
-  missedShots = 0;
-  TargetDestroyed = 0;
-  TotalTargets = 0;
-  GameScore = 0;
-  ObjectDestroyed = false;
-  PlayerTrans = gr::TransformRef();
-  IsGameOver = false;
-  MaxPointForBottleShoot = 100;
-  MaxGameTime = 60.0f;
-  gameTime = 60.0f;
-  FiredShotCount = 0;
-  KillStreak = 0;
-  GameWon = false;
-}
-
 gr::Transform& Ace::thisTrans() {
   if (!thisTrans_P) {
     ++thisTransLookups;
@@ -75,4 +56,4 @@ bool Ace::CheckAd() {
   return isVideoADDAvailable;
 }
 
-GR_REGISTER_ABSTRACT(Ace, [](gr::TypeBuilder<Ace>& t) { t.field("isVideoADDAvailable", &Ace::isVideoADDAvailable); })
+GR_REGISTER_ABSTRACT(Ace, [](gr::TypeBuilder<Ace>& t) { GR_FIELDS(t, isVideoADDAvailable); })

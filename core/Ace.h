@@ -2,12 +2,14 @@
 //  - the button broadcast: while enabled it hears every button press through OnButtonClick
 //    (the sender is the pressed button object's name, which is the command);
 //  - one-line sound, scene and ad requests;
-//  - the shared state of the running level, in statics that live for the whole program and
-//    are never reset by scene loads (the level controller, the gun and the HUD reset their own).
+//  - the shared state of the running level (Ace::level, a LevelState), which lives for the whole
+//    program and is never reset by scene loads (the level controller, the gun and the HUD reset
+//    their own).
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "core/LevelState.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflect.h"
@@ -19,26 +21,28 @@ class Rigidbody;
 
 class Ace : public gr::Component {
  public:
-  // Shared level state.
-  static inline bool GameRestart = false;
-  static inline int32_t MaxBullets = 6;
-  static inline int32_t CurrentBullets = 0;
-  static inline int32_t missedShots = 0;
-  static inline int32_t TargetDestroyed = 0;
-  static inline int32_t TotalTargets = 0;
-  static inline int32_t GameScore = 0;
-  static inline bool ObjectDestroyed = false;
-  static inline gr::TransformRef PlayerTrans;
-  static inline bool IsGameOver = false;
-  static inline int32_t MaxPointForBottleShoot = 100;
-  static inline float MaxGameTime = 60.0f;
-  static inline float gameTime = 60.0f;
-  static inline int32_t FiredShotCount = 0;
-  static inline int32_t KillStreak = 0;
-  static inline bool GameWon = false;
+  // Shared level state (core/LevelState.h). The names below are the rules' names for its
+  // fields, kept as aliases so that code reads `Ace::gameTime` as the rules do.
+  static inline LevelState level;
+  static inline bool& GameRestart = level.GameRestart;
+  static inline int32_t& MaxBullets = level.MaxBullets;
+  static inline int32_t& CurrentBullets = level.CurrentBullets;
+  static inline int32_t& missedShots = level.missedShots;
+  static inline int32_t& TargetDestroyed = level.TargetDestroyed;
+  static inline int32_t& TotalTargets = level.TotalTargets;
+  static inline int32_t& GameScore = level.GameScore;
+  static inline bool& ObjectDestroyed = level.ObjectDestroyed;
+  static inline gr::TransformRef& PlayerTrans = level.PlayerTrans;
+  static inline bool& IsGameOver = level.IsGameOver;
+  static inline int32_t& MaxPointForBottleShoot = level.MaxPointForBottleShoot;
+  static inline float& MaxGameTime = level.MaxGameTime;
+  static inline float& gameTime = level.gameTime;
+  static inline int32_t& FiredShotCount = level.FiredShotCount;
+  static inline int32_t& KillStreak = level.KillStreak;
+  static inline bool& GameWon = level.GameWon;
   // Back to the values of a fresh program (a fresh game in the same process: tests; the game
   // itself never does this).
-  static void resetStaticsForTests();
+  static void resetStaticsForTests() { level = {}; }
   GR_STATIC_RESET(resetStaticsForTests);
 
   gr::TransformRef thisTrans_P;

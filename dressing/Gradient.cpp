@@ -43,6 +43,5 @@ void Gradient::OnDisable() {
 }
 
 GR_REGISTER(Gradient, [](TypeBuilder<Gradient>& t) {
-  t.field("topColor", &Gradient::topColor);
-  t.field("bottomColor", &Gradient::bottomColor);
+  GR_FIELDS(t, topColor, bottomColor);
 })

@@ -19,4 +19,4 @@ void MaterialRandomChanger::Start() {
   for (MeshRenderer* r : renderers) r->setSharedMaterial(m);
 }
 
-GR_REGISTER(MaterialRandomChanger, [](TypeBuilder<MaterialRandomChanger>& t) { t.field("materials", &MaterialRandomChanger::materials); })
+GR_REGISTER(MaterialRandomChanger, [](TypeBuilder<MaterialRandomChanger>& t) { GR_FIELDS(t, materials); })

@@ -23,6 +23,5 @@ void MeterialcolorChange::Start() {
 }
 
 GR_REGISTER(MeterialcolorChange, [](TypeBuilder<MeterialcolorChange>& t) {
-  t.field("materials", &MeterialcolorChange::materials);
-  t.field("Colors", &MeterialcolorChange::Colors);
+  GR_FIELDS(t, materials, Colors);
 })

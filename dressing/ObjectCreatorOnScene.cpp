@@ -159,36 +159,12 @@ void ObjectCreatorOnScene::SwitchToHardObjects() {
 
 GR_REGISTER(ObjectCreatorOnScene, [](TypeBuilder<ObjectCreatorOnScene>& t) {
   using C = ObjectCreatorOnScene;
-  t.field("EasyObjects", &C::EasyObjects);
-  t.field("HardObjects", &C::HardObjects);
-  t.field("SwitchObjectTime", &C::SwitchObjectTime);
-  t.field("SelectedGenType", &C::SelectedGenType);
-  t.field("OwerTag", &C::OwerTag);
-  t.field("ObjectName", &C::ObjectName);
-  t.field("currentSelection", &C::currentSelection);
-  t.field("TargetPoint", &C::TargetPoint);
-  t.field("DistanceToCreate", &C::DistanceToCreate);
-  t.field("DistanceToStopCreating", &C::DistanceToStopCreating);
-  t.field("startAtCreationTime", &C::startAtCreationTime);
-  t.field("TimeDifferenceBetweenEachCreation", &C::TimeDifferenceBetweenEachCreation);
-  t.field("RandomizeLastValueForX_negative", &C::RandomizeLastValueForX_negative);
-  t.field("RandomizeLastValueForX_positive", &C::RandomizeLastValueForX_positive);
-  t.field("X_multipler", &C::X_multipler);
-  t.field("RandomizeLastValueForY_negative", &C::RandomizeLastValueForY_negative);
-  t.field("RandomizeLastValueForY_positive", &C::RandomizeLastValueForY_positive);
-  t.field("Y_multipler", &C::Y_multipler);
-  t.field("RandomizeLastValueForZ_negative", &C::RandomizeLastValueForZ_negative);
-  t.field("RandomizeLastValueForZ_positive", &C::RandomizeLastValueForZ_positive);
-  t.field("Z_multipler", &C::Z_multipler);
-  t.field("CanStartCreatingObjectsAtStart", &C::CanStartCreatingObjectsAtStart);
-  t.field("CreateObjectsOnStartCount", &C::CreateObjectsOnStartCount);
-  t.field("stopCreatingSortByWorld", &C::stopCreatingSortByWorld);
-  t.field("stopCreating", &C::stopCreating);
-  t.field("OffsetPosition_X", &C::OffsetPosition_X);
-  t.field("OffsetPosition_Y", &C::OffsetPosition_Y);
-  t.field("OffsetPosition_Z", &C::OffsetPosition_Z);
-  t.field("DestroyCountLimit", &C::DestroyCountLimit);
-  t.field("DestroyDelayTime", &C::DestroyDelayTime);
+  GR_FIELDS(t, EasyObjects, HardObjects, SwitchObjectTime, SelectedGenType, OwerTag, ObjectName, currentSelection, TargetPoint,
+            DistanceToCreate, DistanceToStopCreating, startAtCreationTime, TimeDifferenceBetweenEachCreation,
+            RandomizeLastValueForX_negative, RandomizeLastValueForX_positive, X_multipler, RandomizeLastValueForY_negative,
+            RandomizeLastValueForY_positive, Y_multipler, RandomizeLastValueForZ_negative, RandomizeLastValueForZ_positive,
+            Z_multipler, CanStartCreatingObjectsAtStart, CreateObjectsOnStartCount, stopCreatingSortByWorld, stopCreating,
+            OffsetPosition_X, OffsetPosition_Y, OffsetPosition_Z, DestroyCountLimit, DestroyDelayTime);
   t.method("CreateObject", &C::CreateObject);
   t.method("StartCreatingObjects", &C::StartCreatingObjects);
   t.method("StopCreating", &C::StopCreating);

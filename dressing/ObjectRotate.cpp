@@ -8,6 +8,5 @@ using namespace gr;
 void ObjectRotate::Update() { transform().Rotate(speedVector * Time::deltaTime, space == Space::World); }
 
 GR_REGISTER(ObjectRotate, [](TypeBuilder<ObjectRotate>& t) {
-  t.field("speedVector", &ObjectRotate::speedVector);
-  t.field("space", &ObjectRotate::space);
+  GR_FIELDS(t, speedVector, space);
 })

@@ -19,4 +19,4 @@ void QualityManager::Start() {
   cam->farClipPlane = on ? 4000.0f : 1000.0f;
 }
 
-GR_REGISTER(QualityManager, [](TypeBuilder<QualityManager>& t) { t.field("Effects", &QualityManager::Effects); })
+GR_REGISTER(QualityManager, [](TypeBuilder<QualityManager>& t) { GR_FIELDS(t, Effects); })

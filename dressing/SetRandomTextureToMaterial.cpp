@@ -15,7 +15,5 @@ void SetRandomTextureToMaterial::OnEnable() {
 }
 
 GR_REGISTER(SetRandomTextureToMaterial, [](TypeBuilder<SetRandomTextureToMaterial>& t) {
-  t.field("Tex", &SetRandomTextureToMaterial::Tex);
-  t.field("render", &SetRandomTextureToMaterial::render);
-  t.field("TextureName", &SetRandomTextureToMaterial::TextureName);
+  GR_FIELDS(t, Tex, render, TextureName);
 })

@@ -23,7 +23,5 @@ void SkyRotate::OnDisable() {
 }
 
 GR_REGISTER(SkyRotate, [](TypeBuilder<SkyRotate>& t) {
-  t.field("skyMaterial", &SkyRotate::skyMaterial);
-  t.field("Speed", &SkyRotate::Speed);
-  t.field("counter", &SkyRotate::counter);
+  GR_FIELDS(t, skyMaterial, Speed, counter);
 })

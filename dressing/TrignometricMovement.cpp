@@ -27,9 +27,5 @@ void TrignometricMovement::Update() {
 
 GR_REGISTER(TrignometricMovement, [](TypeBuilder<TrignometricMovement>& t) {
   t.base<Ace>();
-  t.field("movementMode", &TrignometricMovement::movementMode);
-  t.field("StartPosition", &TrignometricMovement::StartPosition);
-  t.field("Frequency", &TrignometricMovement::Frequency);
-  t.field("Distance", &TrignometricMovement::Distance);
-  t.field("Position", &TrignometricMovement::Position);
+  GR_FIELDS(t, movementMode, StartPosition, Frequency, Distance, Position);
 })

@@ -17,8 +17,5 @@ void TrignometricRotation::Update() {
 
 GR_REGISTER(TrignometricRotation, [](TypeBuilder<TrignometricRotation>& t) {
   t.base<Ace>();
-  t.field("selectedAxis", &TrignometricRotation::selectedAxis);
-  t.field("Angle", &TrignometricRotation::Angle);
-  t.field("Speed", &TrignometricRotation::Speed);
-  t.field("counter", &TrignometricRotation::counter);
+  GR_FIELDS(t, selectedAxis, Angle, Speed, counter);
 })

@@ -16,8 +16,5 @@ void TrignometricScale::Update() {
 
 GR_REGISTER(TrignometricScale, [](TypeBuilder<TrignometricScale>& t) {
   t.base<Ace>();
-  t.field("ThisScale", &TrignometricScale::ThisScale);
-  t.field("Speed", &TrignometricScale::Speed);
-  t.field("Frequency", &TrignometricScale::Frequency);
-  t.field("startingScale", &TrignometricScale::startingScale);
+  GR_FIELDS(t, ThisScale, Speed, Frequency, startingScale);
 })

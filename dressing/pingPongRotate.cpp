@@ -22,10 +22,6 @@ void pingPongRotate::Update() {
 
 GR_REGISTER(pingPongRotate, [](TypeBuilder<pingPongRotate>& t) {
   t.base<Ace>();
-  t.field("InvokeTime", &pingPongRotate::InvokeTime);
-  t.field("rotateSpeed", &pingPongRotate::rotateSpeed);
-  t.field("catchUp", &pingPongRotate::catchUp);
-  t.field("catchUpSpeed", &pingPongRotate::catchUpSpeed);
-  t.field("rotar", &pingPongRotate::rotar);
+  GR_FIELDS(t, InvokeTime, rotateSpeed, catchUp, catchUpSpeed, rotar);
   t.method("Reverse", &pingPongRotate::Reverse);
 })

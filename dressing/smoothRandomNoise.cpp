@@ -40,12 +40,5 @@ void smoothRandomNoise::Update() {
 }
 
 GR_REGISTER(smoothRandomNoise, [](TypeBuilder<smoothRandomNoise>& t) {
-  t.field("PerlinMultipler", &smoothRandomNoise::PerlinMultipler);
-  t.field("posMultipler", &smoothRandomNoise::posMultipler);
-  t.field("ScaleMultipler", &smoothRandomNoise::ScaleMultipler);
-  t.field("useForUi", &smoothRandomNoise::useForUi);
-  t.field("useScaleAlso", &smoothRandomNoise::useScaleAlso);
-  t.field("StartY", &smoothRandomNoise::StartY);
-  t.field("startScale", &smoothRandomNoise::startScale);
-  t.field("perlinVal", &smoothRandomNoise::perlinVal);
+  GR_FIELDS(t, PerlinMultipler, posMultipler, ScaleMultipler, useForUi, useScaleAlso, StartY, startScale, perlinVal);
 })

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Variant.h"
@@ -50,6 +51,12 @@ class Event {
   void remove(const void* owner, int tag);
 
   void raise(const Variant& sender = {}, const EventArgs* args = nullptr) const;
+  // The game's rule for every raiser: raise only when someone listens. With no subscriber the
+  // sender is not even built.
+  template <class... A>
+  void raiseIfSubscribed(A&&... a) const {
+    if (hasSubscribers()) raise(std::forward<A>(a)...);
+  }
   bool hasSubscribers() const { return list_ && !list_->empty(); }
   size_t subscriberCount() const { return list_ ? list_->size() : 0; }
   void clear() { list_.reset(); }

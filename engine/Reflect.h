@@ -4,9 +4,13 @@
 //
 //   GR_REGISTER(AceButton, [](gr::TypeBuilder<AceButton>& t) {
 //     t.base<Ace>();                        // inherit the fields and methods of a base kind
-//     t.field("SelectedButtonType", &AceButton::SelectedButtonType);
+//     GR_FIELDS(t, SelectedButtonType, DelayInAction);  // named in scene data as in C++
 //     t.method("ButtonAction", &AceButton::ButtonAction);
 //   })
+//
+// A member whose name in scene data differs from its C++ name is registered by both names:
+//
+//     t.field("imageType", &Image::type);  // "type" names the component kind
 //
 // Field kinds understood in scene files: bool, integers, floats, strings, Vec2/3/4 and Color
 // (arrays; colours also "#rrggbb" or "#rrggbbaa"), enumerations (a number, or a name when the
@@ -130,6 +134,7 @@ struct FieldCodec;
 template <class T>
 class TypeBuilder {
  public:
+  using Kind = T;
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class B>
   TypeBuilder& base();
@@ -149,6 +154,23 @@ class TypeBuilder {
  private:
   TypeInfo& info_;
 };
+
+// Registers members of the builder's kind as fields named in scene data exactly as in C++,
+// in the order given: GR_FIELDS(t, speed, target) is t.field("speed", &Kind::speed) and
+// t.field("target", &Kind::target). A member whose data name differs uses t.field itself.
+template <class Builder>
+using BuilderKind = typename std::remove_reference_t<Builder>::Kind;
+#define GR_FIELDS(t, ...) __VA_OPT__(GR_FIELDS_EXPAND(GR_FIELDS_ONE(t, __VA_ARGS__)))
+#define GR_FIELDS_ONE(t, m, ...) \
+  (t).field(#m, &::gr::BuilderKind<decltype(t)>::m) __VA_OPT__(; GR_FIELDS_AGAIN GR_FIELDS_PARENS(t, __VA_ARGS__))
+#define GR_FIELDS_AGAIN() GR_FIELDS_ONE
+#define GR_FIELDS_PARENS ()
+// Rescans the list up to 256 times, one member a scan (no kind has nearly that many fields).
+#define GR_FIELDS_EXPAND(...) GR_FIELDS_EXPAND4(GR_FIELDS_EXPAND4(GR_FIELDS_EXPAND4(GR_FIELDS_EXPAND4(__VA_ARGS__))))
+#define GR_FIELDS_EXPAND4(...) GR_FIELDS_EXPAND3(GR_FIELDS_EXPAND3(GR_FIELDS_EXPAND3(GR_FIELDS_EXPAND3(__VA_ARGS__))))
+#define GR_FIELDS_EXPAND3(...) GR_FIELDS_EXPAND2(GR_FIELDS_EXPAND2(GR_FIELDS_EXPAND2(GR_FIELDS_EXPAND2(__VA_ARGS__))))
+#define GR_FIELDS_EXPAND2(...) GR_FIELDS_EXPAND1(GR_FIELDS_EXPAND1(GR_FIELDS_EXPAND1(GR_FIELDS_EXPAND1(__VA_ARGS__))))
+#define GR_FIELDS_EXPAND1(...) __VA_ARGS__
 
 template <class T>
 std::function<std::unique_ptr<Component>()> creatorFor() {

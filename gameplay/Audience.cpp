@@ -27,4 +27,4 @@ void Audience::Start() {
   }
 }
 
-GR_REGISTER(Audience, [](TypeBuilder<Audience>& t) { t.field("names", &Audience::names); })
+GR_REGISTER(Audience, [](TypeBuilder<Audience>& t) { GR_FIELDS(t, names); })

@@ -10,6 +10,5 @@ void CameraController::LateUpdate() {
 }
 
 GR_REGISTER(CameraController, [](gr::TypeBuilder<CameraController>& t) {
-  t.field("Target", &CameraController::Target);
-  t.field("offset", &CameraController::offset);
+  GR_FIELDS(t, Target, offset);
 })

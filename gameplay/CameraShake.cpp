@@ -33,7 +33,5 @@ void CameraShake::Update() {
 }
 
 GR_REGISTER(CameraShake, [](gr::TypeBuilder<CameraShake>& t) {
-  t.field("camTransform", &CameraShake::camTransform);
-  t.field("shakeAmount", &CameraShake::shakeAmount);
-  t.field("decreaseFactor", &CameraShake::decreaseFactor);
+  GR_FIELDS(t, camTransform, shakeAmount, decreaseFactor);
 })

@@ -36,6 +36,6 @@ void ControllerSelection::LoadingScene() {
 
 GR_REGISTER(ControllerSelection, [](TypeBuilder<ControllerSelection>& t) {
   t.base<Ace>();
-  t.field("LoadingScreen", &ControllerSelection::LoadingScreen);
+  GR_FIELDS(t, LoadingScreen);
   t.method("LoadingScene", &ControllerSelection::LoadingScene);
 })

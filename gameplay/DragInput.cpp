@@ -60,8 +60,5 @@ void DragInput::Update() {
 }
 
 GR_REGISTER(DragInput, [](TypeBuilder<DragInput>& t) {
-  t.field("axis", &DragInput::axis);
-  t.field("isDraging", &DragInput::isDraging);
-  t.field("startPos", &DragInput::startPos);
-  t.field("stickSpeed", &DragInput::stickSpeed);
+  GR_FIELDS(t, axis, isDraging, startPos, stickSpeed);
 })

@@ -123,10 +123,6 @@ void GameController::showInterstitial() { gr::AdService::get().showInterstitial(
 
 GR_REGISTER(GameController, [](gr::TypeBuilder<GameController>& t) {
   t.base<Ace>();
-  t.field("GameUI", &GameController::GameUI);
-  t.field("SoundControllerObj", &GameController::SoundControllerObj);
-  t.field("Players", &GameController::Players);
-  t.field("spwanPoint", &GameController::spwanPoint);
-  t.field("Adtimer", &GameController::Adtimer);
+  GR_FIELDS(t, GameUI, SoundControllerObj, Players, spwanPoint, Adtimer);
   t.method("ShowAds", &GameController::ShowAds);
 })

@@ -17,14 +17,14 @@ class GameController : public Ace {
   std::vector<gr::TemplateRef> Players;  // one gun template per gun index
   static inline gr::Ref<gr::GameObject> currentPlayer;
   gr::TransformRef spwanPoint;
-  static inline bool StartTime = false;  // the countdown may run; never set back to false
-  static inline bool TimeEnd = false;    // the time ran out in the current level
+  // The controller's flags live in the level's state (core/LevelState.h).
+  static inline bool& StartTime = level.StartTime;  // the countdown may run; never set back to false
+  static inline bool& TimeEnd = level.TimeEnd;      // the time ran out in the current level
   float Adtimer = 90;
   static inline float tempTime = -90;
   GR_STATIC_RESET([] {
     Static.reset();
     currentPlayer.reset();
-    StartTime = TimeEnd = false;
     tempTime = -90;
   });
 

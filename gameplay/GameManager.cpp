@@ -30,6 +30,5 @@ void GameManager::GameStart(const gr::Variant&, const gr::EventArgs*) {}
 void GameManager::GameEnd(const gr::Variant&, const gr::EventArgs*) {}
 
 GR_REGISTER(GameManager, [](gr::TypeBuilder<GameManager>& t) {
-  t.field("playerTemplates", &GameManager::playerTemplates);
-  t.field("Player", &GameManager::Player);
+  GR_FIELDS(t, playerTemplates, Player);
 })

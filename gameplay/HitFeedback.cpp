@@ -179,13 +179,5 @@ std::vector<const Text*> HitFeedback::showing() const {
 }
 
 GR_REGISTER(HitFeedback, [](TypeBuilder<HitFeedback>& t) {
-  t.field("Labels", &HitFeedback::Labels);
-  t.field("Flash", &HitFeedback::Flash);
-  t.field("Puff", &HitFeedback::Puff);
-  t.field("LabelTime", &HitFeedback::LabelTime);
-  t.field("LabelRise", &HitFeedback::LabelRise);
-  t.field("PointsColor", &HitFeedback::PointsColor);
-  t.field("ComboColor", &HitFeedback::ComboColor);
-  t.field("PointsSize", &HitFeedback::PointsSize);
-  t.field("ComboSize", &HitFeedback::ComboSize);
+  GR_FIELDS(t, Labels, Flash, Puff, LabelTime, LabelRise, PointsColor, ComboColor, PointsSize, ComboSize);
 })

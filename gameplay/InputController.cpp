@@ -81,7 +81,7 @@ void InputController::DownDown() { isDown = true; }
 void InputController::DownUp() { isDown = false; }
 
 GR_REGISTER(InputController, [](TypeBuilder<InputController>& t) {
-  t.field("tSensitivity", &InputController::tSensitivity);
+  GR_FIELDS(t, tSensitivity);
   t.method("ClearDoubleTap", &InputController::ClearDoubleTap);
   t.method("LeftDown", &InputController::LeftDown);
   t.method("LeftUp", &InputController::LeftUp);

@@ -57,5 +57,5 @@ void JoystickController::release() {
 }
 
 GR_REGISTER(JoystickController, [](TypeBuilder<JoystickController>& t) {
-  t.field("axesToUse", &JoystickController::axesToUse);
+  GR_FIELDS(t, axesToUse);
 })

@@ -17,6 +17,5 @@ void PlayerController::Update() {
 }
 
 GR_REGISTER(PlayerController, [](TypeBuilder<PlayerController>& t) {
-  t.field("UpDownRange", &PlayerController::UpDownRange);
-  t.field("VerticalRotation", &PlayerController::VerticalRotation);
+  GR_FIELDS(t, UpDownRange, VerticalRotation);
 })

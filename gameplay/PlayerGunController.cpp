@@ -148,20 +148,7 @@ void PlayerGunController::FireBullets() {
 
 GR_REGISTER(PlayerGunController, [](TypeBuilder<PlayerGunController>& t) {
   t.base<Ace>();
-  t.field("BulletPool", &PlayerGunController::BulletPool);
-  t.field("GunPosition1", &PlayerGunController::GunPosition1);
-  t.field("timeBetweenEachFiring", &PlayerGunController::timeBetweenEachFiring);
-  t.field("ShootAnim", &PlayerGunController::ShootAnim);
-  t.field("currentFireTime", &PlayerGunController::currentFireTime);
-  t.field("XRotationLimits", &PlayerGunController::XRotationLimits);
-  t.field("YRotationLimits", &PlayerGunController::YRotationLimits);
-  t.field("MouseSensitivity", &PlayerGunController::MouseSensitivity);
-  t.field("MuzzleFlash", &PlayerGunController::MuzzleFlash);
-  t.field("BulletShell", &PlayerGunController::BulletShell);
-  t.field("playerCam", &PlayerGunController::playerCam);
-  t.field("HorizontalAxis", &PlayerGunController::HorizontalAxis);
-  t.field("VerticalAxis", &PlayerGunController::VerticalAxis);
-  t.field("RemapNoise", &PlayerGunController::RemapNoise);
-  t.field("perlinVal", &PlayerGunController::perlinVal);
+  GR_FIELDS(t, BulletPool, GunPosition1, timeBetweenEachFiring, ShootAnim, currentFireTime, XRotationLimits, YRotationLimits,
+            MouseSensitivity, MuzzleFlash, BulletShell, playerCam, HorizontalAxis, VerticalAxis, RemapNoise, perlinVal);
   t.method("Fire", &PlayerGunController::Fire);
 })

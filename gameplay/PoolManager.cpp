@@ -44,12 +44,6 @@ GameObject* PoolManager::GetPoolObject() {
 }
 
 GR_REGISTER(PoolManager, [](TypeBuilder<PoolManager>& t) {
-  t.field("NoOfObjectsToBeCreated", &PoolManager::NoOfObjectsToBeCreated);
-  t.field("AllObjects", &PoolManager::AllObjects);
-  t.field("ObjectTemplate", &PoolManager::ObjectTemplate);
-  t.field("SlectedIndex", &PoolManager::SlectedIndex);
-  t.field("currentObjectGenerattionCount", &PoolManager::currentObjectGenerattionCount);
-  t.field("NameToAppend", &PoolManager::NameToAppend);
-  t.field("selected", &PoolManager::selected);
-  t.field("lastCallTime", &PoolManager::lastCallTime);
+  GR_FIELDS(t, NoOfObjectsToBeCreated, AllObjects, ObjectTemplate, SlectedIndex, currentObjectGenerattionCount, NameToAppend,
+            selected, lastCallTime);
 })

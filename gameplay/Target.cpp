@@ -130,10 +130,7 @@ void Target::RemoveChuncks() {
 
 GR_REGISTER(Target, [](TypeBuilder<Target>& t) {
   t.base<Ace>();
-  t.field("chuncks", &Target::chuncks);
-  t.field("VisualMesh", &Target::VisualMesh);
-  t.field("ShardSpeed", &Target::ShardSpeed);
-  t.field("ShardLifeTime", &Target::ShardLifeTime);
+  GR_FIELDS(t, chuncks, VisualMesh, ShardSpeed, ShardLifeTime);
   t.method("OnDestroyed", &Target::OnDestroyed);
   t.method("RemoveChuncks", &Target::RemoveChuncks);
 })

@@ -41,7 +41,6 @@ void Tutorial::StartGame() {
 
 GR_REGISTER(Tutorial, [](gr::TypeBuilder<Tutorial>& t) {
   t.base<Ace>();
-  t.field("HudMenu", &Tutorial::HudMenu);
-  t.field("TutoContainer", &Tutorial::TutoContainer);
+  GR_FIELDS(t, HudMenu, TutoContainer);
   t.method("StartGame", &Tutorial::StartGame);
 })

@@ -103,13 +103,6 @@ void playerBullet::Reset() {
 
 GR_REGISTER(playerBullet, [](TypeBuilder<playerBullet>& t) {
   t.base<Ace>();
-  t.field("mask", &playerBullet::mask);
-  t.field("canUpdate", &playerBullet::canUpdate);
-  t.field("targetPos", &playerBullet::targetPos);
-  t.field("BulletSpeed", &playerBullet::BulletSpeed);
-  t.field("radius", &playerBullet::radius);
-  t.field("DestroyedBySingleBulletCount", &playerBullet::DestroyedBySingleBulletCount);
-  t.field("trailRender", &playerBullet::trailRender);
-  t.field("isHitedTarget", &playerBullet::isHitedTarget);
+  GR_FIELDS(t, mask, canUpdate, targetPos, BulletSpeed, radius, DestroyedBySingleBulletCount, trailRender, isHitedTarget);
   t.method("Reset", &playerBullet::Reset);
 })

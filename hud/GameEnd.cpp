@@ -205,23 +205,9 @@ void GameEnd::reportMissing(const char* field) {
 
 GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
   t.base<Ace>();
-  t.field("toReachCurrency", &GameEnd::toReachCurrency);
-  t.field("finalScore", &GameEnd::finalScore);
-  t.field("bestScore", &GameEnd::bestScore);
-  t.field("ErnedCurrencyText", &GameEnd::ErnedCurrencyText);
-  t.field("LevelTime", &GameEnd::LevelTime);
-  t.field("buttonGroup", &GameEnd::buttonGroup);
-  t.field("newSticker", &GameEnd::newSticker);
-  t.field("presentstate", &GameEnd::presentstate);
-  t.field("GameOverMenu", &GameEnd::GameOverMenu);
-  t.field("SlidingObject", &GameEnd::SlidingObject);
-  t.field("NextButton", &GameEnd::NextButton);
-  t.field("MissedShotText", &GameEnd::MissedShotText);
-  t.field("TargetHit", &GameEnd::TargetHit);
-  t.field("isAchivedNewBest", &GameEnd::isAchivedNewBest);
-  t.field("Timetaken", &GameEnd::Timetaken);
-  t.field("Container", &GameEnd::Container);
-  t.field("coinsPunch", &GameEnd::coinsPunch);
+  GR_FIELDS(t, toReachCurrency, finalScore, bestScore, ErnedCurrencyText, LevelTime, buttonGroup, newSticker, presentstate,
+            GameOverMenu, SlidingObject, NextButton, MissedShotText, TargetHit, isAchivedNewBest, Timetaken, Container,
+            coinsPunch);
   t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
   t.method("BestScore", &GameEnd::BestScore);
 })

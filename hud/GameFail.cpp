@@ -33,5 +33,5 @@ void GameFail::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
 
 GR_REGISTER(GameFail, [](gr::TypeBuilder<GameFail>& t) {
   t.base<Ace>();
-  t.field("Message", &GameFail::Message);
+  GR_FIELDS(t, Message);
 })

@@ -280,21 +280,8 @@ void INGameUI::reportMissing(const char* field) {
 
 GR_REGISTER(INGameUI, [](gr::TypeBuilder<INGameUI>& t) {
   t.base<Ace>();
-  t.field("HUDMenu", &INGameUI::HUDMenu);
-  t.field("ResumeMenu", &INGameUI::ResumeMenu);
-  t.field("GameEndMenu", &INGameUI::GameEndMenu);
-  t.field("GameFailMenu", &INGameUI::GameFailMenu);
-  t.field("CrossHair", &INGameUI::CrossHair);
-  t.field("MagnetTimer", &INGameUI::MagnetTimer);
-  t.field("SpeakerOn", &INGameUI::SpeakerOn);
-  t.field("SpeakerOff", &INGameUI::SpeakerOff);
-  t.field("BulletText", &INGameUI::BulletText);
-  t.field("MissCountText", &INGameUI::MissCountText);
-  t.field("TargetsCountText", &INGameUI::TargetsCountText);
-  t.field("ScoreText", &INGameUI::ScoreText);
-  t.field("GunControl", &INGameUI::GunControl);
-  t.field("TimeText", &INGameUI::TimeText);
-  t.field("currentTargetCount", &INGameUI::currentTargetCount);
+  GR_FIELDS(t, HUDMenu, ResumeMenu, GameEndMenu, GameFailMenu, CrossHair, MagnetTimer, SpeakerOn, SpeakerOff, BulletText,
+            MissCountText, TargetsCountText, ScoreText, GunControl, TimeText, currentTargetCount);
   t.method("UpdateUi", static_cast<void (INGameUI::*)()>(&INGameUI::UpdateUi));
   t.method("LoadMainMenu", &INGameUI::LoadMainMenu);
   t.method("magnetTimerExample", &INGameUI::magnetTimerExample);

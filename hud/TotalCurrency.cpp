@@ -52,8 +52,7 @@ int TotalCurrency::getCurrencyCount() { return gr::PlayerPrefs::GetInt(PrefKeys:
 void TotalCurrency::ClearCurrency() { gr::PlayerPrefs::DeleteAll(); }
 
 GR_REGISTER(TotalCurrency, [](gr::TypeBuilder<TotalCurrency>& t) {
-  t.field("TotalCurrencytext", &TotalCurrency::TotalCurrencytext);
-  t.field("totalCurrency", &TotalCurrency::totalCurrency);
+  GR_FIELDS(t, TotalCurrencytext, totalCurrency);
   t.method("UpdateCurrency", &TotalCurrency::UpdateCurrency);
   t.method("ClearCurrency", &TotalCurrency::ClearCurrency);
 })

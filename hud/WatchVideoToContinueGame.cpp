@@ -149,15 +149,7 @@ void WatchVideoToContinueGame::reportMissing(const char* field) {
 
 GR_REGISTER(WatchVideoToContinueGame, [](gr::TypeBuilder<WatchVideoToContinueGame>& t) {
   t.base<Ace>();
-  t.field("fillmage", &WatchVideoToContinueGame::fillmage);
-  t.field("counter", &WatchVideoToContinueGame::counter);
-  t.field("gameEnd", &WatchVideoToContinueGame::gameEnd);
-  t.field("Watchvediomenu", &WatchVideoToContinueGame::Watchvediomenu);
-  t.field("HUD", &WatchVideoToContinueGame::HUD);
-  t.field("fromCounter", &WatchVideoToContinueGame::fromCounter);
-  t.field("reasonText", &WatchVideoToContinueGame::reasonText);
-  t.field("rewardText", &WatchVideoToContinueGame::rewardText);
-  t.field("continueUsedNote", &WatchVideoToContinueGame::continueUsedNote);
+  GR_FIELDS(t, fillmage, counter, gameEnd, Watchvediomenu, HUD, fromCounter, reasonText, rewardText, continueUsedNote);
   t.method("ForContinueGame", &WatchVideoToContinueGame::ForContinueGame);
   t.method("afterWatchedVideo", &WatchVideoToContinueGame::afterWatchedVideo);
   t.method("declineContinue", &WatchVideoToContinueGame::declineContinue);

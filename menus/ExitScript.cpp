@@ -19,5 +19,5 @@ void ExitScript::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) 
 
 GR_REGISTER(ExitScript, [](gr::TypeBuilder<ExitScript>& t) {
   t.base<Ace>();
-  t.field("TotalCoin", &ExitScript::TotalCoin);
+  GR_FIELDS(t, TotalCoin);
 })

@@ -32,8 +32,5 @@ void LevelButtonCreator::Start() {
 }
 
 GR_REGISTER(LevelButtonCreator, [](TypeBuilder<LevelButtonCreator>& t) {
-  t.field("FirstButton", &LevelButtonCreator::FirstButton);
-  t.field("startingNumber", &LevelButtonCreator::startingNumber);
-  t.field("ObjToCreateCount", &LevelButtonCreator::ObjToCreateCount);
-  t.field("DoOnce", &LevelButtonCreator::DoOnce);
+  GR_FIELDS(t, FirstButton, startingNumber, ObjToCreateCount, DoOnce);
 })

@@ -66,10 +66,6 @@ void LevelSelection::updateInfo() {
 
 GR_REGISTER(LevelSelection, [](TypeBuilder<LevelSelection>& t) {
   t.base<Ace>();
-  t.field("Levels", &LevelSelection::Levels);
-  t.field("LevelNames", &LevelSelection::LevelNames);
-  t.field("LevelTypeText", &LevelSelection::LevelTypeText);
-  t.field("LevelIndex", &LevelSelection::LevelIndex);
-  t.field("LoadingScene", &LevelSelection::LoadingScene);
+  GR_FIELDS(t, Levels, LevelNames, LevelTypeText, LevelIndex, LoadingScene);
   t.method("updateInfo", &LevelSelection::updateInfo);
 })

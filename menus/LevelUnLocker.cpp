@@ -34,10 +34,6 @@ void LevelUnLocker::ShowStars() {
 }
 
 GR_REGISTER(LevelUnLocker, [](TypeBuilder<LevelUnLocker>& t) {
-  t.field("lockButton", &LevelUnLocker::lockButton);
-  t.field("levelCount", &LevelUnLocker::levelCount);
-  t.field("buttonImage", &LevelUnLocker::buttonImage);
-  t.field("Stars", &LevelUnLocker::Stars);
-  t.field("awardedStars", &LevelUnLocker::awardedStars);
+  GR_FIELDS(t, lockButton, levelCount, buttonImage, Stars, awardedStars);
   t.method("ShowStars", &LevelUnLocker::ShowStars);
 })

@@ -25,7 +25,6 @@ void Loading::loadLevel() {
 }
 
 GR_REGISTER(Loading, [](TypeBuilder<Loading>& t) {
-  t.field("LoadLevelName", &Loading::LoadLevelName);
-  t.field("LoadingPanel", &Loading::LoadingPanel);
+  GR_FIELDS(t, LoadLevelName, LoadingPanel);
   t.method("loadLevel", &Loading::loadLevel);
 })

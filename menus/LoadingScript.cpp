@@ -45,9 +45,7 @@ void LoadingScript::PolicyLink() { Platform::OpenURL(Settings::get("PrivacyPolic
 void LoadingScript::loadMainMenue() { SceneManager::LoadScene("MainMenu"); }
 
 GR_REGISTER(LoadingScript, [](TypeBuilder<LoadingScript>& t) {
-  t.field("loading", &LoadingScript::loading);
-  t.field("Privacy", &LoadingScript::Privacy);
-  t.field("loadingScreen", &LoadingScript::loadingScreen);
+  GR_FIELDS(t, loading, Privacy, loadingScreen);
   t.method("WaitforLoad", &LoadingScript::WaitforLoad);
   t.method("PolicyLink", &LoadingScript::PolicyLink);
   t.method("loadMainMenue", &LoadingScript::loadMainMenue);

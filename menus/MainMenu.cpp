@@ -94,12 +94,7 @@ void MainMenu::playGunSelection() {
 
 GR_REGISTER(MainMenu, [](TypeBuilder<MainMenu>& t) {
   t.base<Ace>();
-  t.field("GunSelection", &MainMenu::GunSelection);
-  t.field("Credit", &MainMenu::Credit);
-  t.field("ExitMenu", &MainMenu::ExitMenu);
-  t.field("PlayerSelectionScript", &MainMenu::PlayerSelectionScript);
-  t.field("FreeCoinObj", &MainMenu::FreeCoinObj);
-  t.field("StoreObj", &MainMenu::StoreObj);
+  GR_FIELDS(t, GunSelection, Credit, ExitMenu, PlayerSelectionScript, FreeCoinObj, StoreObj);
   t.method("playGunSelection", &MainMenu::playGunSelection);
   t.method("ShowBanner", &MainMenu::ShowBanner);
 })

@@ -94,6 +94,6 @@ void MenuBackButton::goBack() {
 
 GR_REGISTER(MenuBackButton, [](TypeBuilder<MenuBackButton>& t) {
   t.base<Ace>();
-  t.field("Camera2d", &MenuBackButton::Camera2d);
+  GR_FIELDS(t, Camera2d);
   t.method("goBack", &MenuBackButton::goBack);
 })

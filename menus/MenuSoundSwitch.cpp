@@ -26,6 +26,5 @@ void MenuSoundSwitch::show(bool muted) {
 
 GR_REGISTER(MenuSoundSwitch, [](gr::TypeBuilder<MenuSoundSwitch>& t) {
   t.base<Ace>();
-  t.field("SpeakerOn", &MenuSoundSwitch::SpeakerOn);
-  t.field("SpeakerOff", &MenuSoundSwitch::SpeakerOff);
+  GR_FIELDS(t, SpeakerOn, SpeakerOff);
 })

@@ -3,15 +3,28 @@
 #pragma once
 #include <string>
 
+#include "core/StateFields.h"
 #include "engine/Component.h"
 #include "engine/StaticResets.h"
 #include "menus/MenuStates.h"
 
+// Which panel is open and which one the back action returns to.
+struct MenuState {
+  MenuStates currentMenu = MenuStates::mainMenu;
+  MenuStates previousMenu = MenuStates::mainMenu;
+
+  static constexpr auto fields() {
+    return std::make_tuple(GR_STATE_FIELD(MenuState, "Menus", currentMenu), GR_STATE_FIELD(MenuState, "Menus", previousMenu));
+  }
+};
+
 class Menus : public gr::Component {
  public:
-  static inline MenuStates currentMenu = MenuStates::mainMenu;
-  static inline MenuStates previousMenu = MenuStates::mainMenu;
-  GR_STATIC_RESET([] { currentMenu = previousMenu = MenuStates::mainMenu; });
+  static inline MenuState state;
+  // The rules' names for its fields.
+  static inline MenuStates& currentMenu = state.currentMenu;
+  static inline MenuStates& previousMenu = state.previousMenu;
+  GR_STATIC_RESET([] { state = {}; });
 
   // Raises PlayMenuTween with a group name (the panels of that group slide in or out).
   static void raiseGroup(const char* group);

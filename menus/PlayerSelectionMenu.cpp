@@ -246,21 +246,8 @@ void PlayerSelectionMenu::goToYouTubeChannel() {
 GR_REGISTER(PlayerSelectionMenu, [](TypeBuilder<PlayerSelectionMenu>& t) {
   using M = PlayerSelectionMenu;
   t.base<Ace>();
-  t.field("AllPlayers", &M::AllPlayers);
-  t.field("playerIndex", &M::playerIndex);
-  t.field("priceText", &M::priceText);
-  t.field("popUpPriceText", &M::popUpPriceText);
-  t.field("infoTexts", &M::infoTexts);
-  t.field("FillImages", &M::FillImages);
-  t.field("selectButtonText", &M::selectButtonText);
-  t.field("SelectionMenu", &M::SelectionMenu);
-  t.field("PurchacePopUp", &M::PurchacePopUp);
-  t.field("InsufficientFundPopUp", &M::InsufficientFundPopUp);
-  t.field("LevelSelect", &M::LevelSelect);
-  t.field("WatchVideoObj", &M::WatchVideoObj);
-  t.field("gunSelectionRing", &M::gunSelectionRing);
-  t.field("videoad_count_text", &M::videoad_count_text);
-  t.field("youTubeBtn", &M::youTubeBtn);
+  GR_FIELDS(t, AllPlayers, playerIndex, priceText, popUpPriceText, infoTexts, FillImages, selectButtonText, SelectionMenu,
+            PurchacePopUp, InsufficientFundPopUp, LevelSelect, WatchVideoObj, gunSelectionRing, videoad_count_text, youTubeBtn);
   t.method("updateInfo", &M::updateInfo);
   t.method("goToYouTubeChannel", &M::goToYouTubeChannel);
   t.method("previousGun", &M::previousGun);

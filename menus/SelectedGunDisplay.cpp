@@ -9,4 +9,4 @@ void SelectedGunDisplay::OnEnable() {
     if (gr::GameObject* g = guns[i].get()) g->SetActive(static_cast<int>(i) == selected);
 }
 
-GR_REGISTER(SelectedGunDisplay, [](gr::TypeBuilder<SelectedGunDisplay>& t) { t.field("guns", &SelectedGunDisplay::guns); })
+GR_REGISTER(SelectedGunDisplay, [](gr::TypeBuilder<SelectedGunDisplay>& t) { GR_FIELDS(t, guns); })

@@ -28,8 +28,6 @@ void SplashScreen::Update() {
 }
 
 GR_REGISTER(SplashScreen, [](TypeBuilder<SplashScreen>& t) {
-  t.field("LoadingBar", &SplashScreen::LoadingBar);
-  t.field("isLoaded", &SplashScreen::isLoaded);
-  t.field("prepareClips", &SplashScreen::prepareClips);
+  GR_FIELDS(t, LoadingBar, isLoaded, prepareClips);
   t.method("loadMenuLevel", &SplashScreen::loadMenuLevel);
 })

@@ -63,14 +63,6 @@ void StoreUpgradeHandler::OnButtonDown(const Variant& sender, const EventArgs*) 
 }
 
 GR_REGISTER(StoreUpgradeHandler, [](TypeBuilder<StoreUpgradeHandler>& t) {
-  using S = StoreUpgradeHandler;
-  t.field("purchaseCurrency", &S::purchaseCurrency);
-  t.field("ProgressFillAmount", &S::ProgressFillAmount);
-  t.field("ProgressFill", &S::ProgressFill);
-  t.field("CurrentUpgradeCurrency", &S::CurrentUpgradeCurrency);
-  t.field("BuyButtonName", &S::BuyButtonName);
-  t.field("NoCurrenPopUp", &S::NoCurrenPopUp);
-  t.field("OnCompleteDisableObject", &S::OnCompleteDisableObject);
-  t.field("onCompleteStringText", &S::onCompleteStringText);
-  t.field("stringToWriteOnComplete", &S::stringToWriteOnComplete);
+  GR_FIELDS(t, purchaseCurrency, ProgressFillAmount, ProgressFill, CurrentUpgradeCurrency, BuyButtonName, NoCurrenPopUp,
+            OnCompleteDisableObject, onCompleteStringText, stringToWriteOnComplete);
 })

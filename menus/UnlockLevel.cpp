@@ -32,9 +32,5 @@ void UnlockLevel::Start() {
 }
 
 GR_REGISTER(UnlockLevel, [](TypeBuilder<UnlockLevel>& t) {
-  t.field("LockImage", &UnlockLevel::LockImage);
-  t.field("PreLevelName", &UnlockLevel::PreLevelName);
-  t.field("Number", &UnlockLevel::Number);
-  t.field("BestScore", &UnlockLevel::BestScore);
-  t.field("ComingSoon", &UnlockLevel::ComingSoon);
+  GR_FIELDS(t, LockImage, PreLevelName, Number, BestScore, ComingSoon);
 })

@@ -28,9 +28,7 @@ void WatchVideoToGetCoins::requestVideo() {
 
 GR_REGISTER(WatchVideoToGetCoins, [](gr::TypeBuilder<WatchVideoToGetCoins>& t) {
   t.base<Ace>();
-  t.field("FreeCoinAmount", &WatchVideoToGetCoins::FreeCoinAmount);
-  t.field("VideoAvailable", &WatchVideoToGetCoins::VideoAvailable);
-  t.field("NoAvailable", &WatchVideoToGetCoins::NoAvailable);
+  GR_FIELDS(t, FreeCoinAmount, VideoAvailable, NoAvailable);
   t.method("afterWatchedVideo", &WatchVideoToGetCoins::afterWatchedVideo);
   t.method("ShowVideo", &WatchVideoToGetCoins::ShowVideo);
   t.method("requestVideo", &WatchVideoToGetCoins::requestVideo);

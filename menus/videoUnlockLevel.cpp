@@ -77,9 +77,6 @@ void videoUnlockLevel::OnVideoWatched() {
 
 GR_REGISTER(videoUnlockLevel, [](TypeBuilder<videoUnlockLevel>& t) {
   t.base<Ace>();
-  t.field("nextLevel", &videoUnlockLevel::nextLevel);
-  t.field("infoText", &videoUnlockLevel::infoText);
-  t.field("buttonText", &videoUnlockLevel::buttonText);
-  t.field("LevelSelMenu", &videoUnlockLevel::LevelSelMenu);
+  GR_FIELDS(t, nextLevel, infoText, buttonText, LevelSelMenu);
   t.method("OnVideoWatched", &videoUnlockLevel::OnVideoWatched);
 })

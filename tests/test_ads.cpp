@@ -32,7 +32,7 @@ class VideoOffer : public Ace, public RewardedVideoRequester {
 };
 GR_REGISTER(VideoOffer, [](TypeBuilder<VideoOffer>& t) {
   t.base<Ace>();
-  t.field("offer", &VideoOffer::offer);
+  GR_FIELDS(t, offer);
 })
 
 namespace {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "GameTest.h"
+#include "app/StateDump.h"
 #include "core/AceHelper.h"
 #include "core/Extensions.h"
 #include "core/GameEnums.h"
@@ -12,6 +13,7 @@
 #include "engine/Settings.h"
 #include "engine/StaticResets.h"
 #include "engine/Time.h"
+#include "gameplay/GameController.h"
 
 using namespace gr;
 
@@ -38,8 +40,7 @@ struct SoundSpy {
 
 GR_REGISTER(CommandRecorder, [](TypeBuilder<CommandRecorder>& t) {
   t.base<Ace>();
-  t.field("disableOnHear", &CommandRecorder::disableOnHear);
-  t.field("enableOnHear", &CommandRecorder::enableOnHear);
+  GR_FIELDS(t, disableOnHear, enableOnHear);
 })
 
 class Spine : public grtest::GameTest {};
@@ -113,6 +114,53 @@ TEST_F(Spine, AFreshGamePutsBackEveryStaticThatOutlivesScenes) {
   EXPECT_EQ(Screen::width, 1280);
   EXPECT_TRUE(Platform::vibrations.empty());
   EXPECT_FALSE(AceEvents::PlaySingleShotSound.hasSubscribers());
+}
+
+// The shared state's field tables: --dump-state shows every field under its section, and a fresh
+// game puts every field back to the default its struct declares.
+namespace {
+template <class T>
+void changeField(T& v) {
+  if constexpr (std::is_same_v<T, bool>)
+    v = !v;
+  else if constexpr (std::is_enum_v<T>)
+    v = v == MenuStates::mainMenu ? MenuStates::CreditMenu : MenuStates::mainMenu;
+  else if constexpr (std::is_arithmetic_v<T>)
+    v = v + 7;
+}
+template <class S>
+void changeEveryField(S& state, nlohmann::json& dump, std::vector<std::string>& names) {
+  forEachStateField(state, [&](const char* section, const char* name, auto& v) {
+    names.push_back(std::string(section) + "." + name);
+    changeField(v);
+    ASSERT_TRUE(dump[section].contains(name)) << section << "." << name << " is missing from the dump";
+  });
+}
+}  // namespace
+
+TEST_F(Spine, TheDumpShowsEveryFieldOfTheSharedStateAndAFreshGamePutsEachBack) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Player"}]})"));
+  const nlohmann::json fresh = stateDump();
+  nlohmann::json dump = fresh;
+  std::vector<std::string> names;
+  changeEveryField(Ace::level, dump, names);
+  changeEveryField(Menus::state, dump, names);
+  changeEveryField(ExternalPromoHandling::promo, dump, names);
+  Ace::PlayerTrans = TransformRef(&find("Player")->transform());
+  const nlohmann::json changed = stateDump();
+  EXPECT_EQ(names.size(), 22u);
+  for (const std::string& n : names) {
+    const std::string section = n.substr(0, n.find('.')), field = n.substr(n.find('.') + 1);
+    EXPECT_NE(changed[section][field], fresh[section][field]) << n << " does not show its value in the dump";
+  }
+  // The rules' names reach the same fields.
+  EXPECT_EQ(Ace::FiredShotCount, 7);
+  EXPECT_TRUE(GameController::StartTime);
+  EXPECT_EQ(Menus::currentMenu, MenuStates::CreditMenu);
+  EXPECT_EQ(ExternalPromoHandling::clickIndex, 7);
+  StaticResets::resetAll();
+  const nlohmann::json again = stateDump();
+  for (const char* section : {"Ace", "GameController", "Menus"}) EXPECT_EQ(again[section], fresh[section]) << section;
 }
 
 class Buttons : public grtest::GameTest {

@@ -45,7 +45,7 @@ class SceneWaiter : public Component {
 }  // namespace
 
 GR_REGISTER(Listener, [](TypeBuilder<Listener>& t) {
-  t.field("id", &Listener::id);
+  GR_FIELDS(t, id);
   t.method("Ping", &Listener::Ping);
 })
 GR_REGISTER(SceneWaiter, [](TypeBuilder<SceneWaiter>&) {})

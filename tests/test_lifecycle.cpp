@@ -40,8 +40,7 @@ class Recorder : public Component {
 }  // namespace
 
 GR_REGISTER(Recorder, [](TypeBuilder<Recorder>& t) {
-  t.field("label", &Recorder::label);
-  t.field("target", &Recorder::target);
+  GR_FIELDS(t, label, target);
   t.method("Ping", &Recorder::Ping);
 })
 
@@ -317,7 +316,7 @@ class Victim : public Component {
 }  // namespace
 
 GR_REGISTER(PhaseRecorder, [](TypeBuilder<PhaseRecorder>& t) {
-  t.field("victim", &PhaseRecorder::victim);
+  GR_FIELDS(t, victim);
   t.method("Ping", &PhaseRecorder::Ping);
 })
 GR_REGISTER(Victim, [](TypeBuilder<Victim>&) {})

@@ -45,25 +45,7 @@ class PlainKind : public Component {};
 }  // namespace
 
 GR_REGISTER(FieldKinds, [](TypeBuilder<FieldKinds>& t) {
-  t.field("small", &FieldKinds::small);
-  t.field("big", &FieldKinds::big);
-  t.field("count", &FieldKinds::count);
-  t.field("ratio", &FieldKinds::ratio);
-  t.field("flag", &FieldKinds::flag);
-  t.field("text", &FieldKinds::text);
-  t.field("pace", &FieldKinds::pace);
-  t.field("raw", &FieldKinds::raw);
-  t.field("v", &FieldKinds::v);
-  t.field("rot", &FieldKinds::rot);
-  t.field("tint", &FieldKinds::tint);
-  t.field("go", &FieldKinds::go);
-  t.field("tr", &FieldKinds::tr);
-  t.field("peer", &FieldKinds::peer);
-  t.field("tpl", &FieldKinds::tpl);
-  t.field("ints", &FieldKinds::ints);
-  t.field("peers", &FieldKinds::peers);
-  t.field("params", &FieldKinds::params);
-  t.field("data", &FieldKinds::data);
+  GR_FIELDS(t, small, big, count, ratio, flag, text, pace, raw, v, rot, tint, go, tr, peer, tpl, ints, peers, params, data);
 })
 GR_REGISTER(PlainKind, [](TypeBuilder<PlainKind>&) {})
 

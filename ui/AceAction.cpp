@@ -160,22 +160,8 @@ void AceAction::AceEvent() {
 }
 
 GR_REGISTER(AceAction, [](TypeBuilder<AceAction>& t) {
-  t.field("Target", &AceAction::Target);
-  t.field("SelectionState", &AceAction::SelectionState);
-  t.field("SelectionActionType", &AceAction::SelectionActionType);
-  t.field("SelectedObject", &AceAction::SelectedObject);
-  t.field("ScriptName", &AceAction::ScriptName);
-  t.field("selectedTask", &AceAction::selectedTask);
-  t.field("DelayInAction", &AceAction::DelayInAction);
-  t.field("findMethod", &AceAction::findMethod);
-  t.field("value", &AceAction::value);
-  t.field("functionName", &AceAction::functionName);
-  t.field("otherObjectName", &AceAction::otherObjectName);
-  t.field("SceneAction", &AceAction::SceneAction);
-  t.field("isLocal", &AceAction::isLocal);
-  t.field("position", &AceAction::position);
-  t.field("rotation", &AceAction::rotation);
-  t.field("Scale", &AceAction::Scale);
+  GR_FIELDS(t, Target, SelectionState, SelectionActionType, SelectedObject, ScriptName, selectedTask, DelayInAction, findMethod,
+            value, functionName, otherObjectName, SceneAction, isLocal, position, rotation, Scale);
   t.method("ProcessAction", &AceAction::ProcessAction);
   t.onBuilt(&AceAction::checkConfiguration);
 })

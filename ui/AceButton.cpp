@@ -160,15 +160,8 @@ void AceButton::ButtonAction() {
 }
 
 GR_REGISTER(AceButton, [](gr::TypeBuilder<AceButton>& t) {
-  t.field("SelectedButtonType", &AceButton::SelectedButtonType);
-  t.field("ObjectToActivate", &AceButton::ObjectToActivate);
-  t.field("ObjectToDeActivate", &AceButton::ObjectToDeActivate);
-  t.field("behaviour", &AceButton::behaviour);
-  t.field("stringValue", &AceButton::stringValue);
-  t.field("DelayInAction", &AceButton::DelayInAction);
-  t.field("levelToLoad", &AceButton::levelToLoad);
-  t.field("aceActionScriptIDName", &AceButton::aceActionScriptIDName);
-  t.field("canVibrate", &AceButton::canVibrate);
+  GR_FIELDS(t, SelectedButtonType, ObjectToActivate, ObjectToDeActivate, behaviour, stringValue, DelayInAction, levelToLoad,
+            aceActionScriptIDName, canVibrate);
   t.method("ButtonAction", &AceButton::ButtonAction);
   t.method("OpenUrl", &AceButton::OpenUrl);
   t.method("FbLike", &AceButton::FbLike);

@@ -55,13 +55,6 @@ void AceTimer::Update() {
 
 GR_REGISTER(AceTimer, [](gr::TypeBuilder<AceTimer>& t) {
   t.base<Ace>();
-  t.field("Container", &AceTimer::Container);
-  t.field("Count", &AceTimer::Count);
-  t.field("fillImage", &AceTimer::fillImage);
-  t.field("startTime", &AceTimer::startTime);
-  t.field("EndTime", &AceTimer::EndTime);
-  t.field("totalSeconds", &AceTimer::totalSeconds);
-  t.field("isInverse", &AceTimer::isInverse);
-  t.field("Notes", &AceTimer::Notes);
+  GR_FIELDS(t, Container, Count, fillImage, startTime, EndTime, totalSeconds, isInverse, Notes);
   t.method("DisableContainer", &AceTimer::DisableContainer);
 })

@@ -119,28 +119,9 @@ std::string AceTweener::phase() const {
 }
 
 GR_REGISTER(AceTweener, [](TypeBuilder<AceTweener>& t) {
-  t.field("selectedType", &AceTweener::selectedType);
-  t.field("ScriptName", &AceTweener::ScriptName);
-  t.field("PlayTweenOnStart", &AceTweener::PlayTweenOnStart);
-  t.field("tweenBegin", &AceTweener::tweenBegin);
-  t.field("tweenFinish", &AceTweener::tweenFinish);
-  t.field("startTime", &AceTweener::startTime);
-  t.field("timetoFinishTween", &AceTweener::timetoFinishTween);
-  t.field("delayTime", &AceTweener::delayTime);
-  t.field("ease", &AceTweener::ease);
-  t.field("UseSlidersForPosition", &AceTweener::UseSlidersForPosition);
-  t.field("OutX", &AceTweener::OutX);
-  t.field("OutY", &AceTweener::OutY);
-  t.field("useScaleAmount", &AceTweener::useScaleAmount);
-  t.field("ScaleAmount", &AceTweener::ScaleAmount);
-  t.field("loopTween", &AceTweener::loopTween);
-  t.field("tweenRepeatCount", &AceTweener::tweenRepeatCount);
-  t.field("canDisableScript", &AceTweener::canDisableScript);
-  t.field("canSendMessageOnComplete", &AceTweener::canSendMessageOnComplete);
-  t.field("completeAction", &AceTweener::completeAction);
-  t.field("rect", &AceTweener::rect);
-  t.field("TweenRepeatDelay", &AceTweener::TweenRepeatDelay);
-  t.field("isReversed", &AceTweener::isReversed);
+  GR_FIELDS(t, selectedType, ScriptName, PlayTweenOnStart, tweenBegin, tweenFinish, startTime, timetoFinishTween, delayTime, ease,
+            UseSlidersForPosition, OutX, OutY, useScaleAmount, ScaleAmount, loopTween, tweenRepeatCount, canDisableScript,
+            canSendMessageOnComplete, completeAction, rect, TweenRepeatDelay, isReversed);
   t.method("beginTween", &AceTweener::beginTween);
   t.method("RevereTween", &AceTweener::RevereTween);
   t.method("StartTween", &AceTweener::StartTween);

@@ -31,11 +31,7 @@ void AceUIFadeOutNIn::BeginAlpha() {
 }
 
 GR_REGISTER(AceUIFadeOutNIn, [](TypeBuilder<AceUIFadeOutNIn>& t) {
-  t.field("fadeType", &AceUIFadeOutNIn::fadeType);
-  t.field("TimeDuration", &AceUIFadeOutNIn::TimeDuration);
-  t.field("TimeStayAt1", &AceUIFadeOutNIn::TimeStayAt1);
-  t.field("Delay", &AceUIFadeOutNIn::Delay);
-  t.field("SetAlphaToZeroOnEnable", &AceUIFadeOutNIn::SetAlphaToZeroOnEnable);
+  GR_FIELDS(t, fadeType, TimeDuration, TimeStayAt1, Delay, SetAlphaToZeroOnEnable);
   t.method("BeginAlpha", &AceUIFadeOutNIn::BeginAlpha);
   t.method("SetAlphaToZero", &AceUIFadeOutNIn::SetAlphaToZero);
 })

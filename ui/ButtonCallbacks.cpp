@@ -10,4 +10,4 @@ void ButtonCallbacks::onButtonDown(const gr::Variant& sender, const gr::EventArg
   for (const SceneCallback& c : onPress) c.invoke("ButtonCallbacks '" + gameObject()->name + "'");
 }
 
-GR_REGISTER(ButtonCallbacks, [](gr::TypeBuilder<ButtonCallbacks>& t) { t.field("onPress", &ButtonCallbacks::onPress); })
+GR_REGISTER(ButtonCallbacks, [](gr::TypeBuilder<ButtonCallbacks>& t) { GR_FIELDS(t, onPress); })

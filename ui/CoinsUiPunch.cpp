@@ -50,9 +50,7 @@ void CoinsUiPunch::ResetUI() {
 }
 
 GR_REGISTER(CoinsUiPunch, [](TypeBuilder<CoinsUiPunch>& t) {
-  t.field("ui", &CoinsUiPunch::ui);
-  t.field("tween", &CoinsUiPunch::tween);
-  t.field("count", &CoinsUiPunch::count);
+  GR_FIELDS(t, ui, tween, count);
   t.method("ResetUI", &CoinsUiPunch::ResetUI);
   t.method("LateFadeToZero", &CoinsUiPunch::LateFadeToZero);
   t.method("playCoinsCount", &CoinsUiPunch::playCoinsCount);

@@ -28,9 +28,6 @@ void FadeEffectHandler::OnUpdateProcess(float v) {
 }
 
 GR_REGISTER(FadeEffectHandler, [](TypeBuilder<FadeEffectHandler>& t) {
-  t.field("_fademode", &FadeEffectHandler::_fademode);
-  t.field("fadeAmount", &FadeEffectHandler::fadeAmount);
-  t.field("fadeTime", &FadeEffectHandler::fadeTime);
-  t.field("fadeDelay", &FadeEffectHandler::fadeDelay);
+  GR_FIELDS(t, _fademode, fadeAmount, fadeTime, fadeDelay);
   t.method("SetToDefaultValue", &FadeEffectHandler::SetToDefaultValue);
 })

@@ -37,4 +37,4 @@ bool FieldCodec<MenuTween>::read(MenuTween& v, const nlohmann::json& j, BindCont
 }
 }  // namespace gr
 
-GR_REGISTER(MenusTweenHolder, [](TypeBuilder<MenusTweenHolder>& t) { t.field("MenuTweens", &MenusTweenHolder::MenuTweens); })
+GR_REGISTER(MenusTweenHolder, [](TypeBuilder<MenusTweenHolder>& t) { GR_FIELDS(t, MenuTweens); })

@@ -19,7 +19,5 @@ void blinkingText::Update() {
 }
 
 GR_REGISTER(blinkingText, [](TypeBuilder<blinkingText>& t) {
-  t.field("targettext", &blinkingText::targettext);
-  t.field("timeCounter", &blinkingText::timeCounter);
-  t.field("modulationMul", &blinkingText::modulationMul);
+  GR_FIELDS(t, targettext, timeCounter, modulationMul);
 })

@@ -448,16 +448,11 @@ void Animator::LateUpdate() {
 // Scene-file kinds
 
 GR_REGISTER(Animation, [](TypeBuilder<Animation>& t) {
-  t.field("clips", &Animation::clips);
-  t.field("clip", &Animation::clip);
-  t.field("playAutomatically", &Animation::playAutomatically);
-  t.field("wrapMode", &Animation::wrapMode);
+  GR_FIELDS(t, clips, clip, playAutomatically, wrapMode);
   t.method("Stop", &Animation::Stop);
 })
 GR_REGISTER(Animator, [](TypeBuilder<Animator>& t) {
-  t.field("clips", &Animator::clips);
-  t.field("defaultState", &Animator::defaultState);
-  t.field("speed", &Animator::speed);
+  GR_FIELDS(t, clips, defaultState, speed);
 })
 
 }  // namespace gr

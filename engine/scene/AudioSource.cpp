@@ -95,11 +95,7 @@ void AudioSource::Update() {
 }
 
 GR_REGISTER(AudioSource, [](TypeBuilder<AudioSource>& t) {
-  t.field("clip", &AudioSource::clip);
-  t.field("volume", &AudioSource::volume);
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-  t.field("mute", &AudioSource::mute);
+  GR_FIELDS(t, clip, volume, loop, playOnAwake, mute);
   t.method("Play", &AudioSource::Play);
   t.method("Stop", &AudioSource::Stop);
 })

@@ -72,15 +72,8 @@ Camera* Camera::main() {
 }
 
 GR_REGISTER(Camera, [](TypeBuilder<Camera>& t) {
-  t.field("fieldOfView", &Camera::fieldOfView);
-  t.field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView);
-  t.field("nearClipPlane", &Camera::nearClipPlane);
-  t.field("farClipPlane", &Camera::farClipPlane);
-  t.field("allowHDR", &Camera::allowHDR);
-  t.field("depth", &Camera::depth);
-  t.field("clearFlags", &Camera::clearFlags);
-  t.field("backgroundColor", &Camera::backgroundColor);
-  t.field("cullingMask", &Camera::cullingMask);
+  GR_FIELDS(t, fieldOfView, minHorizontalFieldOfView, nearClipPlane, farClipPlane, allowHDR, depth, clearFlags, backgroundColor,
+            cullingMask);
 })
 
 }  // namespace gr

@@ -142,13 +142,7 @@ const Material& ModelRenderer::mergedMaterial() {
 }
 
 GR_REGISTER(ModelRenderer, [](TypeBuilder<ModelRenderer>& t) {
-  t.field("kind", &ModelRenderer::kind);
-  t.field("params", &ModelRenderer::params);
-  t.field("color", &ModelRenderer::color);
-  t.field("textured", &ModelRenderer::textured);
-  t.field("sharedMaterialName", &ModelRenderer::sharedMaterialName);
-  t.field("drawAsOne", &ModelRenderer::drawAsOne);
-  t.field("castShadows", &ModelRenderer::castShadows);
+  GR_FIELDS(t, kind, params, color, textured, sharedMaterialName, drawAsOne, castShadows);
   t.onBuilt(&ModelRenderer::expand);
 })
 

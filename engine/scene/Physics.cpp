@@ -541,39 +541,26 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_
 // Scene-file kinds
 
 GR_REGISTER_ABSTRACT(Collider, [](TypeBuilder<Collider>& t) {
-  t.field("isTrigger", &Collider::isTrigger);
-  t.field("friction", &Collider::friction);
-  t.field("bounciness", &Collider::bounciness);
+  GR_FIELDS(t, isTrigger, friction, bounciness);
 })
 GR_REGISTER(BoxCollider, [](TypeBuilder<BoxCollider>& t) {
   t.base<Collider>();
-  t.field("center", &BoxCollider::center);
-  t.field("size", &BoxCollider::size);
+  GR_FIELDS(t, center, size);
 })
 GR_REGISTER(SphereCollider, [](TypeBuilder<SphereCollider>& t) {
   t.base<Collider>();
-  t.field("center", &SphereCollider::center);
-  t.field("radius", &SphereCollider::radius);
+  GR_FIELDS(t, center, radius);
 })
 GR_REGISTER(CapsuleCollider, [](TypeBuilder<CapsuleCollider>& t) {
   t.base<Collider>();
-  t.field("center", &CapsuleCollider::center);
-  t.field("radius", &CapsuleCollider::radius);
-  t.field("height", &CapsuleCollider::height);
-  t.field("direction", &CapsuleCollider::direction);
+  GR_FIELDS(t, center, radius, height, direction);
 })
 GR_REGISTER(MeshCollider, [](TypeBuilder<MeshCollider>& t) {
   t.base<Collider>();
-  t.field("mesh", &MeshCollider::mesh);
-  t.field("meshParams", &MeshCollider::meshParams);
-  t.field("convex", &MeshCollider::convex);
+  GR_FIELDS(t, mesh, meshParams, convex);
 })
 GR_REGISTER(Rigidbody, [](TypeBuilder<Rigidbody>& t) {
-  t.field("mass", &Rigidbody::mass);
-  t.field("isKinematic", &Rigidbody::isKinematic);
-  t.field("useGravity", &Rigidbody::useGravity);
-  t.field("drag", &Rigidbody::drag);
-  t.field("angularDrag", &Rigidbody::angularDrag);
+  GR_FIELDS(t, mass, isKinematic, useGravity, drag, angularDrag);
 })
 
 }  // namespace gr

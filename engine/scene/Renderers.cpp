@@ -270,61 +270,24 @@ void TrailRenderer::LateUpdate() {
 // Scene-file kinds
 
 GR_REGISTER(MeshRenderer, [](TypeBuilder<MeshRenderer>& t) {
-  t.field("mesh", &MeshRenderer::mesh);
-  t.field("meshParams", &MeshRenderer::meshParams);
-  t.field("part", &MeshRenderer::part);
-  t.field("castShadows", &MeshRenderer::castShadows);
-  t.field("color", &MeshRenderer::color);
-  t.field("texture", &MeshRenderer::texture);
-  t.field("textureParams", &MeshRenderer::textureParams);
-  t.field("textureScale", &MeshRenderer::textureScale);
-  t.field("transparent", &MeshRenderer::transparent);
-  t.field("unlit", &MeshRenderer::unlit);
-  t.field("rimColor", &MeshRenderer::rimColor);
-  t.field("doubleSided", &MeshRenderer::doubleSided);
-  t.field("sharedMaterialName", &MeshRenderer::sharedMaterialName);
+  GR_FIELDS(t, mesh, meshParams, part, castShadows, color, texture, textureParams, textureScale, transparent, unlit, rimColor,
+            doubleSided, sharedMaterialName);
 })
 GR_REGISTER(Light, [](TypeBuilder<Light>& t) {
-  t.field("color", &Light::color);
-  t.field("intensity", &Light::intensity);
-  t.field("ambient", &Light::ambient);
+  GR_FIELDS(t, color, intensity, ambient);
 })
 GR_REGISTER(RenderSettings, [](TypeBuilder<RenderSettings>& t) {
-  t.field("fog", &RenderSettings::fog);
-  t.field("fogColor", &RenderSettings::fogColor);
-  t.field("fogStart", &RenderSettings::fogStart);
-  t.field("fogEnd", &RenderSettings::fogEnd);
-  t.field("skyTop", &RenderSettings::skyTop);
-  t.field("skyHorizon", &RenderSettings::skyHorizon);
-  t.field("skyBottom", &RenderSettings::skyBottom);
-  t.field("skyRotation", &RenderSettings::skyRotation);
+  GR_FIELDS(t, fog, fogColor, fogStart, fogEnd, skyTop, skyHorizon, skyBottom, skyRotation);
 })
 GR_REGISTER(ParticleSystem, [](TypeBuilder<ParticleSystem>& t) {
-  t.field("startColor", &ParticleSystem::startColor);
-  t.field("endColor", &ParticleSystem::endColor);
-  t.field("startSize", &ParticleSystem::startSize);
-  t.field("endSize", &ParticleSystem::endSize);
-  t.field("startSpeed", &ParticleSystem::startSpeed);
-  t.field("lifetime", &ParticleSystem::lifetime);
-  t.field("coneAngle", &ParticleSystem::coneAngle);
-  t.field("gravity", &ParticleSystem::gravity);
-  t.field("maxParticles", &ParticleSystem::maxParticles);
-  t.field("worldSpace", &ParticleSystem::worldSpace);
-  t.field("additive", &ParticleSystem::additive);
-  t.field("rateOverTime", &ParticleSystem::rateOverTime);
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
+  GR_FIELDS(t, startColor, endColor, startSize, endSize, startSpeed, lifetime, coneAngle, gravity, maxParticles, worldSpace,
+            additive, rateOverTime, playOnAwake);
   t.method("Play", &ParticleSystem::Play);
   t.method("Stop", &ParticleSystem::Stop);
   t.method("Clear", &ParticleSystem::Clear);
 })
 GR_REGISTER(TrailRenderer, [](TypeBuilder<TrailRenderer>& t) {
-  t.field("time", &TrailRenderer::time);
-  t.field("startWidth", &TrailRenderer::startWidth);
-  t.field("endWidth", &TrailRenderer::endWidth);
-  t.field("startColor", &TrailRenderer::startColor);
-  t.field("endColor", &TrailRenderer::endColor);
-  t.field("minVertexDistance", &TrailRenderer::minVertexDistance);
-  t.field("additive", &TrailRenderer::additive);
+  GR_FIELDS(t, time, startWidth, endWidth, startColor, endColor, minVertexDistance, additive);
   t.method("Clear", &TrailRenderer::Clear);
 })
 

@@ -31,9 +31,7 @@ void GridLayoutGroup::arrange() {
 }
 
 GR_REGISTER(GridLayoutGroup, [](TypeBuilder<GridLayoutGroup>& t) {
-  t.field("cellSize", &GridLayoutGroup::cellSize);
-  t.field("spacing", &GridLayoutGroup::spacing);
-  t.field("constraintCount", &GridLayoutGroup::constraintCount);
+  GR_FIELDS(t, cellSize, spacing, constraintCount);
 })
 
 }  // namespace gr

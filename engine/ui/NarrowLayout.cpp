@@ -20,8 +20,7 @@ void NarrowLayout::apply() {
 }
 
 GR_REGISTER(NarrowLayout, [](TypeBuilder<NarrowLayout>& t) {
-  t.field("maxWidth", &NarrowLayout::maxWidth);
-  t.field("anchoredPosition", &NarrowLayout::anchoredPosition);
+  GR_FIELDS(t, maxWidth, anchoredPosition);
 })
 
 }  // namespace gr

@@ -18,6 +18,6 @@ bool TapGuard::guards(const GameObject* g) {
   return false;
 }
 
-GR_REGISTER(TapGuard, [](TypeBuilder<TapGuard>& t) { t.field("seconds", &TapGuard::seconds); })
+GR_REGISTER(TapGuard, [](TypeBuilder<TapGuard>& t) { GR_FIELDS(t, seconds); })
 
 }  // namespace gr

@@ -238,40 +238,23 @@ void EventSystem::reset() {
 }
 
 GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {
-  t.field("anchorMin", &RectTransform::anchorMin);
-  t.field("anchorMax", &RectTransform::anchorMax);
-  t.field("pivot", &RectTransform::pivot);
-  t.field("anchoredPosition", &RectTransform::anchoredPosition);
-  t.field("sizeDelta", &RectTransform::sizeDelta);
+  GR_FIELDS(t, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 })
 GR_REGISTER(Canvas, [](TypeBuilder<Canvas>& t) {
-  t.field("referenceResolution", &Canvas::referenceResolution);
-  t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-  t.field("expand", &Canvas::expand);
-  t.field("sortingOrder", &Canvas::sortingOrder);
+  GR_FIELDS(t, referenceResolution, matchWidthOrHeight, expand, sortingOrder);
 })
 GR_REGISTER_ABSTRACT(Graphic, [](TypeBuilder<Graphic>& t) {
-  t.field("color", &Graphic::color);
-  t.field("raycastTarget", &Graphic::raycastTarget);
+  GR_FIELDS(t, color, raycastTarget);
 })
 GR_REGISTER(Image, [](TypeBuilder<Image>& t) {
   t.base<Graphic>();
-  t.field("sprite", &Image::sprite);
-  t.field("spriteParams", &Image::spriteParams);
+  GR_FIELDS(t, sprite, spriteParams);
   t.field("imageType", &Image::type);  // "type" names the component kind
-  t.field("fillMethod", &Image::fillMethod);
-  t.field("fillAmount", &Image::fillAmount);
-  t.field("fillOrigin", &Image::fillOrigin);
-  t.field("fillClockwise", &Image::fillClockwise);
-  t.field("preserveAspect", &Image::preserveAspect);
+  GR_FIELDS(t, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect);
 })
 GR_REGISTER(Text, [](TypeBuilder<Text>& t) {
   t.base<Graphic>();
-  t.field("text", &Text::text);
-  t.field("fontSize", &Text::fontSize);
-  t.field("bold", &Text::bold);
-  t.field("alignment", &Text::alignment);
-  t.field("outline", &Text::outline);
+  GR_FIELDS(t, text, fontSize, bold, alignment, outline);
 })
 
 }  // namespace gr
