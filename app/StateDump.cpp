@@ -125,6 +125,10 @@ nlohmann::json stateDump() {
                                     {"p95Ms", aq.lastWindow().p95Ms},
                                     {"presentMs", aq.lastWindow().presentMs}}},
                     {"describe", aq.describe()}};
+    // The frames of the scene in view after its first 3 s, and the changes made in it.
+    const gr::AdaptiveQuality::SceneReport r = aq.sceneReport(3.0);
+    j["quality"]["scene"] = {{"framesAfter3s", r.frames}, {"medianMsAfter3s", r.medianMs}, {"p95MsAfter3s", r.p95Ms},
+                             {"changes", r.changes}, {"lastChangeAt", r.lastChangeAt}};
   }
   j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
   return j;

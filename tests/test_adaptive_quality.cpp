@@ -183,7 +183,7 @@ TEST_F(AdaptiveQualityTest, TheSettingsPinItAndTheDecisionSetsItsStart) {
   aq().setDevice(true, 1280, 720);
   aq().setGraphics(1);
   EXPECT_EQ(aq().steps(), (QualitySteps{2.0f / 3.0f, 0, 0}));
-  EXPECT_TRUE(Log::contains("Quality: Low, scale 0.67, no multisampling, no shadows"));
+  EXPECT_TRUE(Log::contains("Quality: Low, scale 0.67, no smoothing, no shadows"));
   // Auto starts at the best step not larger than the decision (0.6 of 1920x1080 for 720p).
   aq().setGraphics(0);
   EXPECT_EQ(aq().steps().renderScale, 0.6f);

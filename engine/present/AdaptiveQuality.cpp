@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kScales[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
 constexpr int kSamples = 4;
+// Smooth edges by the edge filter rather than by multisampling (see ladderFor).
+constexpr bool kEdgeFilter = false;
 constexpr int kShadowMap = 1024;
 
 double percentile(std::vector<float>& v, double q) {
@@ -36,7 +38,7 @@ GR_STATIC_RESET([] { AdaptiveQuality::get().reset(); });
 
 std::string QualitySteps::text() const {
   std::string s = "scale " + fixed(renderScale, 2) + ", ";
-  s += samples > 0 ? std::to_string(samples) + "x multisampling" : "no multisampling";
+  s += samples > 0 ? std::to_string(samples) + "x multisampling" : edgeFilter ? "edge filter" : "no smoothing";
   s += shadowMapSize > 0 ? ", shadows " + std::to_string(shadowMapSize) : ", no shadows";
   return s;
 }
@@ -52,7 +54,8 @@ void AdaptiveQuality::reset() {
 
 std::vector<QualitySteps> AdaptiveQuality::ladderFor(bool effectsAllowed) {
   std::vector<QualitySteps> l;
-  for (float s : kScales) l.push_back({s, effectsAllowed ? kSamples : 0, effectsAllowed ? kShadowMap : 0});
+  const int samples = effectsAllowed && !kEdgeFilter ? kSamples : 0;
+  for (float s : kScales) l.push_back({s, samples, effectsAllowed ? kShadowMap : 0, effectsAllowed && kEdgeFilter});
   if (effectsAllowed) {
     l.push_back({0.5f, 0, kShadowMap});
     l.push_back({0.5f, 0, kShadowMap / 2});
@@ -67,7 +70,7 @@ double AdaptiveQuality::relativeCost(const QualitySteps& s) {
   // shadow map, its own pixels and a second pass over the casters.
   const double pixels = double(s.renderScale) * s.renderScale;
   const double shadow = s.shadowMapSize > 0 ? 0.08 + 0.12 * (double(s.shadowMapSize) * s.shadowMapSize) / (1024.0 * 1024.0) : 0;
-  return 0.25 + pixels * (s.samples > 0 ? 1.5 : 1.0) + shadow;
+  return 0.25 + pixels * (s.samples > 0 ? 1.5 : s.edgeFilter ? 1.15 : 1.0) + shadow;
 }
 
 void AdaptiveQuality::setGraphics(int value) {
@@ -168,7 +171,23 @@ void AdaptiveQuality::forgetScene() {
   sampledMs_ = 0;
 }
 
+AdaptiveQuality::SceneReport AdaptiveQuality::sceneReport(double after) const {
+  SceneReport r;
+  std::vector<float> f;
+  for (const auto& [at, ms] : sceneFrames_)
+    if (at >= after) f.push_back(ms);
+  r.frames = static_cast<int>(f.size());
+  r.medianMs = percentile(f, 0.5);
+  r.p95Ms = percentile(f, 0.95);
+  r.changes = sceneChanges_;
+  r.lastChangeAt = sceneLastChange_;
+  return r;
+}
+
 void AdaptiveQuality::sceneChanged(double now) {
+  sceneFrames_.clear();
+  sceneChanges_ = 0;
+  sceneLastChange_ = -1;
   sceneAt_ = now;
   sceneFresh_ = true;
   forgetScene();
@@ -196,7 +215,9 @@ double AdaptiveQuality::estimateMs(int to, double ms) const {
 }
 
 void AdaptiveQuality::frame(double now, double frameMs, double presentMs) {
-  if (!steering_ || forced_ || pinnedStep_ >= 0 || mode_ != Mode::Auto || ladder_.empty()) return;
+  if (!steering_) return;
+  if (sceneFrames_.size() < (1u << 16)) sceneFrames_.push_back({static_cast<float>(now - sceneAt_), static_cast<float>(frameMs)});
+  if (forced_ || pinnedStep_ >= 0 || mode_ != Mode::Auto || ladder_.empty()) return;
   if (now - sceneAt_ < kSettleSeconds || !(frameMs > 0) || !std::isfinite(frameMs)) return;
   samples_.push_back({static_cast<float>(frameMs), static_cast<float>(std::clamp(presentMs, 0.0, frameMs))});
   sampledMs_ += frameMs;
@@ -290,6 +311,8 @@ void AdaptiveQuality::apply(int to, double now, const char* why) {
   step_ = std::clamp(to, 0, static_cast<int>(ladder_.size()) - 1);
   if (step_ == from) return;
   ++changes_;
+  ++sceneChanges_;
+  sceneLastChange_ = now - sceneAt_;
   lastChange_ = now;
   if (step_ > from) leftSlow_ = from;
   sceneFresh_ = false;

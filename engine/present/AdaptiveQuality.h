@@ -28,8 +28,10 @@ struct QualitySteps {
   float renderScale = 1.0f;  // of each side of the target (1: the target's own pixels)
   int samples = 0;           // multisampling (0: none)
   int shadowMapSize = 0;     // the sun's depth map, pixels a side (0: no shadows)
+  bool edgeFilter = false;   // edges smoothed by a filter over the picture instead
   bool operator==(const QualitySteps&) const = default;
   bool shadows() const { return shadowMapSize > 0; }
+  bool smooth() const { return samples > 0 || edgeFilter; }
   // "scale 0.80, 4x multisampling, shadows 1024"
   std::string text() const;
 };
@@ -88,11 +90,22 @@ class AdaptiveQuality {
   bool inCharge() const { return !forced_ && !ladder_.empty() && (steering_ || pinnedStep_ >= 0 || mode_ != Mode::Auto); }
   // Whether the run's Quality setting forces the one-time decision ("0" or "1").
   bool forced() const { return forced_; }
+  // The frames of the scene in view, from `after` seconds after it went live (every frame a
+  // steered window showed, whatever the mode), and the changes made in it: what a run reports.
+  struct SceneReport {
+    int frames = 0;
+    double medianMs = 0, p95Ms = 0;
+    int changes = 0;
+    double lastChangeAt = -1;  // seconds after the scene went live (-1: none)
+  };
+  SceneReport sceneReport(double after) const;
   // A line for the log and the state dump: the mode and the steps.
   std::string describe() const;
 
-  // The ladder a device gets: with effects, scales 1.0 .. 0.5 with 4x multisampling and a 1024
-  // shadow map, then multisampling off, a 512 map, no shadows; without, the scales alone.
+  // The ladder a device gets: with effects, scales 1.0 .. 0.5 with smooth edges and a 1024
+  // shadow map, then the smoothing off, a 512 map, no shadows; without, the scales alone. The
+  // edges are smoothed by whichever of 4x multisampling and the edge filter costs less for the
+  // same picture (bench_edges.cpp measures them).
   static std::vector<QualitySteps> ladderFor(bool effectsAllowed);
   // Relative cost of drawing a step (pixels, samples, shadow map), for estimates the manager
   // has not measured yet.
@@ -147,6 +160,9 @@ class AdaptiveQuality {
     float frameMs, presentMs;
   };
   std::vector<Sample> samples_;
+  std::vector<std::pair<float, float>> sceneFrames_;  // (seconds into the scene, frame ms), bounded
+  int sceneChanges_ = 0;
+  double sceneLastChange_ = -1;
   double sampledMs_ = 0;
   Window last_;
 };

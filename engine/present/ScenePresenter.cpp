@@ -47,8 +47,9 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
     const QualitySteps q = aq.steps();
     list_.shadows = q.shadows();
     list_.shadowMapSize = q.shadowMapSize;
-    list_.antialias = q.samples > 0;
+    list_.antialias = q.smooth();
     list_.samples = q.samples;
+    list_.edgeFilter = q.edgeFilter;
     if (q.renderScale < 1.0f && dw > 0 && dh > 0) {
       list_.sceneWidth = std::max(1, static_cast<int>(dw * q.renderScale));
       list_.sceneHeight = std::max(1, static_cast<int>(dh * q.renderScale));
