@@ -3,7 +3,7 @@
 #   ./test.sh              the normal build in build/
 #   ./test.sh --sanitize   also a build with AddressSanitizer and UBSan in build-asan/, tests run there too
 #   ./test.sh --bench      also runs the benchmarks and prints their medians
-#   ./test.sh --fuzz       fuzzes for ten times the usual budget
+#   ./test.sh --fuzz       fuzzes each target to 1,000,000 executions or ten times the usual time
 #   ./test.sh --no-web     skips the web build and its browser tests (build-web/)
 # With clang, every run also fuzzes the scene loader, the recorded-input reader and the command
 # line from their seed corpus (build-fuzz/, about a minute on two cores); without clang the
@@ -65,25 +65,40 @@ fi
 # Fuzzing: the scene target on one core, the two small ones one after the other on another.
 # A crash, a hang (over 10 s on one input) or a sanitizer report fails the run; libFuzzer
 # writes the input to build-fuzz/artifacts/, to be copied into fuzz/regressions/<target>/.
+# The normal run fuzzes for a fixed time; --fuzz runs each target to 1,000,000 executions or ten
+# times that time, whichever comes first. Either way a line per target gives the executions, the
+# speed and the findings.
 if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null | head -1)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DGLASSRANGE_FUZZ=ON -DGLASSRANGE_BENCHMARKS=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
   mkdir -p build-fuzz/artifacts
-  fuzz() {  # target seconds seed-folders...
-    local t=$1 secs=$2 seeds=() d; shift 2
+  RUNS=()
+  SCENE_LEN=65536
+  if [ "$FUZZ_SCALE" != 1 ]; then RUNS=(-runs=1000000); SCENE_LEN=1048576; fi
+  fuzz() {  # target seconds max-length seed-folders...
+    local t=$1 secs=$2 len=$3 seeds=() d; shift 3
     for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done
     mkdir -p "build-fuzz/corpus/$t"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=4096 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
-      "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 \
-      || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
-    echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" | awk '{print $2}') inputs in ${secs} s, clean"
+    local before ok=1
+    before=$(find build-fuzz/artifacts -name "$t-*" | wc -l)
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -timeout=10 -rss_limit_mb=4096 \
+      -max_len="$len" -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
+      "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 || ok=0
+    local runs speed found
+    runs=$(grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" | awk '{print $2}')
+    speed=$(grep -E '^stat::average_exec_per_sec' "build-fuzz/fuzz_$t.log" | awk '{print $2}')
+    found=$(( $(find build-fuzz/artifacts -name "$t-*" | wc -l) - before ))
+    [ "$ok" = 1 ] || [ "$found" -gt 0 ] || found=1
+    echo "fuzz_$t: ${runs:-?} executions, ${speed:-?} a second (limit ${secs} s), ${found} findings"
+    [ "$ok" = 1 ] || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
   }
-  fuzz scene $((60 * FUZZ_SCALE)) fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
+  # With --fuzz the scene target takes whole level files and the menu scene (the largest, under
+  # 300 KB); the normal run keeps to inputs of 64 KiB.
+  fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
   FUZZ_OK=1
-  fuzz replay $((30 * FUZZ_SCALE)) fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0
-  fuzz command_line $((30 * FUZZ_SCALE)) fuzz/corpus/command_line fuzz/regressions/command_line || FUZZ_OK=0
+  fuzz replay $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0
+  fuzz command_line $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/command_line fuzz/regressions/command_line || FUZZ_OK=0
   wait "$SCENE_PID" || FUZZ_OK=0
   [ "$FUZZ_OK" = 1 ] || exit 1
 else

@@ -21,6 +21,33 @@ std::string capped(std::string s, size_t max) {
 
 bool parsesAsXml(const std::string& text, std::string& error) { return gr::XmlDocument::parse(text, &error) != nullptr; }
 
+// Whether a text that parses is this game's feed: the quorvel root and every field the menu
+// reads for this game, in either screen shape. Anything else (a captive portal's page, an error
+// document, a feed cut short) may still be read for this run, but is never kept in place of the
+// last good copy.
+bool isFeedFor(int32_t gameId, const std::string& text, std::string& error) {
+  auto doc = gr::XmlDocument::parse(text, &error);
+  if (!doc) return false;
+  const gr::XmlElement root = doc->root();
+  if (!root || root.name() != "quorvel") {
+    error = "its root element is '" + gr::Http::shown(root ? root.name() : "") + "', not 'quorvel'";
+    return false;
+  }
+  auto need = [&](const gr::XmlElement& e, const std::string& path, std::initializer_list<const char*> names) {
+    if (!e) return error = "it has no element '" + path + "'", false;
+    for (const char* n : names)
+      if (!e.attribute(n)) return error = "its element '" + path + "' has no attribute '" + n + "'", false;
+    return true;
+  };
+  const std::string mine = "quorvel/g" + std::to_string(gameId);
+  const gr::XmlElement entry = doc->select(mine);
+  if (!need(root, "quorvel", {"gameid", "promo"})) return false;
+  const bool promoted = root.attribute("gameid").value_or("") == std::to_string(gameId);
+  if (promoted && !need(doc->select("quorvel/promo"), "quorvel/promo", {"crossimagep", "crossimagel", "crosslinkto"})) return false;
+  if (!promoted && !need(entry, mine, {"imagep", "imagel", "linkto"})) return false;
+  return need(entry, mine, {"ratetext", "unlockmode", "downloadnow", "downloadnow_goto"});
+}
+
 }  // namespace
 
 void ReadXML::resetStaticsForTests() {
@@ -49,7 +76,9 @@ gr::Routine ReadXML::LoadXMLData() {
   request.kind = gr::DownloadKind::Text;
   request.limits = gr::DownloadLimits::text();
   request.cacheFile = gr::DataDir::file(kFeedCopy);
-  request.validate = parsesAsXml;  // only a feed that parses is kept, or read back
+  request.validate = parsesAsXml;  // only a text that parses is read, or read back
+  request.keepIf = [id = game_id](const std::string& text, std::string& why) { return isFeedFor(id, text, why); };
+  request.trustFirstAddress = true;  // the feed's own address is the build's
   auto download = gr::Http::get(request);
   co_await gr::WaitFor(download);
   if (download->error().empty()) {
@@ -62,6 +91,7 @@ gr::Routine ReadXML::LoadXMLData() {
     xmlDoc = doc;
     gr::Log::info("Loading Successful from server");
     if (!download->note().empty()) gr::Log::warning("Promotion feed: " + download->note());
+    feedAddress_ = download->firstAddress();
     startPictures(false);
   } else {
     gr::Log::warning("Internet Status : " + download->error());
@@ -118,8 +148,13 @@ std::string ReadXML::readDataToVariables() {
 }
 
 std::shared_ptr<gr::Download> ReadXML::requestPicture(const std::string& url, const char* copy) const {
-  return gr::Http::get({url, gr::DownloadKind::Picture, gr::DownloadLimits::picture(), gr::DataDir::file(copy), nullptr,
-                        picturesFromCopies_});
+  gr::DownloadRequest r{url, gr::DownloadKind::Picture, gr::DownloadLimits::picture(), gr::DataDir::file(copy), nullptr,
+                        picturesFromCopies_};
+  // A picture is a link the feed named: it may reach the player's own machine or network only
+  // when the feed itself came from there.
+  r.trustFirstAddress = false;
+  r.localKind = feedAddress_;
+  return gr::Http::get(r);
 }
 
 gr::PicturePtr ReadXML::pictureOf(const gr::Download& d, const char* what) {

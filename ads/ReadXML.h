@@ -13,7 +13,10 @@
 // its limits, a feed that fails to parse is never used, links open only through the safe URL
 // opener, and feed texts reach the log only as printable ASCII. The last good feed and its two
 // pictures are kept in the save folder, so a run without network still shows the promotion; a
-// picture that fails shows nothing (the placeholder stays).
+// picture that fails shows nothing (the placeholder stays). Only a text that is this game's feed
+// (the quorvel root and every field the menu reads) replaces the kept copy: a captive portal's
+// page is logged and the old copy stays. The pictures may come from loopback, link-local or
+// private addresses only when the feed itself came from an address of that kind.
 //
 // Statics outlive scene loads: xmlDoc is the last feed that downloaded and parsed without error.
 #pragma once
@@ -24,6 +27,7 @@
 #include "engine/Math.h"
 #include "engine/StaticResets.h"
 #include "engine/image/Picture.h"
+#include "engine/net/Download.h"
 
 namespace gr {
 class Download;
@@ -82,4 +86,5 @@ class ReadXML : public gr::Component {
   std::shared_ptr<gr::Download> requestPicture(const std::string& url, const char* copy) const;
   static gr::PicturePtr pictureOf(const gr::Download& d, const char* what);
   bool picturesFromCopies_ = false;
+  gr::AddressKind feedAddress_ = gr::AddressKind::Public;  // the kind of address the feed came from
 };

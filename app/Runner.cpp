@@ -39,11 +39,14 @@ Runner::~Runner() = default;
 int Runner::run() {
   if (!opt_.dataDir.empty()) gr::DataDir::setOverride(opt_.dataDir);
   std::string lockError;
-  if (!gr::DataDir::lock(lockError)) {
+  const gr::DataDir::Lock folder = gr::DataDir::lock(lockError);
+  if (folder == gr::DataDir::Lock::InUse) {
     std::cerr << "glassrange: " << lockError << "\n";
     return 3;
   }
   gr::Log::setFile(gr::DataDir::file("glassrange.log"));
+  // A folder that takes no lock file takes no progress either: the store says so in the menus.
+  if (folder == gr::DataDir::Lock::Unavailable) gr::Log::warning(lockError);
   // A replay brings its own seed, scene and step unless the command line sets them.
   int sceneFromReplay = 0;
   if (!opt_.replay.empty()) {

@@ -18,6 +18,7 @@
 #include "menus/LevelUnLocker.h"
 #include "menus/UnlockLevel.h"
 #include "ui/MenusTweenHolder.h"
+#include "ui/SaveNotice.h"
 
 namespace {
 nlohmann::json fieldJson(const gr::TransformRef& t) { return t ? nlohmann::json(t.gameObject()->name) : nlohmann::json(nullptr); }
@@ -130,6 +131,12 @@ nlohmann::json stateDump() {
     j["quality"]["scene"] = {{"framesAfter3s", r.frames}, {"medianMsAfter3s", r.medianMs}, {"p95MsAfter3s", r.p95Ms},
                              {"changes", r.changes}, {"lastChangeAt", r.lastChangeAt}};
   }
+  // The notice that progress is not being saved, as the screen shows it (empty when none shows).
+  std::string notice;
+  if (s)
+    for (SaveNotice* n : s->FindObjectsOfType<SaveNotice>())
+      if (n->box && n->box->activeInHierarchy() && n->message) notice = n->message->text;
+  j["saveNotice"] = notice;
   j["prefs"] = nlohmann::json::parse(gr::PlayerPrefs::dumpJson(0));
   return j;
 }

@@ -94,15 +94,18 @@ std::string DataDir::path() {
 
 std::string DataDir::file(const std::string& name) { return path() + "/" + name; }
 
-bool DataDir::lock(std::string& error) {
+DataDir::Lock DataDir::lock(std::string& error) {
   const std::string dir = path();
   const std::string file = dir + "/glassrange.lock";
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_lockFd >= 0) return true;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (g_lockFd >= 0) return Lock::Taken;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // In a read-only folder an existing lock file can still be locked through a read-only handle,
+  // so two copies still see each other there.
+  if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot lock the save folder " + dir + ": " + std::strerror(errno);
-    return false;
+    return Lock::Unavailable;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
@@ -114,17 +117,17 @@ bool DataDir::lock(std::string& error) {
       while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
       error = "the save folder " + dir + " is in use by another copy of the game" +
               (holder.empty() ? "" : " (process " + holder + ")") + "; close it first, or give this one another folder with --data-dir";
-    } else {
-      error = "cannot lock the save folder " + dir + ": " + std::strerror(err);
+      return Lock::InUse;
     }
-    return false;
+    error = "cannot lock the save folder " + dir + ": " + std::strerror(err);
+    return Lock::Unavailable;
   }
   // Who holds it, for the message of the next copy that tries.
   const std::string me = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, me.data(), me.size(), 0) != static_cast<ssize_t>(me.size()))
     Log::warning("Could not write the process id into " + file);
   g_lockFd = fd;
-  return true;
+  return Lock::Taken;
 }
 
 void DataDir::unlock() {

@@ -25,9 +25,12 @@ class DataDir {
 
   // Takes the save folder for this process: an exclusive lock on the file "glassrange.lock" in
   // it, held until exit (a killed process lets go at once) or unlock(). Two copies of the game on
-  // one save folder would each overwrite the other's progress, so the second is refused: false,
-  // with `error` naming the folder and the process holding it, or why no lock could be taken.
-  static bool lock(std::string& error);
+  // one save folder would each overwrite the other's progress, so the second is refused: InUse,
+  // with `error` naming the folder and the process holding it. A folder where no lock file can
+  // be made or opened (read-only, missing) gives Unavailable with the reason: nothing can be
+  // saved there, so no other copy can overwrite anything, and the game plays on.
+  enum class Lock { Taken, InUse, Unavailable };
+  static Lock lock(std::string& error);
   static void unlock();
 
   // Creates dir and its missing parents with mode 0700. False (and an error line naming the

@@ -1,6 +1,8 @@
 #include "engine/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -19,6 +21,7 @@ struct LogState {
   LogLevel lastLevel = LogLevel::Info;
   std::string last;
   long repeats = 0;
+  std::string reportedPath;  // the log file already reported as unwritable
   ~LogState();  // writes the count of a last repeated line at exit
 };
 LogState& state() {
@@ -37,11 +40,21 @@ const char* Log::levelName(LogLevel level) {
 }
 
 namespace {
+// A log file that cannot be opened (a folder in its place, no permission) is said once on stderr,
+// whether or not lines are echoed there, and the log goes on without it.
+void reportUnwritable(LogState& s, int err) {
+  if (s.reportedPath == s.path) return;
+  s.reportedPath = s.path;
+  std::fprintf(stderr, "glassrange: cannot write the log file %s: %s; going on without it\n", s.path.c_str(),
+               std::strerror(err));
+}
+
 void rotateIfFull(LogState& s) {
   if (!s.file || s.fileBytes < Log::kMaxFileBytes) return;
   std::fclose(s.file);
   std::rename(s.path.c_str(), (s.path + ".1").c_str());
   s.file = std::fopen(s.path.c_str(), "w");
+  if (!s.file) reportUnwritable(s, errno);
   s.fileBytes = 0;
 }
 
@@ -92,6 +105,7 @@ void Log::setFile(const std::string& path) {
   if (s.file) std::fclose(s.file);
   s.path = path;
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  if (!path.empty() && !s.file) reportUnwritable(s, errno);
   if (s.file) std::fseek(s.file, 0, SEEK_END);
   s.fileBytes = s.file ? std::ftell(s.file) : 0;
   if (s.fileBytes < 0) s.fileBytes = 0;

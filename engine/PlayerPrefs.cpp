@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +48,9 @@ struct Store {
   sqlite3_stmt* stmt[kStmtCount] = {};
   std::string path;       // empty for an in-memory store
   bool fallback = false;  // the in-memory stand-in while nothing is open
+  // Why the saved progress is not reaching the disk, in the player's words; empty while it is.
+  std::string problem;
+  int openCode = SQLITE_OK;  // SQLite's answer when the file last failed to open
 };
 Store& store() {
   static Store s;
@@ -63,15 +68,21 @@ struct Use {
   }
 };
 
+void finalizeStatements(Store& s);
+
 void closeLocked(Store& s) {
-  for (sqlite3_stmt*& st : s.stmt) {
-    sqlite3_finalize(st);
-    st = nullptr;
-  }
+  finalizeStatements(s);
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.path.clear();
   s.fallback = false;
+}
+
+void finalizeStatements(Store& s) {
+  for (sqlite3_stmt*& st : s.stmt) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
 }
 
 enum class Outcome { Ok, Unusable, Failed };
@@ -194,13 +205,30 @@ bool looksLikeDatabase(const std::string& path, std::string* why) {
   return true;
 }
 
-Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
+Outcome prepareStatements(Store& s, std::string* why) {
+  for (int i = 0; i < kStmtCount; ++i) {
+    const int rc = sqlite3_prepare_v3(s.db, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &s.stmt[i], nullptr);
+    if (rc != SQLITE_OK) {
+      *why = std::string(kSql[i]) + ": " + sqlite3_errmsg(s.db);
+      const Outcome o = classify(rc);
+      return o == Outcome::Ok ? Outcome::Failed : o;
+    }
+  }
+  return Outcome::Ok;
+}
+
+// The write-ahead log is folded back into the file once it holds a few pages and is cut back
+// afterwards, so the store needs little more room than its own pages: a small disk still saves.
+constexpr const char* kWalLimits[] = {"PRAGMA wal_autocheckpoint=4", "PRAGMA journal_size_limit=16384"};
+
+Outcome tryOpen(Store& s, const std::string& path, bool exclusive, std::string* why) {
   const bool memory = path.empty();
   if (!memory && !looksLikeDatabase(path, why)) return Outcome::Unusable;
   int rc = sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &s.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     *why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+    s.openCode = rc;
     closeLocked(s);
     return Outcome::Failed;
   }
@@ -215,11 +243,18 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
     return Outcome::Failed;
   }
 
-  // Nothing is written to the file before it has passed its check and shown the shape of a
-  // preference store, so a file that is not ours is moved aside exactly as it was.
   Outcome o = Outcome::Ok;
   std::string answer;
-  if (!memory) {
+#ifndef __EMSCRIPTEN__
+  // The game holds the save folder's lock, so the file is this connection's alone: taken before
+  // the first read, the exclusive lock keeps the write-ahead index in memory (no -shm file).
+  if (!memory && exclusive) o = exec(s.db, "PRAGMA locking_mode=EXCLUSIVE", why);
+#else
+  (void)exclusive;
+#endif
+  // Nothing is written to the file before it has passed its check and shown the shape of a
+  // preference store, so a file that is not ours is moved aside exactly as it was.
+  if (!memory && o == Outcome::Ok) {
     o = pragmaText(s.db, "PRAGMA quick_check", &answer, why);
     if (o == Outcome::Ok && answer != "ok") {
       *why = "quick_check: " + answer;
@@ -228,14 +263,7 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
   }
   if (o == Outcome::Ok) o = checkShape(s.db, why);
   if (o == Outcome::Ok) o = exec(s.db, kSchema, why);
-  for (int i = 0; i < kStmtCount && o == Outcome::Ok; ++i) {
-    rc = sqlite3_prepare_v3(s.db, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &s.stmt[i], nullptr);
-    if (rc != SQLITE_OK) {
-      *why = std::string(kSql[i]) + ": " + sqlite3_errmsg(s.db);
-      o = classify(rc);
-      if (o == Outcome::Ok) o = Outcome::Failed;
-    }
-  }
+  if (o == Outcome::Ok) o = prepareStatements(s, why);
   if (!memory && o == Outcome::Ok) {
     // Switching to WAL takes the file for itself, and SQLite answers "locked" at once, without
     // waiting, while another copy of the game is opening the same file: try again for a while.
@@ -251,14 +279,157 @@ Outcome tryOpen(Store& s, const std::string& path, std::string* why) {
     // synchronous is not stored in the file: set it on every connection. FULL syncs the WAL on
     // every commit, so a write that has returned also survives a power cut.
     if (o == Outcome::Ok) o = exec(s.db, "PRAGMA synchronous=FULL", why);
+    for (const char* limit : kWalLimits)
+      if (o == Outcome::Ok) o = exec(s.db, limit, why);
   }
   if (o != Outcome::Ok) {
+    s.openCode = sqlite3_extended_errcode(s.db);
     closeLocked(s);
     return o;
   }
   sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   s.path = path;
   return Outcome::Ok;
+}
+
+bool isDirAt(const std::string& p) {
+  struct stat st{};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why the store cannot be written, in words a player understands, found by looking at the folder
+// and the file rather than trusting SQLite's code alone (it says "unable to open" for most).
+std::string plainReason(const std::string& path, int sqliteCode) {
+  const std::string dir = folderOf(path);
+  struct stat st{};
+  if (!isDirAt(dir)) return "the save folder can't be made";
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+    return "the save file is a broken link";
+  if (isDirAt(path)) return "the save file is a folder";
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    if (isDirAt(path + suffix)) return "a folder is in the way of the save file";
+  struct statvfs fs{};
+  const bool haveFs = ::statvfs(dir.c_str(), &fs) == 0;
+  if ((sqliteCode & 0xff) == SQLITE_FULL || (haveFs && fs.f_bavail == 0)) return "the disk is full";
+  if (haveFs && (fs.f_flag & ST_RDONLY)) return "the save folder is on a read-only disk";
+  if (::access(dir.c_str(), W_OK) != 0) return "the save folder is read-only";
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return "the save file is read-only";
+  if ((sqliteCode & 0xff) == SQLITE_BUSY || (sqliteCode & 0xff) == SQLITE_LOCKED)
+    return "another program is using the save file";
+  return "the save file can't be written";
+}
+
+// A path as an SQLite URI (file:...), with the characters that a URI gives a meaning escaped.
+std::string fileUri(const std::string& path, const char* query) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Opens the file for reading only, as SQLite reads it (with its -wal), or failing that the main
+// file alone; null when neither reads as a sound preference store.
+sqlite3* openForReading(const std::string& path, std::string* why) {
+  if (!looksLikeDatabase(path, why)) return nullptr;
+  for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(path, query);
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      std::string answer;
+      if (pragmaText(db, "PRAGMA quick_check", &answer, why) == Outcome::Ok && answer == "ok" &&
+          checkShape(db, why) == Outcome::Ok)
+        return db;
+      if (why->empty()) *why = "quick_check: " + answer;
+    } else {
+      *why = db ? sqlite3_errmsg(db) : "cannot open";
+    }
+    sqlite3_close_v2(db);
+  }
+  return nullptr;
+}
+
+// Copies every row of the prefs table of `from` (when it has one) into the store's database.
+bool copyRows(sqlite3* from, Store& s, std::string* why) {
+  sqlite3_stmt* st = nullptr;
+  const bool hasTable =
+      sqlite3_prepare_v2(from, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  if (!hasTable) return true;
+  if (sqlite3_prepare_v2(from, "SELECT key, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    *why = sqlite3_errmsg(from);
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    sqlite3_stmt* put = s.stmt[kSet];
+    Use use(put);
+    sqlite3_bind_value(put, 1, sqlite3_column_value(st, 0));
+    sqlite3_bind_value(put, 2, sqlite3_column_value(st, 1));
+    if (sqlite3_step(put) != SQLITE_DONE) {
+      *why = sqlite3_errmsg(s.db);
+      break;
+    }
+  }
+  if (rc != SQLITE_DONE && why->empty()) *why = sqlite3_errmsg(from);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE && why->empty();
+}
+
+// Replaces the store with an in-memory one that starts from the rows of `from` (null: empty).
+// The player goes on from the values they have; nothing reaches the disk any more.
+bool playOnInMemory(Store& s, sqlite3* from, std::string* why) {
+  Store fresh;
+  if (tryOpen(fresh, "", false, why) != Outcome::Ok) return false;
+  if (from && !copyRows(from, fresh, why)) Log::error("Some saved preferences could not be read: " + *why);
+  closeLocked(s);
+  s.db = fresh.db;
+  for (int i = 0; i < kStmtCount; ++i) s.stmt[i] = fresh.stmt[i], fresh.stmt[i] = nullptr;
+  fresh.db = nullptr;
+  return true;
+}
+
+// A write to the file failed. When the disk is full or the file has become unwritable, the game
+// plays on in memory from the values the file holds (the failed write was rolled back), says why
+// to the player, and the caller makes the write again there. False when the failure was another.
+bool degradeAfterFailedWrite(Store& s, int code) {
+  if (s.path.empty()) return false;
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: break;
+    default: return false;
+  }
+  const std::string path = s.path;
+  const std::string reason = plainReason(path, code);
+  sqlite3* file = s.db;
+  s.db = nullptr;
+  finalizeStatements(s);
+  std::string why;
+  const bool ok = playOnInMemory(s, file, &why);
+  sqlite3_close_v2(file);
+  s.path.clear();
+  s.problem = reason;
+  Log::error("Could not write the preference file " + path + " (" + reason +
+             "); progress is kept in memory from now on and will not be saved" + (ok ? "" : ": " + why));
+  return ok;
 }
 
 bool exists(const std::string& p) {
@@ -300,7 +471,7 @@ bool ensureLocked(Store& s) {
   Log::warning("The preference store is not open; preferences are kept in memory only and will "
                "not be saved");
   std::string why;
-  if (tryOpen(s, "", &why) != Outcome::Ok) {
+  if (tryOpen(s, "", false, &why) != Outcome::Ok) {
     Log::error("Could not start the in-memory preference store: " + why);
     return false;
   }
@@ -367,15 +538,36 @@ bool lookup(const std::string& key, PrefValue* out) {
   });
 }
 
+// Runs a one-shot write (bind and step in `fn`); when the file can no longer take writes the
+// store moves to memory and the write is made there, so the session keeps it.
+template <class Fn>
+bool runWrite(Stmt which, const std::string* key, Fn&& fn) {
+  Store& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureLocked(s)) return false;
+    int code = SQLITE_OK;
+    {
+      sqlite3_stmt* st = s.stmt[which];
+      Use use(st);
+      if (key) bindKey(st, *key);
+      if (fn(s, st)) return keep(s);
+      code = sqlite3_extended_errcode(s.db);
+    }
+    if (!degradeAfterFailedWrite(s, code)) return false;
+  }
+  return false;
+}
+
 void set(const std::string& key, const PrefValue& value) {
-  run(kSet, &key, false, [&](Store& s, sqlite3_stmt* st) {
+  runWrite(kSet, &key, [&](Store& s, sqlite3_stmt* st) {
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
       sqlite3_bind_int(st, 2, *i);
     } else {
       const std::string& v = std::get<std::string>(value);
       sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    return stepWrite(s, st, key, "save") && keep(s);
+    return stepWrite(s, st, key, "save");
   });
 }
 
@@ -408,33 +600,41 @@ bool PlayerPrefs::UpdateIntWith(const std::string& key, int defaultValue, const 
                                 const std::vector<std::pair<std::string, int>>& alsoSet) {
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!ensureLocked(s)) return change(defaultValue).has_value();
-  // IMMEDIATE takes the write lock before the read, so no other writer can slip in between.
-  std::string why;
-  if (exec(s.db, "BEGIN IMMEDIATE", &why) != Outcome::Ok) {
-    Log::error("Could not update preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
-    return false;
-  }
-  bool present = false;
-  const int old = readIntLocked(s, key, defaultValue, &present);
-  const std::optional<int> now = change(old);
-  bool ok = true;
-  auto write = [&](const std::string& k, int v) {
-    sqlite3_stmt* st = s.stmt[kSet];
-    Use use(st);
-    bindKey(st, k);
-    sqlite3_bind_int(st, 2, v);
-    return stepWrite(s, st, k, "save");
-  };
-  if (now && (!present || *now != old)) ok = write(key, *now);
-  if (now)
-    for (const auto& [k, v] : alsoSet) ok = ok && write(k, v);
-  if (!now || !ok || exec(s.db, "COMMIT", &why) != Outcome::Ok) {
-    if (now && ok) Log::error("Could not save preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureLocked(s)) return change(defaultValue).has_value();
+    // IMMEDIATE takes the write lock before the read, so no other writer can slip in between.
+    std::string why;
+    if (exec(s.db, "BEGIN IMMEDIATE", &why) != Outcome::Ok) {
+      const int code = sqlite3_extended_errcode(s.db);
+      Log::error("Could not update preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
+      if (degradeAfterFailedWrite(s, code)) continue;
+      return false;
+    }
+    bool present = false;
+    const int old = readIntLocked(s, key, defaultValue, &present);
+    const std::optional<int> now = change(old);
+    bool ok = true;
+    auto write = [&](const std::string& k, int v) {
+      sqlite3_stmt* st = s.stmt[kSet];
+      Use use(st);
+      bindKey(st, k);
+      sqlite3_bind_int(st, 2, v);
+      return stepWrite(s, st, k, "save");
+    };
+    if (now && (!present || *now != old)) ok = write(key, *now);
+    if (now)
+      for (const auto& [k, v] : alsoSet) ok = ok && write(k, v);
+    if (!now) {
+      exec(s.db, "ROLLBACK", &why);
+      return false;
+    }
+    if (ok && exec(s.db, "COMMIT", &why) == Outcome::Ok) return keep(s);
+    const int code = sqlite3_extended_errcode(s.db);
+    if (ok) Log::error("Could not save preference " + quoted(key) + (s.path.empty() ? "" : " in " + s.path) + ": " + why);
     exec(s.db, "ROLLBACK", &why);
-    return false;
+    if (!degradeAfterFailedWrite(s, code)) return false;
   }
-  return keep(s);
+  return false;
 }
 
 int PlayerPrefs::AddInt(const std::string& key, int64_t delta) {
@@ -471,21 +671,20 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  run(kDelete, &key, false,
-      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete") && keep(s); });
+  runWrite(kDelete, &key, [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete"); });
 }
 
 void PlayerPrefs::DeleteAll() {
-  run(kDeleteAll, nullptr, false,
-      [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences") && keep(s); });
+  runWrite(kDeleteAll, nullptr, [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences"); });
 }
 
 void PlayerPrefs::Save() {}
 
-bool PlayerPrefs::open(const std::string& filePath) {
+bool PlayerPrefs::open(const std::string& filePath, Sharing sharing) {
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
+  s.problem.clear();
   if (filePath.empty()) {
     Log::error("No preference file given; preferences are kept in memory only");
     return false;
@@ -494,7 +693,8 @@ bool PlayerPrefs::open(const std::string& filePath) {
 #ifdef __EMSCRIPTEN__
   BrowserStorage::restore(filePath);
 #endif
-  Outcome o = tryOpen(s, filePath, &why);
+  const bool exclusive = sharing == Sharing::Exclusive;
+  Outcome o = tryOpen(s, filePath, exclusive, &why);
   if (o == Outcome::Unusable) {
     std::string aside = moveAside(filePath);
 #ifdef __EMSCRIPTEN__
@@ -503,34 +703,60 @@ bool PlayerPrefs::open(const std::string& filePath) {
     if (!aside.empty()) {
       Log::error("The preference file " + filePath + " is unreadable or corrupt (" + why +
                  "); moved it aside to " + aside + " and started a fresh store");
-      o = tryOpen(s, filePath, &why);
+      why.clear();
+      o = tryOpen(s, filePath, exclusive, &why);
     } else {
       o = Outcome::Failed;
     }
   }
-  if (o != Outcome::Ok) {
-    Log::error("Could not open the preference file " + filePath + ": " + why +
-               "; preferences are kept in memory only");
-    return false;
-  }
-  return true;
+  if (o == Outcome::Ok) return true;
+
+  // The file cannot be written. The player still sees their progress where it can be read, and
+  // plays on from it in memory; the menus say that nothing more is saved, and why.
+  std::string reason = plainReason(filePath, s.openCode);
+  const bool present = exists(filePath);
+  std::string readWhy;
+  sqlite3* saved = present ? openForReading(filePath, &readWhy) : nullptr;
+  if (present && !saved) reason += "; saved progress can't be read either";
+  std::string memWhy;
+  if (!playOnInMemory(s, saved, &memWhy)) Log::error("Could not start the in-memory preference store: " + memWhy);
+  sqlite3_close_v2(saved);
+  s.problem = reason;
+  Log::error("Could not open the preference file " + filePath + " for writing: " + why + " (" + reason + "); " +
+             (saved ? "playing on in memory from the values it holds, which will not be saved"
+                    : (present ? "it cannot be read either (" + readWhy + "); " : std::string()) +
+                          "preferences are kept in memory only"));
+  return false;
 }
 
 bool PlayerPrefs::openDefault() { return open(DataDir::file("prefs.sqlite")); }
+
+std::string PlayerPrefs::saveProblem() {
+  Store& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.problem;
+}
+
+std::string PlayerPrefs::saveNotice() {
+  const std::string problem = saveProblem();
+  return problem.empty() ? std::string() : "Progress can't be saved: " + problem;
+}
 
 void PlayerPrefs::openInMemory() {
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
   std::string why;
-  if (tryOpen(s, "", &why) != Outcome::Ok)
+  if (tryOpen(s, "", false, &why) != Outcome::Ok)
     Log::error("Could not start the in-memory preference store: " + why);
+  s.problem.clear();
 }
 
 void PlayerPrefs::close() {
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   closeLocked(s);
+  s.problem.clear();
 }
 
 bool PlayerPrefs::isOpen() {

@@ -6,9 +6,11 @@
 //     kill -9 at any moment loses no write that has returned and never corrupts the file; Save()
 //     therefore has nothing left to do;
 //   - one copy of the game uses a save folder at a time (the runner holds the folder's lock, see
-//     DataDir::lock); a second connection to the file still waits for the first through a busy
-//     timeout, and every read-modify-write (UpdateInt, AddInt) is one transaction that reads the
-//     stored value, so no update is lost even then;
+//     DataDir::lock), so the game opens the file with SQLite's exclusive locking: the write-ahead
+//     index stays in memory (no -shm file) and the log is folded back every few pages, so a
+//     disk of 64 KiB still saves. A store opened for sharing lets a second connection wait for
+//     the first through a busy timeout, and every read-modify-write (UpdateInt, AddInt) is one
+//     transaction that reads the stored value, so no update is lost even then;
 //   - keys and values only ever travel as bound parameters of prepared statements;
 //   - a file that cannot be read as a preference store (garbage, too short to be a database,
 //     truncated, failing its quick check, another kind of database or a table of another shape)
@@ -17,8 +19,13 @@
 //     store is started in its place.
 // A key holds one type at a time: writing the other type replaces it, and reading a key through
 // the other type gives the reader's default, exactly as a missing key does.
-// While no store is open (before open(), after close(), or when the file cannot be opened at all)
-// calls work on an in-memory store that is lost at exit, and one warning says so.
+// A file that is sound but cannot be written (a read-only file or folder, a full disk, a folder in
+// the way of the file or its -wal) is read instead, and the game plays on in memory from its
+// values; when a write fails later because the disk has filled up or the file has become
+// unwritable, the store moves to memory the same way, from the values the file holds, and makes
+// the write there. Either way saveProblem() says why in the player's words, for the menus.
+// While no store is open (before open(), after close()) calls work on an in-memory store that is
+// lost at exit, and one warning says so.
 // All calls are safe from any thread; the game makes them from the main thread.
 #pragma once
 #include <cstdint>
@@ -59,15 +66,23 @@ class PlayerPrefs {
                             const std::vector<std::pair<std::string, int>>& alsoSet);
 
   // The engine's calls.
+  // Exclusive: this process alone uses the file (the game, which holds the save folder's lock).
+  // Shared: other connections may use it at the same time (a tool, a test of two writers).
+  enum class Sharing { Exclusive, Shared };
   // Opens (creating if needed) the store in this file, closing any open one. True when the file is
   // in use, including after a corrupt file was moved aside; false (with an error line) when it
-  // could not be used at all, in which case the in-memory store serves.
-  static bool open(const std::string& filePath);
+  // cannot be written, in which case an in-memory store serves, filled from the file where it
+  // can be read, and saveProblem() says why.
+  static bool open(const std::string& filePath, Sharing sharing = Sharing::Exclusive);
   static bool openDefault();  // DataDir::file("prefs.sqlite")
   static void openInMemory();  // a fresh, empty store that is never written to disk (tests)
   static void close();
   static bool isOpen();  // a file or openInMemory(); false while the fallback serves
   static std::string filePath();  // the open file, empty when none
+  // Why progress is not reaching the disk, in plain words ("the disk is full"); empty while it is.
+  static std::string saveProblem();
+  // The line the main menu and the results show for it: "Progress can't be saved: <why>", or empty.
+  static std::string saveNotice();
 
   // Every key with its value, sorted by key (bytewise).
   static std::vector<std::pair<std::string, PrefValue>> dumpTyped();

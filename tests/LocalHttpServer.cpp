@@ -32,11 +32,15 @@ bool LocalHttpServer::Connection::pause(int milliseconds) {
   return !stopped();
 }
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(const std::string& host) : host_(host) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Only ever this machine's own loopback range.
+  if (::inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 || (ntohl(a.sin_addr.s_addr) >> 24) != 127) {
+    host_ = "127.0.0.1";
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
   a.sin_port = 0;
   ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   ::listen(listenFd_, 64);
@@ -114,7 +118,7 @@ void LocalHttpServer::redirect(const std::string& path, const std::string& locat
   });
 }
 
-std::string LocalHttpServer::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+std::string LocalHttpServer::url(const std::string& path) const { return "http://" + host_ + ":" + std::to_string(port_) + path; }
 
 int LocalHttpServer::hits(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);

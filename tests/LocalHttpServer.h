@@ -1,4 +1,5 @@
-// A small HTTP server for tests, on 127.0.0.1 at a free port, inside the test process. Each
+// A small HTTP server for tests, on 127.0.0.1 (or another loopback address) at a free port,
+// inside the test process. Each
 // path has a handler that writes whatever it likes to the connection, well-formed or hostile;
 // every connection runs on its own thread, and the server's destructor closes them all and
 // joins, so a handler that never answers ends with the test.
@@ -28,7 +29,7 @@ class LocalHttpServer {
   };
   using Handler = std::function<void(Connection&)>;
 
-  LocalHttpServer();
+  explicit LocalHttpServer(const std::string& host = "127.0.0.1");  // a numeric loopback IPv4 address
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -48,6 +49,7 @@ class LocalHttpServer {
   void acceptLoop();
   void handle(int fd);
   int listenFd_ = -1;
+  std::string host_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;

@@ -51,6 +51,7 @@ void PromoTest::TearDown() {
   engine().shutdown();
   gr::Http::shutdown();
   gr::Http::setMode(gr::Http::Mode::Auto);
+  gr::Http::setAddressKindsForTests(nullptr);
   ExternalPromoHandling::mainMenuKind = "MainMenu";
   ReadXML::resetStaticsForTests();
   gr::DataDir::setOverride("");

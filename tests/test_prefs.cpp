@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/DataDir.h"
@@ -157,6 +160,7 @@ TEST_F(PrefsTest, PersistsAcrossReopenAndDumps) {
                                                     {"firstRun", "1"}}));
   EXPECT_EQ(PlayerPrefs::dumpJson(-1),
             R"({"LevelToload":"AirportLevel12","TotalCurrency":-250,"firstRun":1})");
+  PlayerPrefs::close();  // the game holds the file alone while it is open
   EXPECT_EQ(integrityCheck(path_), "ok");
 }
 
@@ -259,6 +263,7 @@ TEST_P(CorruptPrefsTest, FileIsMovedAsideAndAFreshStoreStarts) {
   ASSERT_TRUE(PlayerPrefs::open(path_));
   EXPECT_EQ(PlayerPrefs::GetInt("TotalCurrency"), 10);
   EXPECT_FALSE(Log::contains("", LogLevel::Error));
+  PlayerPrefs::close();
   EXPECT_EQ(integrityCheck(path_), "ok");
 }
 
@@ -375,7 +380,7 @@ TEST_F(PrefsTest, TwoProcessesWritingAtOnceKeepAllTheirWrites) {
   runTogether(2, [&](int n) {
     const char* who = n ? "b" : "a";
     Log::startCapture();
-    if (!PlayerPrefs::open(path_)) return 2;
+    if (!PlayerPrefs::open(path_, PlayerPrefs::Sharing::Shared)) return 2;
     for (int i = 0; i < kWrites; ++i) {
       PlayerPrefs::SetInt(std::string(who) + std::to_string(i), i);
       PlayerPrefs::SetString("last", who);  // both write this one
@@ -424,7 +429,7 @@ TEST_F(PrefsTest, AdditionsFromTwoProcessesAreNeverLost) {
   PlayerPrefs::close();
   runTogether(2, [&](int who) {
     Log::startCapture();
-    if (!PlayerPrefs::open(path_)) return 2;
+    if (!PlayerPrefs::open(path_, PlayerPrefs::Sharing::Shared)) return 2;
     int seen = 0;
     for (int i = 0; i < kAdds; ++i) {
       const int now = who ? PlayerPrefs::AddInt("TotalCurrency", 3) : PlayerPrefs::UpdateInt("TotalCurrency", 0, [](int v) { return v + 3; });
@@ -441,8 +446,8 @@ TEST_F(PrefsTest, AdditionsFromTwoProcessesAreNeverLost) {
 TEST_F(PrefsTest, ASecondCopyOfTheGameOnASaveFolderInUseIsRefused) {
   ScopedEnv env("GLASSRANGE_DATA_DIR", dir_);
   std::string err;
-  ASSERT_TRUE(gr::DataDir::lock(err)) << err;
-  EXPECT_TRUE(gr::DataDir::lock(err));  // this process has it already
+  ASSERT_EQ(gr::DataDir::lock(err), gr::DataDir::Lock::Taken) << err;
+  EXPECT_EQ(gr::DataDir::lock(err), gr::DataDir::Lock::Taken);  // this process has it already
   // Another process: the game itself.
   const std::string cmd = std::string(GLASSRANGE_BINARY) + " --headless --frames 1 --data-dir " + dir_ + " 2>" + dir_ + "/err";
   const int status = std::system(cmd.c_str());
@@ -545,3 +550,267 @@ TEST_F(PrefsTest, APurchaseKilledAtAnyMomentNeverTakesCoinsWithoutTheGunOrTheGun
   EXPECT_FALSE(PlayerPrefs::HasKey("ownLast"));
   EXPECT_FALSE(Log::contains("", LogLevel::Error));
 }
+
+namespace {
+
+// Runs `body` in a child process with mounts of its own, so that a test can give the store a
+// small or a read-only disk (a tmpfs on the test's folder) even as root, whom file modes do not
+// stop. The child reports a failure as text; "skip" when this machine lets no one mount.
+std::string inOwnMounts(const std::string& dir, const std::function<std::string()>& body) {
+  const std::string report = dir + ".report";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Log::stopCapture();
+    std::string said = "skip";
+    if (unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) said = body();
+    writeFile(report, said);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string said = WIFEXITED(status) ? readFile(report) : "the child died with status " + std::to_string(status);
+  fs::remove(report);
+  return said;
+}
+
+bool mountTmpfs(const std::string& dir, const char* size) {
+  return mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size + ",mode=0700").c_str()) == 0;
+}
+bool remountReadOnly(const std::string& dir) {
+  return mount("none", dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// Fills the disk under dir to the last byte.
+void fillDisk(const std::string& dir) {
+  FILE* f = std::fopen((dir + "/filler").c_str(), "wb");
+  const std::string block(4096, 'f');
+  while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+  }
+  // The last partial block.
+  while (f && std::fwrite("f", 1, 1, f) == 1 && std::fflush(f) == 0) {
+  }
+  if (f) std::fclose(f);
+}
+
+// What a save folder in trouble does to the store: the player keeps seeing what can be read,
+// plays on in memory, and is told why nothing more is saved.
+struct SaveFault {
+  const char* name;
+  bool ownDisk;  // the folder gets a tmpfs of its own (read-only cases)
+  std::function<bool(const std::string& dir, const std::string& path)> make;  // false: cannot be made here
+  const char* problem;
+  bool readable;  // the saved coins are still seen
+};
+
+class SaveFaultTest : public PrefsTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveFaultTest, TheStoreKeepsWhatItCanReadAndSaysWhyNothingIsSaved) {
+  const SaveFault& f = GetParam();
+  auto check = [&]() -> std::string {
+    if (f.ownDisk && !mountTmpfs(dir_, "1m")) return "skip";
+    if (!PlayerPrefs::open(path_)) return "the store did not open at first";
+    PlayerPrefs::SetInt("TotalCurrency", 1234);
+    PlayerPrefs::close();
+    if (!f.make(dir_, path_)) return "skip";
+    if (PlayerPrefs::open(path_)) return "the store opened for writing";
+    std::string out;
+    if (PlayerPrefs::saveProblem() != f.problem) out += "problem \"" + PlayerPrefs::saveProblem() + "\"; ";
+    if (PlayerPrefs::saveNotice() != std::string("Progress can't be saved: ") + f.problem) out += "notice \"" + PlayerPrefs::saveNotice() + "\"; ";
+    const int coins = PlayerPrefs::GetInt("TotalCurrency");
+    if (coins != (f.readable ? 1234 : 0)) out += "coins read " + std::to_string(coins) + "; ";
+    // The session goes on from there: a reward is kept in memory.
+    if (PlayerPrefs::AddInt("TotalCurrency", 50) != coins + 50 || PlayerPrefs::GetInt("TotalCurrency") != coins + 50) out += "a reward was lost; ";
+    PlayerPrefs::close();
+    if (!PlayerPrefs::saveProblem().empty()) out += "the problem outlived the store; ";
+    return out;
+  };
+  const std::string said = f.ownDisk ? inOwnMounts(dir_, check) : check();
+  if (said == "skip") GTEST_SKIP() << "this machine cannot make that fault (needs root for a disk of its own, or no root for a file mode)";
+  EXPECT_EQ(said, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFolders, SaveFaultTest,
+    ::testing::Values(
+        SaveFault{"ReadOnlyDisk", true, [](const std::string& d, const std::string&) { return remountReadOnly(d); },
+                  "the save folder is on a read-only disk", true},
+        // A damaged file on a disk that takes no writes cannot even be moved aside.
+        SaveFault{"DamagedFileOnAReadOnlyDisk", true,
+                  [](const std::string& d, const std::string& p) {
+                    writeFile(p, std::string(4096, 'x'));
+                    return remountReadOnly(d);
+                  },
+                  "the save folder is on a read-only disk; saved progress can't be read either", false},
+        SaveFault{"FolderInTheWayOfTheLog", false, [](const std::string&, const std::string& p) { return fs::create_directory(p + "-wal"); },
+                  "a folder is in the way of the save file", true},
+        SaveFault{"SaveFileIsAFolder", false,
+                  [](const std::string&, const std::string& p) { return fs::remove(p) && fs::create_directory(p); },
+                  "the save file is a folder; saved progress can't be read either", false},
+        SaveFault{"BrokenLink", false,
+                  [](const std::string& d, const std::string& p) {
+                    fs::remove(p);
+                    fs::create_symlink(d + "/gone/prefs.sqlite", p);
+                    return true;
+                  },
+                  "the save file is a broken link; saved progress can't be read either", false},
+        // File modes do not stop root: only for other accounts.
+        SaveFault{"ReadOnlyFile", false,
+                  [](const std::string&, const std::string& p) {
+                    fs::permissions(p, fs::perms::owner_read);
+                    return geteuid() != 0;
+                  },
+                  "the save file is read-only", true}),
+    grtest::ByName());
+
+// The store's own room on disk: no write-ahead index file, and a log folded back so often that
+// a disk of 64 KiB holds a whole store through many saves.
+TEST_F(PrefsTest, ADiskOf64KiBSavesEveryWriteAndHoldsNoIndexFile) {
+  const std::string said = inOwnMounts(dir_, [&]() -> std::string {
+    if (!mountTmpfs(dir_, "64k")) return "skip";
+    if (!PlayerPrefs::open(path_)) return "the store did not open";
+    for (int i = 0; i < 300; ++i) {
+      PlayerPrefs::SetInt("Level" + std::to_string(i % 60) + "Unlock", 1);
+      PlayerPrefs::SetString("nextLevel", "StarLevel" + std::to_string(i));
+      PlayerPrefs::AddInt("TotalCurrency", 7);
+      if (fs::exists(path_ + "-shm")) return "a -shm file exists";
+      if (!PlayerPrefs::saveProblem().empty()) return "write " + std::to_string(i) + ": " + PlayerPrefs::saveProblem();
+    }
+    PlayerPrefs::close();
+    if (!PlayerPrefs::open(path_)) return "the store did not open again";
+    if (PlayerPrefs::GetInt("TotalCurrency") != 2100) return "coins " + std::to_string(PlayerPrefs::GetInt("TotalCurrency"));
+    if (PlayerPrefs::dumpAll().size() != 62) return "keys " + std::to_string(PlayerPrefs::dumpAll().size());
+    PlayerPrefs::close();
+    return "";
+  });
+  if (said == "skip") GTEST_SKIP() << "needs root for a disk of its own";
+  EXPECT_EQ(said, "");
+}
+
+// The disk fills up during a session: the reward of the next write is kept for the session and
+// the player is told, and the file keeps every value it had.
+TEST_F(PrefsTest, AWriteThatFindsTheDiskFullIsKeptInMemoryAndSaysSo) {
+  const std::string said = inOwnMounts(dir_, [&]() -> std::string {
+    if (!mountTmpfs(dir_, "256k")) return "skip";
+    if (!PlayerPrefs::open(path_)) return "the store did not open";
+    PlayerPrefs::SetInt("TotalCurrency", 1234);
+    PlayerPrefs::SetInt("ForestLevel1Unlock", 1);
+    fillDisk(dir_);
+    std::string out;
+    // Enough writes that the log needs a new page whatever room was left.
+    for (int i = 0; i < 40 && PlayerPrefs::saveProblem().empty(); ++i) PlayerPrefs::SetString("filler" + std::to_string(i), std::string(3000, 'z'));
+    if (PlayerPrefs::saveProblem() != "the disk is full") out += "problem \"" + PlayerPrefs::saveProblem() + "\"; ";
+    if (PlayerPrefs::AddInt("TotalCurrency", 100) != 1334) out += "the reward was lost; ";
+    if (PlayerPrefs::UpdateIntWith("TotalCurrency", 0, [](int c) { return std::optional<int>(c - 300); }, {{"PurchaseStatus1", 1}}) != true ||
+        PlayerPrefs::GetInt("TotalCurrency") != 1034 || PlayerPrefs::GetInt("PurchaseStatus1") != 1)
+      out += "a purchase was lost; ";
+    if (PlayerPrefs::GetInt("ForestLevel1Unlock") != 1) out += "an earlier value was lost; ";
+    PlayerPrefs::close();
+    fs::remove(dir_ + "/filler");
+    if (integrityCheck(path_) != "ok") out += "the file is damaged; ";
+    if (!PlayerPrefs::open(path_)) return out + "the store did not open again";
+    if (PlayerPrefs::GetInt("TotalCurrency") != 1234 || PlayerPrefs::GetInt("ForestLevel1Unlock") != 1) out += "the file lost a value; ";
+    PlayerPrefs::close();
+    return out;
+  });
+  if (said == "skip") GTEST_SKIP() << "needs root for a disk of its own";
+  EXPECT_EQ(said, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The game itself on a save folder in trouble, as a player meets it: it starts (exit 0, not the
+// other copy's 3), shows the saved coins, pays a win for the session, and the main menu and the
+// results say that progress can't be saved. The state is read from --dump-state.
+class SaveFolderGameTest : public PrefsTest {
+ protected:
+  // Runs the game with `flags` on the save folder; `before` is shell run first in the same
+  // mount namespace (to give the folder a disk of its own). The JSON of --dump-state.
+  nlohmann::json play(const std::string& flags, const std::string& before = "", int* code = nullptr) {
+    const std::string out = dir_ + ".out", err = dir_ + ".err";
+    const std::string game = std::string(GLASSRANGE_BINARY) + " --headless --dump-state --data-dir " + dir_ + " " + flags;
+    const std::string cmd = before.empty() ? game + " >" + out + " 2>" + err
+                                           : "unshare -m sh -c '" + before + " && exec " + game + "' >" + out + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    stderr_ = readFile(err);
+    std::string text = readFile(out);
+    fs::remove(out);
+    fs::remove(err);
+    const size_t start = text.find("\n{");
+    if (text.rfind("{", 0) != 0 && start == std::string::npos) return nlohmann::json();
+    return nlohmann::json::parse(text.rfind("{", 0) == 0 ? text : text.substr(start + 1), nullptr, false);
+  }
+  void seed(int coins) {
+    ASSERT_TRUE(PlayerPrefs::open(path_));
+    PlayerPrefs::SetInt("TotalCurrency", coins);
+    PlayerPrefs::SetInt("AlreadyShownCount", 5);  // no instructions before play
+    PlayerPrefs::close();
+  }
+  bool canMount() { return std::system("unshare -m true 2>/dev/null") == 0; }
+  std::string stderr_;
+};
+
+TEST_F(SaveFolderGameTest, OnAReadOnlyDiskTheGamePlaysOnFromTheSavedCoinsAndTheMenuAndResultsSaySo) {
+  if (!canMount()) GTEST_SKIP() << "needs root for a disk of its own";
+  seed(1234);
+  const std::string saved = dir_ + ".seed";
+  fs::copy_file(path_, saved);
+  fs::remove(path_);
+  const std::string disk = "mount -t tmpfs -o size=1m tmpfs " + dir_ + " && cp " + saved + " " + path_ + " && mount -o remount,ro " + dir_;
+  const std::string notice = "Progress can't be saved: the save folder is on a read-only disk";
+  int code = -1;
+  nlohmann::json menu = play("--scene MainMenu --seconds 3", disk, &code);
+  EXPECT_EQ(code, 0) << stderr_;
+  ASSERT_TRUE(menu.is_object()) << stderr_;
+  EXPECT_EQ(menu["saveNotice"], notice);
+  EXPECT_EQ(menu["prefs"]["TotalCurrency"], 1234);
+
+  nlohmann::json won = play("--scene ForestLevel1 --autoplay", disk, &code);
+  EXPECT_EQ(code, 0) << stderr_;
+  ASSERT_TRUE(won.is_object()) << stderr_;
+  EXPECT_EQ(won["saveNotice"], notice);
+  EXPECT_GT(won["prefs"]["TotalCurrency"].get<int>(), 1234) << "the win pays for the session";
+  EXPECT_TRUE(fs::is_empty(dir_)) << "the game wrote nothing through the mount to the folder under it";
+  fs::remove(saved);
+}
+
+TEST_F(SaveFolderGameTest, OnADiskOf64KiBAWinIsSavedAndNoNoticeShows) {
+  if (!canMount()) GTEST_SKIP() << "needs root for a disk of its own";
+  // The disk lives only as long as its mount namespace: the win and the look at the menu run in
+  // one, one after the other.
+  const std::string before = "mount -t tmpfs -o size=64k tmpfs " + dir_ + " && " + GLASSRANGE_BINARY +
+                             " --headless --scene ForestLevel1 --autoplay --data-dir " + dir_ + " >/dev/null 2>&1";
+  int code = -1;
+  nlohmann::json menu = play("--scene MainMenu --frames 2", before, &code);
+  EXPECT_EQ(code, 0) << stderr_;
+  ASSERT_TRUE(menu.is_object()) << stderr_;
+  EXPECT_EQ(menu["saveNotice"], "");
+  EXPECT_GT(menu["prefs"].value("TotalCurrency", 0), 0) << "the win's coins are on the disk";
+}
+
+TEST_F(SaveFolderGameTest, AFolderInTheWayOfTheSaveFileIsShownOnTheMainMenu) {
+  seed(777);
+  fs::create_directory(path_ + "-wal");
+  int code = -1;
+  nlohmann::json menu = play("--scene MainMenu --seconds 3", "", &code);
+  EXPECT_EQ(code, 0) << stderr_;
+  ASSERT_TRUE(menu.is_object()) << stderr_;
+  EXPECT_EQ(menu["saveNotice"], "Progress can't be saved: a folder is in the way of the save file");
+  EXPECT_EQ(menu["prefs"]["TotalCurrency"], 777);
+}
+
+TEST_F(SaveFolderGameTest, ALogFileThatCannotBeWrittenIsSaidOnceOnStderrAndTheGameGoesOn) {
+  fs::create_directory(dir_ + "/glassrange.log");
+  int code = -1;
+  nlohmann::json menu = play("--scene MainMenu --seconds 1", "", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(menu.is_object());
+  const std::string said = "glassrange: cannot write the log file " + dir_ + "/glassrange.log: Is a directory";
+  const size_t at = stderr_.find(said);
+  EXPECT_NE(at, std::string::npos) << stderr_;
+  EXPECT_EQ(stderr_.find(said, at + 1), std::string::npos) << "said more than once";
+}
+
+}  // namespace

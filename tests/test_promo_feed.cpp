@@ -272,3 +272,118 @@ TEST_F(PromoFeed, FeedTextsReachTheLogAsPlainShortLines) {
   }
   EXPECT_EQ(ReadXML::rateme_text.size(), ReadXML::kMaxRateText);
 }
+
+// Only this game's feed replaces the copy kept for offline runs: a captive portal's page or a
+// feed cut short is logged and the last good copy stays.
+TEST_F(PromoFeed, ATextThatIsNotThisGamesFeedNeverReplacesTheKeptCopy) {
+  serveGoodFeed("3");
+  openMenu();
+  ASSERT_TRUE(settle());
+  const std::string kept = dataDir + "/" + ReadXML::kFeedCopy;
+  std::ifstream in(kept, std::ios::binary);
+  const std::string good{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"a captive portal's page", "<other/>", "its root element is 'other', not 'quorvel'"},
+      {"an error page in XHTML", "<html><body>Sign in to the hotel's network</body></html>", "its root element is 'html'"},
+      {"a feed without this game's entry", promoFeed(server, "3"), "it has no element 'quorvel/g7'"},
+      {"a feed cut short", promoFeed(server, "3", "imagep=\"a\" imagel=\"b\" linkto=\"c\" ratetext=\"Half\""),
+       "its element 'quorvel/g7' has no attribute 'unlockmode'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadXML::resetStaticsForTests();
+    Http::setMode(Http::Mode::Network);
+    server.serve("/quorvel/quorvel.xml", c.body);
+    Log::clear();
+    openMenu();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Log::contains("Promotion feed: not kept in place of the last good copy: " + c.logged)) << c.logged;
+    std::ifstream now(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), good) << "the kept copy was replaced";
+    // The next run without network still shows the promotion from the good copy.
+    ReadXML::resetStaticsForTests();
+    Http::setMode(Http::Mode::Offline);
+    openMenu();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ReadXML::rateme_text, "Rate us, from the feed");
+    EXPECT_TRUE(active("Canvas/Mainmenu/CrossPopUp"));
+  }
+}
+
+TEST(AddressKinds, LoopbackLinkLocalAndPrivateAddressesAreToldFromPublicOnes) {
+  using gr::AddressKind;
+  const std::pair<const char*, AddressKind> cases[] = {
+      {"127.0.0.1", AddressKind::Loopback},     {"127.255.1.2", AddressKind::Loopback},   {"0.0.0.0", AddressKind::Loopback},
+      {"::1", AddressKind::Loopback},           {"::", AddressKind::Loopback},            {"::ffff:127.0.0.1", AddressKind::Loopback},
+      {"169.254.169.254", AddressKind::LinkLocal}, {"fe80::1", AddressKind::LinkLocal},
+      {"10.1.2.3", AddressKind::Private},       {"172.16.0.1", AddressKind::Private},     {"172.31.255.255", AddressKind::Private},
+      {"192.168.1.1", AddressKind::Private},    {"100.64.0.1", AddressKind::Private},     {"fd12:3456::1", AddressKind::Private},
+      {"::ffff:192.168.0.1", AddressKind::Private}, {"224.0.0.1", AddressKind::Private},
+      {"172.32.0.1", AddressKind::Public},      {"8.8.8.8", AddressKind::Public},         {"192.169.0.1", AddressKind::Public},
+      {"2001:db8::1", AddressKind::Public},     {"studio.example", AddressKind::Public},
+  };
+  for (const auto& [address, kind] : cases) EXPECT_EQ(Http::kindOf(address), kind) << address;
+}
+
+// A feed from the open internet must not send the game to the player's own machine or network:
+// pictures it names and redirects it answers with are refused there, before anything connects.
+// The test server on 127.0.0.1 stands for a public host; a second one on 127.0.0.2 is "local".
+TEST_F(PromoFeed, APublicFeedCannotSendTheGameToALocalAddressByAPictureOrARedirect) {
+  grtest::LocalHttpServer local("127.0.0.2");
+  Http::setAddressKindsForTests([](const std::string& ip) { return ip == "127.0.0.1" ? gr::AddressKind::Public : Http::kindOf(ip); });
+  struct Case {
+    const char* name;
+    std::string feedPath;
+  };
+  local.serve("/g7_l.png", grtest::solidPng(64, 64, 1, 2, 3), "image/png");
+  local.serve("/dn.png", grtest::solidPng(64, 64, 1, 2, 3), "image/png");
+  local.serve("/quorvel/quorvel.xml", promoFeed(server, "3", grtest::fullEntry(server)));
+  server.redirect("/to-local.png", local.url("/g7_l.png"));
+  server.redirect("/feed-moved.xml", local.url("/quorvel/quorvel.xml"));
+  // Pictures named straight at the local host, and through a redirect of the public one.
+  const std::string direct = "imagep=\"x\" imagel=\"" + local.url("/g7_l.png") +
+                             "\" linkto=\"https://studio.example/g7\" ratetext=\"R\" unlockmode=\"0\" downloadnow=\"" + local.url("/dn.png") +
+                             "\" downloadnow_goto=\"https://studio.example/other\"";
+  const std::string redirected = "imagep=\"x\" imagel=\"" + server.url("/to-local.png") +
+                                 "\" linkto=\"https://studio.example/g7\" ratetext=\"R\" unlockmode=\"0\" downloadnow=\"" +
+                                 server.url("/to-local.png") + "\" downloadnow_goto=\"https://studio.example/other\"";
+  server.serve("/direct.xml", promoFeed(server, "3", direct));
+  server.serve("/redirected.xml", promoFeed(server, "3", redirected));
+  for (const char* path : {"/direct.xml", "/redirected.xml"}) {
+    SCOPED_TRACE(path);
+    ReadXML::resetStaticsForTests();
+    Log::clear();
+    openMenu(path);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Log::contains("Loading Successful from server"));
+    EXPECT_TRUE(Log::contains("refused to connect to 127.0.0.2 (a loopback address)"));
+    EXPECT_EQ(crossImage()->sprite, "roundedRect") << "the placeholder stays";
+  }
+  EXPECT_EQ(local.hits("/g7_l.png") + local.hits("/dn.png"), 0) << "nothing reached the local host";
+  EXPECT_GE(server.hits("/to-local.png"), 1);
+
+  // The feed itself redirected to a local address.
+  ReadXML::resetStaticsForTests();
+  Log::clear();
+  openMenu("/feed-moved.xml");
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(Log::contains("refused to connect to 127.0.0.2 (a loopback address) for a redirect"));
+  EXPECT_FALSE(Log::contains("Loading Successful from server"));
+  EXPECT_EQ(local.hits("/quorvel/quorvel.xml"), 0);
+
+  // A feed that came from a loopback address may name pictures on another loopback address
+  // (a studio's test server on the developer's own machine).
+  Http::setAddressKindsForTests(nullptr);
+  ReadXML::resetStaticsForTests();
+  Log::clear();
+  openMenu("/direct.xml");
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(Log::contains("refused to connect"));
+  EXPECT_EQ(local.hits("/g7_l.png"), 1);
+}

@@ -29,6 +29,11 @@ namespace gr {
 
 enum class DownloadKind { Text, Picture };
 
+// What an address a download connects to is: on the open internet, or on this machine or the
+// player's own network, which a link from outside must not reach (a router's page, a local
+// service).
+enum class AddressKind { Public, Loopback, LinkLocal, Private };
+
 struct DownloadLimits {
   size_t maxBytes = 256 * 1024;
   int maxRedirects = 3;
@@ -51,6 +56,17 @@ struct DownloadRequest {
   std::string cacheFile;  // empty: no cache
   std::function<bool(const std::string& text, std::string& error)> validate;  // Text only; empty: any text
   bool cacheOnly = false;  // skip the network: only the kept copy (fails with "not requested" first)
+  // Where it may connect. Public addresses always; a loopback, link-local or private one only
+  // when it is of `localKind`. With `trustFirstAddress` (a link the game itself holds, like the
+  // feed's), the first address is taken whatever its kind, and its kind is then the one its
+  // redirects may also use; without it (a link a feed named) every address is held to localKind,
+  // the kind of the feed's own address. A refused address is never connected to.
+  bool trustFirstAddress = true;
+  // With a cache file: whether a good text is also worth keeping there in place of the last copy
+  // (a feed that is this game's, not just any text that parses); empty: every good one. A good
+  // text that is not kept is still the result, with a note saying why it was not kept.
+  std::function<bool(const std::string& text, std::string& error)> keepIf;
+  AddressKind localKind = AddressKind::Public;
 };
 
 // What the worker fills in; the main thread reads it only after `finished`.
@@ -66,6 +82,7 @@ struct DownloadState {
   long status = 0;
   std::string note;  // a good download whose copy could not be kept says why here
   bool offline = false;  // set when queued: fail at once, then read the cache
+  AddressKind firstAddress = AddressKind::Public;  // the kind of the first address connected to
 };
 
 class Download : public AsyncOperation {
@@ -91,6 +108,8 @@ class Download : public AsyncOperation {
   // A remark on a good download (its copy could not be kept); empty mostly.
   const std::string& note() const { return note_; }
   DownloadKind kind() const { return state_->request.kind; }
+  // The kind of the address the download first connected to (Public when it never connected).
+  AddressKind firstAddress() const { return firstAddress_; }
   // Body bytes held so far (any thread's view; for tests and progress).
   size_t bytesReceived() const { return state_->received.load(); }
 
@@ -100,6 +119,7 @@ class Download : public AsyncOperation {
   PicturePtr picture_;
   bool hasText_ = false, fromCache_ = false;
   long status_ = 0;
+  AddressKind firstAddress_ = AddressKind::Public;
 };
 
 // Resumes the routine when the download is over.

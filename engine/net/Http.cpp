@@ -6,6 +6,10 @@
 #include <curl/curl.h>
 #endif
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -28,6 +32,7 @@ bool Download::poll() {
   text_ = std::move(s.text);
   picture_ = std::move(s.picture);
   fromCache_ = s.fromCache;
+  firstAddress_ = s.firstAddress;
   note_ = std::move(s.note);
   status_ = s.status;
   progress = 1.0f;
@@ -42,6 +47,27 @@ RoutineWait WaitFor(std::shared_ptr<Download> download) {
 namespace {
 
 std::atomic<Http::Mode> gMode{Http::Mode::Auto};
+
+std::mutex gKindsMutex;
+std::function<AddressKind(const std::string&)> gKindsForTests;
+
+AddressKind addressKind(const std::string& ip) {
+  {
+    std::lock_guard<std::mutex> lock(gKindsMutex);
+    if (gKindsForTests) return gKindsForTests(ip);
+  }
+  return Http::kindOf(ip);
+}
+
+AddressKind kindOfV4(uint32_t a) {  // host order
+  const auto in = [a](uint32_t net, int bits) { return (a >> (32 - bits)) == (net >> (32 - bits)); };
+  if (in(0x7F000000, 8) || in(0x00000000, 8)) return AddressKind::Loopback;  // 127/8, and 0/8 ("this host")
+  if (in(0xA9FE0000, 16)) return AddressKind::LinkLocal;                     // 169.254/16
+  if (in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10))
+    return AddressKind::Private;  // 10/8, 172.16/12, 192.168/16, and the carrier's 100.64/10
+  if (in(0xE0000000, 4) || a == 0xFFFFFFFF) return AddressKind::Private;  // multicast, broadcast: never a server
+  return AddressKind::Public;
+}
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
   const size_t n = std::strlen(prefix);
@@ -59,6 +85,9 @@ struct Transfer {
   std::string body;
   std::string contentType;
   bool tooLarge = false;
+  int responses = 0;        // responses begun: after the first, a new connection is a redirect's
+  bool connected = false;   // a first address has been taken
+  std::string refused;      // why an address was refused, when one was
   char errbuf[CURL_ERROR_SIZE] = {};
 };
 
@@ -80,6 +109,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   std::string line(data, n);
   if (startsWithNoCase(line, "http/")) {
+    ++t->responses;
     t->contentType.clear();  // a new response (after a redirect)
   } else if (startsWithNoCase(line, "content-type:")) {
     std::string v = line.substr(13);
@@ -88,6 +118,46 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     t->contentType = v.substr(0, 200);
   }
   return n;
+}
+
+std::string numericAddress(const curl_sockaddr* a) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a->family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a->addr)->sin_addr, text, sizeof text);
+  else if (a->family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a->addr)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+// Every connection a transfer opens comes here first, after the name is resolved and before
+// anything is sent: an address the request may not reach is refused here, so a link from a
+// feed never touches the player's own machine or network (and a name that resolves differently
+// the second time cannot slip past).
+curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+  auto* t = static_cast<Transfer*>(user);
+  const DownloadRequest& r = t->state->request;
+  if (purpose == CURLSOCKTYPE_IPCXN) {
+    const std::string ip = numericAddress(address);
+    const AddressKind kind = addressKind(ip);
+    const bool firstHop = t->responses == 0;
+    AddressKind allowed = r.localKind;
+    if (firstHop && r.trustFirstAddress) {
+      allowed = kind;
+    } else if (r.trustFirstAddress && t->connected) {
+      allowed = t->state->firstAddress;
+    }
+    if (kind != AddressKind::Public && kind != allowed) {
+      t->refused = "refused to connect to " + ip + " (" + Http::nameOf(kind) + ") for " +
+                   (firstHop ? "a link from outside the game" : "a redirect") +
+                   (allowed == AddressKind::Public ? "" : std::string(": only ") + Http::nameOf(allowed) + " is allowed here");
+      return CURL_SOCKET_BAD;
+    }
+    if (!t->connected) {
+      t->connected = true;
+      t->state->firstAddress = kind;
+    }
+  }
+  return ::socket(address->family, address->socktype, address->protocol);
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -116,6 +186,19 @@ std::string judge(DownloadState& s, const std::string& body, const std::string& 
   return "";
 }
 
+// After a good download: its copy for offline runs, when the request keeps one and the text is
+// worth keeping in place of the last.
+void keepCopy(DownloadState& s, const std::string& body) {
+  if (s.request.cacheFile.empty()) return;
+  std::string why;
+  if (s.request.keepIf && !s.request.keepIf(body, why)) {
+    s.note = "not kept in place of the last good copy: " + (why.empty() ? std::string("refused") : why);
+  } else if (!DownloadCache::store(s.request.cacheFile, s.request.url, body, &why)) {
+    // A copy that cannot be written costs the next offline run its promotion, nothing more.
+    s.note = why;
+  }
+}
+
 // After a failed download: the copy kept from the last good one, when it is for the same link.
 void fallBackToCache(DownloadState& s) {
   const DownloadRequest& r = s.request;
@@ -140,6 +223,7 @@ void fallBackToCache(DownloadState& s) {
 #ifndef __EMSCRIPTEN__
 std::string describe(CURLcode rc, const Transfer& t, long status) {
   const DownloadLimits& l = t.state->request.limits;
+  if (!t.refused.empty()) return t.refused;
   switch (rc) {
     case CURLE_WRITE_ERROR:
       if (t.tooLarge) return "the body is larger than " + std::to_string(l.maxBytes) + " bytes";
@@ -290,6 +374,8 @@ class Worker {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
     curl_multi_add_handle(multi_, e);
   }
 
@@ -305,11 +391,7 @@ class Worker {
     DownloadState& s = *t.state;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &s.status);
     std::string error = rc == CURLE_OK ? judge(s, t.body, t.contentType) : describe(rc, t, s.status);
-    if (error.empty() && !s.request.cacheFile.empty()) {
-      std::string why;
-      // A copy that cannot be written costs the next offline run its promotion, nothing more.
-      if (!DownloadCache::store(s.request.cacheFile, s.request.url, t.body, &why)) s.note = why;
-    }
+    if (error.empty()) keepCopy(s, t.body);
     curl_multi_remove_handle(multi_, t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
@@ -410,10 +492,7 @@ class Worker {
     } else {
       const std::string body(f->data, static_cast<size_t>(f->numBytes));
       error = judge(s, body, contentType(f));
-      if (error.empty() && !s.request.cacheFile.empty()) {
-        std::string why;
-        if (!DownloadCache::store(s.request.cacheFile, s.request.url, body, &why)) s.note = why;
-      }
+      if (error.empty()) keepCopy(s, body);
     }
     emscripten_fetch_close(f);
     w.finish(s, error);
@@ -492,6 +571,39 @@ std::shared_ptr<Download> Http::getPicture(const std::string& url, DownloadLimit
 
 size_t Http::inFlight() { return worker().inFlight(); }
 void Http::shutdown() { worker().stop(); }
+
+AddressKind Http::kindOf(const std::string& address) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) return kindOfV4(ntohl(v4.s_addr));
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return AddressKind::Public;
+  const unsigned char* b = v6.s6_addr;
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::memcmp(b, kMapped, 12) == 0)
+    return kindOfV4(uint32_t{b[12]} << 24 | uint32_t{b[13]} << 16 | uint32_t{b[14]} << 8 | b[15]);
+  bool zeroToLast = true;
+  for (int i = 0; i < 15; ++i) zeroToLast = zeroToLast && b[i] == 0;
+  if (zeroToLast && (b[15] == 1 || b[15] == 0)) return AddressKind::Loopback;  // ::1, and ::
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return AddressKind::LinkLocal;     // fe80::/10
+  if ((b[0] & 0xFE) == 0xFC) return AddressKind::Private;                       // fc00::/7
+  if (b[0] == 0xFF) return AddressKind::Private;                                // multicast
+  return AddressKind::Public;
+}
+
+const char* Http::nameOf(AddressKind kind) {
+  switch (kind) {
+    case AddressKind::Public: return "a public address";
+    case AddressKind::Loopback: return "a loopback address";
+    case AddressKind::LinkLocal: return "a link-local address";
+    case AddressKind::Private: return "a private network address";
+  }
+  return "?";
+}
+
+void Http::setAddressKindsForTests(std::function<AddressKind(const std::string& address)> fn) {
+  std::lock_guard<std::mutex> lock(gKindsMutex);
+  gKindsForTests = std::move(fn);
+}
 
 bool Http::acceptable(const std::string& url, std::string* whyNot) {
   auto no = [whyNot](const std::string& why) {

@@ -10,6 +10,7 @@
 //   co_await WaitFor(d);
 //   if (d->error().empty()) use(d->text());
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,14 @@ class Http {
   static bool acceptable(const std::string& url, std::string* whyNot);
   // The URL as it may appear in a log line: printable ASCII, at most 160 characters.
   static std::string shown(const std::string& url);
+
+  // The kind of a numeric IPv4 or IPv6 address ("127.0.0.1", "fe80::1"); Public for a name or
+  // anything that is not an address. IPv4 mapped into IPv6 counts as the IPv4 address.
+  static AddressKind kindOf(const std::string& address);
+  static const char* nameOf(AddressKind kind);  // "a loopback address", ...
+  // Tests: classifies addresses with `fn` instead (empty: back to kindOf), so a test server on
+  // 127.0.0.1 can stand for a public host. Set while no download runs.
+  static void setAddressKindsForTests(std::function<AddressKind(const std::string& address)> fn);
 };
 
 }  // namespace gr

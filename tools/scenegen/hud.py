@@ -61,6 +61,12 @@ def labelled(name, value_text, label, pos, size=(240, 56), font=44, label_font=1
     if extra: kids += extra
     return obj(name, active=active, comps=[rect(pos=pos, size=size), text(value_text, font, "#ffffff", bold=True)], kids=kids)
 
+def save_notice(path, where):
+    # "Progress can't be saved: ..." while the store cannot write, hidden otherwise (SaveNotice).
+    return obj("SaveNotice", comps=[where, {"type": "SaveNotice", "box": f"{path}/Box", "message": f"{path}/Box/Message"}], kids=[
+        obj("Box", active=False, comps=[full(), image("roundedRect", "#5a1a14e0", raycast=False, params=rounded((860, 40), 14))], kids=[
+            obj("Message", comps=[full(), text("", 20, "#ffd8c8", bold=True)])])])
+
 def dim():
     return image("white", "#04070ca0")
 
@@ -154,7 +160,7 @@ hud = obj("HUD", comps=[
                 button("MainMenu", "MENU", (-200, 0), size=(180, 72), color="#5b6478", font=28),
                 button("Restart", "AGAIN", (0, 0), size=(180, 72), color="#2a6fb8", font=28),
                 button("NextLevel", "NEXT", (200, 0), size=(180, 72), color="#2f9e55", font=28, active=False)]),
-        ])])]),
+        ]), save_notice(f"{H}/ResultsPanel/Container/SaveNotice", rect(pos=(0, -290), size=(860, 40)))])]),
     obj("FailPanel", active=False, comps=[full(), dim()], kids=[
         obj("Offer", comps=[full(), guard(),
             {"type": "WatchVideoToContinueGame", "fillmage": f"{O}/Ring", "counter": f"{O}/Ring/Counter",

@@ -5,7 +5,7 @@ Every canvas here is 900 x 900 units and expands along the longer side of the sc
 "expand"), so a layout kept inside that square reads at 16:9, 4:3, 21:9 and upright 9:16 alike.
 The top 90 units stay free for the banner."""
 from lib import *
-from hud import button, rounded
+from hud import button, rounded, save_notice
 
 REF = [900, 900]
 INK = "#0b1424"
@@ -250,6 +250,8 @@ def main_menu_panel():
         # Bold white over the dusk sky: a thin cream line faded into it.
         label("Tagline", "Break every bottle. Beat the clock.", (0, -280), (800, 40), 26, "#ffffff", anchor=(0.5, 1)),
         *[glossy(button(n, l, (0, y), size=s, color=c, font=f), c) for n, l, y, s, c, f in col],
+        # Under the promotion's squares, across the whole width.
+        save_notice("Canvas/MainMenuPanel/SaveNotice", rect((0.5, 0), pos=(0, 26), size=(860, 40))),
     ] + promotion())
 
 def shade(color, k):
