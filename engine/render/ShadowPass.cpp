@@ -29,8 +29,12 @@ uint64_t mixFloats(uint64_t h, const float* f, size_t n) {
   return h;
 }
 
-// A caster's identity for the kept map: its mesh and where it stands.
-uint64_t casterId(const MeshDraw& d) { return mixFloats(mix(0x5eed, d.mesh.id), glm::value_ptr(d.world), 16); }
+// A caster's identity for the kept map: its mesh (and the mesh's size, should a freed handle be
+// made again at once) and where it stands.
+uint64_t casterId(const MeshDraw& d, const GpuMesh& m) {
+  const uint64_t h = mix(mix(mix(0x5eed, d.mesh.id), static_cast<uint64_t>(m.indexCount)), m.vboBytes);
+  return mixFloats(h, glm::value_ptr(d.world), 16);
+}
 
 }  // namespace
 
@@ -97,8 +101,8 @@ bool ShadowPass::draw(RenderContext& ctx, const RenderList& list, const RenderCa
   constexpr float kAhead = 20.0f, kReach = 32.0f, kBack = 150.0f, kStep = 2.0f;
   const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
   Vec3 centre = cam.position + Vec3(forward.x, 0, forward.z) * kAhead;
-  centre.x = std::round(centre.x / kStep) * kStep;
-  centre.z = std::round(centre.z / kStep) * kStep;
+  // (+ 0.0f: a negative zero is the same square, and must give the same key)
+  for (int i = 0; i < 3; ++i) centre[i] = std::round(centre[i] / kStep) * kStep + 0.0f;
   const Vec3 up = std::fabs(state.lightDir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtRH(centre + state.lightDir * kBack, centre, up);
   state.shadowViewProj = glm::orthoRH_NO(-kReach, kReach, -kReach, kReach, 1.0f, 2.0f * kBack) * lightView;
@@ -135,9 +139,11 @@ bool ShadowPass::draw(RenderContext& ctx, const RenderList& list, const RenderCa
     stillDraws_.clear();
     moving_.clear();
     for (const MeshDraw* d : casters_) {
-      const uint64_t id = casterId(*d);
+      const GpuMesh& m = *ctx.gpu.mesh(d->mesh);
+      const uint64_t id = casterId(*d, m);
       const auto it = still_.find(id);
-      const int frames = it == still_.end() ? 1 : std::min(it->second + 1, kStillFrames);
+      // A dynamic mesh changes its shape in place (a model drawn as one): it never stands still.
+      const int frames = m.dynamic || it == still_.end() ? 1 : std::min(it->second + 1, kStillFrames);
       stillNext_[id] = frames;
       if (frames >= kStillFrames) {
         stillSum += mix(0x57111, id);  // order-free: the same set gives the same sum

@@ -8,7 +8,8 @@
 // when the sun turns, the view's square moves (it follows the camera in whole steps), the map's
 // size changes or one of them moves, appears or goes; each frame the kept map is copied and the
 // casters that move (swaying trees, holders, falling bottles) are drawn over the copy. With
-// nothing moving, the kept map is used as it is.
+// nothing moving, the kept map is used as it is. A dynamic mesh (its shape changes in place) is
+// always drawn live.
 #pragma once
 
 #include <cstdint>
