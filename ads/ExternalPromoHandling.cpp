@@ -1,6 +1,7 @@
 #include "ads/ExternalPromoHandling.h"
 
 #include "ads/ReadXML.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -71,19 +72,19 @@ void ExternalPromoHandling::OnButtonClick(const gr::Variant& sender, const gr::E
 }
 
 void ExternalPromoHandling::OnClickComplete(const std::string& click) {
-  if (click == "BTN_Offer") {
+  if (click == Commands::BTN_Offer) {
     gr::Log::info("Offer");
-  } else if (click == "RateUs") {
+  } else if (click == Commands::RateUs) {
     gr::Log::info("Rate Us");
     gr::Platform::OpenURL(storePage());
     gr::PlayerPrefs::SetInt(PrefKeys::RateDone, 1);
     setActive(RateUsPopUp, "RateUsPopUp", false);
     if (ReadXML::rateme_id == "0") gr::PlayerPrefs::SetInt(PrefKeys::PurchaseStatus(1), 1);  // rating unlocks gun 1
-  } else if (click == "CloseRate") {
+  } else if (click == Commands::CloseRate) {
     gr::Log::info("Rate Close");
     setActive(RateUsPopUp, "RateUsPopUp", false);
     setActive(SharePopUp, "SharePopUp", false);
-  } else if (click == "ShareFB") {
+  } else if (click == Commands::ShareFB) {
     gr::Log::info("ShareFB");
     gr::Platform::SetClipboardText(gr::UrlOpener::target(storePage()));
     if (LinkCopiedNote) {
@@ -92,20 +93,20 @@ void ExternalPromoHandling::OnClickComplete(const std::string& click) {
     }
     gr::PlayerPrefs::SetInt(PrefKeys::ShareDone, 1);
     setActive(SharePopUp, "SharePopUp", false);
-  } else if (click == "CloseShare") {
+  } else if (click == Commands::CloseShare) {
     gr::Log::info("Share close");
-  } else if (click == "BTN_FreeCoins") {
+  } else if (click == Commands::BTN_FreeCoins) {
     setActive(RewardPopUp, "RewardPopUp", true);
-  } else if (click == "RewardWatch") {
+  } else if (click == Commands::RewardWatch) {
     gr::Log::info("RewardWatch>>>>");
     setActive(RewardPopUp, "RewardPopUp", false);
-  } else if (click == "RewardClose") {
+  } else if (click == Commands::RewardClose) {
     setActive(RewardPopUp, "RewardPopUp", false);
-  } else if (click == "moregames") {
+  } else if (click == Commands::moregames) {
     gr::Platform::OpenURL(gr::Settings::get("DeveloperPageUrl"));
-  } else if (click == "CrossPromo") {
+  } else if (click == Commands::CrossPromo) {
     gr::Platform::OpenURL(ReadXML::crossPromoLink);
-  } else if (click == "downloadOtherGame") {
+  } else if (click == Commands::downloadOtherGame) {
     // Paid once per save, and only for a link that really opened: the flag is the gate.
     const bool opened = gr::Platform::OpenURL(ReadXML::downloadNow_gotolink);
     if (opened && gr::PlayerPrefs::GetInt(PrefKeys::otherGameLinkHit, 0) != 1) {
@@ -113,7 +114,7 @@ void ExternalPromoHandling::OnClickComplete(const std::string& click) {
       if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
       gr::PlayerPrefs::SetInt(PrefKeys::otherGameLinkHit, 1);
     }
-  } else if (click == "rateUsPopUp") {
+  } else if (click == Commands::rateUsPopUp) {
     if (gr::PlayerPrefs::GetInt(PrefKeys::RateDone, 0) != 1) {
       showRateText();  // the feed may have arrived since the menu opened
       setActive(RateUsPopUp, "RateUsPopUp", true);

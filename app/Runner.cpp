@@ -7,6 +7,7 @@
 #include "app/MenuIdle.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
+#include "core/GameSettings.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/FrameProfiler.h"
@@ -86,6 +87,7 @@ int Runner::run() {
   }
   startedAtSplash_ = gr::Engine::get().buildIndexOf(opt_.scene) == 0;
   gr::PlayerPrefs::openDefault();
+  GameSettings::apply();  // the saved aim and volumes, before the first scene
   configureDevKeys(opt_.dev);
   if (!opt_.record.empty()) {
     recorder_ = std::make_unique<InputRecorder>();

@@ -2,6 +2,7 @@
 
 #include "core/Ace.h"
 #include "core/DevKeys.h"
+#include "core/GameSettings.h"
 #include "core/PrefKeys.h"
 #include "core/Upgrades.h"
 #include "engine/Engine.h"
@@ -50,6 +51,14 @@ nlohmann::json stateDump() {
     }
   addFields(j, Ace::level);
   j["GameController"]["gun"] = GameController::currentPlayer ? nlohmann::json(GameController::currentPlayer->name) : nlohmann::json(nullptr);
+  // The player's settings as the game applies them (clamped), whether stored or not.
+  j["settings"] = {{"AimSensitivity", GameSettings::aimSensitivity()},
+                   {"MusicVolume", GameSettings::musicVolume()},
+                   {"EffectsVolume", GameSettings::effectsVolume()},
+                   {"Vibration", GameSettings::vibration() ? 1 : 0},
+                   {"Graphics", static_cast<int>(GameSettings::graphics())},
+                   {"GraphicsName", GameSettings::graphicsName(GameSettings::graphics())},
+                   {"LeftHanded", GameSettings::leftHanded() ? 1 : 0}};
   // Progression as the selections show it: the gun on display, the owned guns, the videos each
   // gun still needs, and each level button of the menu (open, locked, or soon when not built).
   nlohmann::json progress;

@@ -8,11 +8,8 @@ namespace {
 constexpr int kTracks = 5;
 constexpr float kMinSecondsBetweenChanges = 20.0f;
 
-void raise(gr::Event& event, const std::string& name) {
-  if (event.hasSubscribers()) event.raise(name, nullptr);
-}
 void stopEveryTrack() {
-  for (int i = 1; i <= kTracks; ++i) raise(AceEvents::StopLoopSound, BgMusicHandler::trackName(i));
+  for (int i = 1; i <= kTracks; ++i) AceEvents::StopLoopSound.raiseIfSubscribed(BgMusicHandler::trackName(i));
 }
 }  // namespace
 
@@ -21,13 +18,13 @@ std::string BgMusicHandler::trackName(int number) { return "BG_Music" + std::to_
 // Uniform over all five tracks (the upper bound of Range is excluded).
 std::string BgMusicHandler::randomTrack() { return trackName(gr::Random::Range(1, kTracks + 1)); }
 
-void BgMusicHandler::Start() { raise(AceEvents::PlayLoopSound, randomTrack()); }
+void BgMusicHandler::Start() { AceEvents::PlayLoopSound.raiseIfSubscribed(randomTrack()); }
 
 void BgMusicHandler::PlayOneBg() {
   const float now = static_cast<float>(gr::Time::timeSinceLevelLoad);
   if (now - lastTime < kMinSecondsBetweenChanges && !noBg) return;
   stopEveryTrack();
-  raise(AceEvents::PlayLoopSound, randomTrack());
+  AceEvents::PlayLoopSound.raiseIfSubscribed(randomTrack());
   noBg = false;
   lastTime = now;
 }

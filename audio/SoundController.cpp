@@ -43,6 +43,8 @@ void SoundController::Awake() {
     if (gr::AudioSource* s = ref.get()) {
       s->setEnabled(false);
       s->loop = true;
+      // The music volume turns the tracks down; a place's ambience is heard with the effects.
+      if (s->group.empty() && s->gameObject()->name.find("Ambient") == std::string::npos) s->group = kMusicGroup;
     }
   }
 }

@@ -3,7 +3,8 @@
 //  - One-shots come from the table SingleShotSounds and play on a small pool of sources on
 //    this object (the last source doubles as the coin channel).
 //  - Loops (music, ambience) sit on child objects, one source each; the child's name is the
-//    loop's key.
+//    loop's key. The music loops play in the "music" volume group, the ambience with the
+//    effects.
 //  - The mute switch is the program-wide master volume (AudioListener): 1 on, 0 muted. It is
 //    not saved, so every launch starts with sound on, and it holds across scenes.
 // Names are matched by "contains", case-sensitively, on purpose: a request for "Level" plays
@@ -29,6 +30,8 @@ struct SoundsAndName {
 
 class SoundController : public gr::Component {
  public:
+  // The volume group of the music loops (every other source plays in the effects' group, "").
+  static constexpr const char* kMusicGroup = "music";
   std::vector<gr::Ref<gr::AudioSource>> audioSources;  // one-shot pool; last = coin channel
   std::vector<gr::Ref<gr::AudioSource>> loopSounds;    // loop channels, keyed by object name
   std::vector<SoundsAndName> SingleShotSounds;         // the one-shot table

@@ -23,31 +23,19 @@ void Ace::OnDisable() { AceButton::buttonDown.remove(this, &Ace::OnButtonClick);
 void Ace::OnButtonClick(const gr::Variant&, const gr::EventArgs*) {}
 
 void Ace::PlayerSingleShotSound(const std::string& clipName) {
-  if (AceEvents::PlaySingleShotSound.hasSubscribers()) AceEvents::PlaySingleShotSound.raise(clipName, nullptr);
+  AceEvents::PlaySingleShotSound.raiseIfSubscribed(clipName, nullptr);
 }
-void Ace::PlayLoopSpound(const std::string& clipName) {
-  if (AceEvents::PlayLoopSound.hasSubscribers()) AceEvents::PlayLoopSound.raise(clipName, nullptr);
-}
-void Ace::StopLoopSpound(const std::string& clipName) {
-  if (AceEvents::StopLoopSound.hasSubscribers()) AceEvents::StopLoopSound.raise(clipName, nullptr);
-}
+void Ace::PlayLoopSpound(const std::string& clipName) { AceEvents::PlayLoopSound.raiseIfSubscribed(clipName, nullptr); }
+void Ace::StopLoopSpound(const std::string& clipName) { AceEvents::StopLoopSound.raiseIfSubscribed(clipName, nullptr); }
 
 void Ace::LoadScene(const std::string& sceneName) { gr::SceneManager::LoadSceneAsync(sceneName); }
 void Ace::LoadScene(int sceneNumber) { gr::SceneManager::LoadSceneAsync(sceneNumber); }
 
-void Ace::SubmitScoreToLeaderBoard(int score) {
-  if (AceEvents::silentScoreSubmit.hasSubscribers()) AceEvents::silentScoreSubmit.raise(static_cast<int32_t>(score));
-}
-void Ace::ShowLeaderBoard() {
-  if (AceEvents::displayLeaderBoard.hasSubscribers()) AceEvents::displayLeaderBoard.raise();
-}
+void Ace::SubmitScoreToLeaderBoard(int score) { AceEvents::silentScoreSubmit.raiseIfSubscribed(static_cast<int32_t>(score)); }
+void Ace::ShowLeaderBoard() { AceEvents::displayLeaderBoard.raiseIfSubscribed(); }
 
-void Ace::showADD() {
-  if (AceEvents::showAdd.hasSubscribers()) AceEvents::showAdd.raise(gameObject()->name);
-}
-void Ace::ShowVideoReWard() {
-  if (AceEvents::showVideo.hasSubscribers()) AceEvents::showVideo.raise(gameObject()->name);
-}
+void Ace::showADD() { AceEvents::showAdd.raiseIfSubscribed(gameObject()->name); }
+void Ace::ShowVideoReWard() { AceEvents::showVideo.raiseIfSubscribed(gameObject()->name); }
 bool Ace::CheckAd() {
   if (AceEvents::CheckIfVideoAvailable.hasSubscribers()) {
     isVideoADDAvailable = false;

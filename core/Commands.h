@@ -93,6 +93,23 @@ inline constexpr const char* CrossPromo = "CrossPromo";
 inline constexpr const char* downloadOtherGame = "downloadOtherGame";
 inline constexpr const char* rateUsPopUp = "rateUsPopUp";  // the main menu's own request
 inline constexpr const char* Close = "Close";
+
+// The settings panel (main menu and pause panel). A button runs its own action for every press
+// whose name contains its name, so none of these holds another button's name.
+inline constexpr const char* OpenSettings = "OpenSettings";
+inline constexpr const char* SettingsDone = "SettingsDone";
+inline constexpr const char* SettingsAimLess = "SettingsAimLess";
+inline constexpr const char* SettingsAimMore = "SettingsAimMore";
+inline constexpr const char* SettingsMusicLess = "SettingsMusicLess";
+inline constexpr const char* SettingsMusicMore = "SettingsMusicMore";
+inline constexpr const char* SettingsEffectsLess = "SettingsEffectsLess";
+inline constexpr const char* SettingsEffectsMore = "SettingsEffectsMore";
+inline constexpr const char* SettingsVibration = "SettingsVibration";
+inline constexpr const char* SettingsLeftHanded = "SettingsLeftHanded";
+inline constexpr const char* SettingsGraphics = "SettingsGraphics";
+inline constexpr const char* SettingsReset = "SettingsReset";
+inline constexpr const char* SettingsKeep = "SettingsKeep";
+inline constexpr const char* SettingsErase = "SettingsErase";
 }  // namespace Commands
 
 // The names raised with PlayMenuTween: every tween group whose name contains the text plays

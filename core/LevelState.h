@@ -9,7 +9,7 @@
 #include "engine/Reflect.h"
 
 struct LevelState {
-  bool GameRestart = false;  // a later level of the run: no instructions, play starts at once
+  bool GameRestart = false;  // a later level of the run: no instructions, the "Tap to start" cue
   int32_t MaxBullets = 6;
   int32_t CurrentBullets = 0;
   int32_t missedShots = 0;
@@ -26,7 +26,7 @@ struct LevelState {
   int32_t KillStreak = 0;
   bool GameWon = false;
   // The level controller's flags.
-  bool StartTime = false;  // the countdown may run; never set back to false
+  bool StartTime = false;  // the countdown may run: set on the tap that begins play, cleared as each level is made
   bool TimeEnd = false;    // the time ran out in the current level
 
   static constexpr auto fields() {

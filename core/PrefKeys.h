@@ -18,7 +18,13 @@ inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* RateDone = "RateDone";
 inline constexpr const char* ShareDone = "ShareDone";
 inline constexpr const char* otherGameLinkHit = "otherGameLinkHit";
-inline constexpr const char* Graphics = "Graphics";                // int, 0 Auto, 1 Low, 2 High (default 0)
+// The player's settings (core/GameSettings.h); Reset progress keeps them.
+inline constexpr const char* AimSensitivity = "AimSensitivity";  // float 0.5..2, default 1
+inline constexpr const char* MusicVolume = "MusicVolume";        // float 0..1, default 1
+inline constexpr const char* EffectsVolume = "EffectsVolume";    // float 0..1, default 1
+inline constexpr const char* Vibration = "Vibration";            // int 0/1, default 1
+inline constexpr const char* Graphics = "Graphics";              // int 0 Auto, 1 Low, 2 High; default 0
+inline constexpr const char* LeftHanded = "LeftHanded";          // int 0/1, default 0
 
 // Key families.
 inline std::string LevelScore(const std::string& levelScene) { return levelScene + "Score"; }

@@ -1,5 +1,6 @@
 // The device vibrator. A button action asks for 5 ms after every press; a short buzz goes
-// through the platform's haptics where the device has them, and nothing happens elsewhere.
+// through the platform's haptics where the device has them (unless the player turned vibration
+// off in the settings), and nothing happens elsewhere.
 #pragma once
 #include <cstdint>
 

@@ -1,9 +1,8 @@
 #include "dressing/AceResolutionManager.h"
 
 #include "core/AceEvents.h"
-#include "core/PrefKeys.h"
+#include "core/GameSettings.h"
 #include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
 #include "engine/present/AdaptiveQuality.h"
 #include "gameplay/playerBullet.h"
@@ -13,6 +12,12 @@
 #include "engine/Settings.h"
 
 using namespace gr;
+
+// The settings panel's graphics choice reaches the quality at once.
+const bool kGraphicsApplied = [] {
+  GameSettings::applyGraphics = [](GameSettings::Graphics g) { AdaptiveQuality::get().setGraphics(g); };
+  return true;
+}();
 
 void AceResolutionManager::OnEnable() { Platform::targetFrameRate = 30; }
 
@@ -44,7 +49,7 @@ void AceResolutionManager::Start() {
   // High), starting at this decision's size; the memory rule still keeps the effects off.
   AdaptiveQuality& aq = AdaptiveQuality::get();
   aq.setDevice(Platform::systemMemoryMB() >= 2048, Platform::renderWidth, Platform::renderHeight);
-  aq.setGraphics(PlayerPrefs::GetInt(PrefKeys::Graphics, 0));
+  aq.setGraphics(GameSettings::graphics());
   aq.setHold([] {
     Scene* s = Engine::get().scene();
     if (!s) return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -503,11 +504,13 @@ PrefValue columnValue(sqlite3_stmt* st, int col, bool* ok) {
     sqlite3_int64 v = sqlite3_column_int64(st, col);
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
       return static_cast<int32_t>(v);
+  } else if (sqlite3_column_type(st, col) == SQLITE_FLOAT) {
+    return static_cast<float>(sqlite3_column_double(st, col));
   } else if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
   }
-  *ok = false;  // a value this game never writes (a real, a blob, a 64-bit number)
+  *ok = false;  // a value this game never writes (a blob, a 64-bit number)
   return int32_t{0};
 }
 
@@ -563,6 +566,8 @@ void set(const std::string& key, const PrefValue& value) {
   runWrite(kSet, &key, [&](Store& s, sqlite3_stmt* st) {
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
       sqlite3_bind_int(st, 2, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_double(st, 2, static_cast<double>(*f));
     } else {
       const std::string& v = std::get<std::string>(value);
       sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -660,6 +665,17 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) { set(key, int32_t{value}); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) return Log::error("Preference " + quoted(key) + " not saved: the value is not a finite number");
+  set(key, value);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  PrefValue v;
+  if (lookup(key, &v))
+    if (const float* f = std::get_if<float>(&v); f && std::isfinite(*f)) return *f;
+  return defaultValue;
+}
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { set(key, value); }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -793,6 +809,8 @@ std::vector<std::pair<std::string, std::string>> PlayerPrefs::dumpAll() {
   for (auto& [key, value] : dumpTyped()) {
     if (const int32_t* i = std::get_if<int32_t>(&value))
       out.emplace_back(key, std::to_string(*i));
+    else if (const float* f = std::get_if<float>(&value))
+      out.emplace_back(key, nlohmann::json(*f).dump());
     else
       out.emplace_back(key, std::get<std::string>(value));
   }

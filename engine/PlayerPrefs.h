@@ -1,5 +1,5 @@
 // The preference store: the game's saved progress, a flat map from case-sensitive string keys to
-// 32-bit integers or strings that survives restarts.
+// 32-bit integers, floats or strings that survives restarts.
 //
 // Backed by one SQLite file, DataDir/prefs.sqlite by default, in WAL mode with full sync:
 //   - every Set/Delete is committed on its own, so it is on disk when the call returns and a
@@ -38,7 +38,7 @@
 
 namespace gr {
 
-using PrefValue = std::variant<int32_t, std::string>;
+using PrefValue = std::variant<int32_t, std::string, float>;
 
 class PlayerPrefs {
  public:
@@ -47,6 +47,8 @@ class PlayerPrefs {
   static void SetInt(const std::string& key, int value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static void SetString(const std::string& key, const std::string& value);
+  static float GetFloat(const std::string& key, float defaultValue = 0);  // the default also for a value that is not finite
+  static void SetFloat(const std::string& key, float value);
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
@@ -86,9 +88,9 @@ class PlayerPrefs {
 
   // Every key with its value, sorted by key (bytewise).
   static std::vector<std::pair<std::string, PrefValue>> dumpTyped();
-  // The same with integers in decimal.
+  // The same with numbers in decimal.
   static std::vector<std::pair<std::string, std::string>> dumpAll();
-  // A JSON object {"key": value, ...}: integers as numbers, strings as strings (bytes that are not
+  // A JSON object {"key": value, ...}: numbers as numbers, strings as strings (bytes that are not
   // UTF-8 are replaced), for the --dump-state flag.
   static std::string dumpJson(int indent = 2);
 };

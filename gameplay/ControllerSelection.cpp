@@ -1,6 +1,7 @@
 #include "gameplay/ControllerSelection.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -10,9 +11,9 @@ using namespace gr;
 
 void ControllerSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
-  if (name == "TiltMode")
+  if (name == Commands::TiltMode)
     PlayerPrefs::SetInt(PrefKeys::Controller, 0);
-  else if (name == "TouchMode")
+  else if (name == Commands::TouchMode)
     PlayerPrefs::SetInt(PrefKeys::Controller, 1);
   else
     return;
@@ -22,14 +23,14 @@ void ControllerSelection::OnButtonClick(const Variant& sender, const EventArgs*)
 void ControllerSelection::LoadingScene() {
   if (GameObject* loading = LoadingScreen.get()) {
     if (loading->activeSelf()) {
-      if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise("Loading");
+      AceEvents::PlayMenuTween.raiseIfSubscribed(TweenGroups::Loading);
     } else {
       loading->SetActive(true);
     }
   } else {
     Log::error("ControllerSelection '" + gameObject()->name + "': LoadingScreen is not set");
   }
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise("ControllerSelection");
+  AceEvents::PlayMenuTween.raiseIfSubscribed(TweenGroups::ControllerSelection);
   Menus::currentMenu = MenuStates::loading;
   Menus::previousMenu = MenuStates::LevelSelection;
 }

@@ -31,6 +31,14 @@ Vec2 DragInput::stickAim(Vec2 raw) {
   return raw / m * (t * t);  // quadratic: half deflection turns a quarter as fast
 }
 
+Vec2 DragInput::dragAxis(Vec2 moved, int width, int height) {
+  // In fractions of the shorter side, so a drag of so many pixels turns the gun by the same
+  // angle on every screen shape; x is scaled by 9/16 so that a 16:9 landscape screen turns
+  // exactly as it did when the drag was a fraction of the width and the height.
+  const float shorter = static_cast<float>(std::max(1, std::min(width, height)));
+  return Vec2(moved.x * (9.0f / 16.0f) / shorter, moved.y / shorter);
+}
+
 void DragInput::Update() {
   if (!isDraging) {
     Vec2 raw = Input::GetStick("right");
@@ -40,7 +48,7 @@ void DragInput::Update() {
     if (glm::length(raw) < kStickDeadZone) raw = keys;
     const Vec2 aim = stickAim(raw);
     if (aim != Vec2(0, 0)) {
-      axis = aim * (stickSpeed * Time::deltaTime);
+      axis = aim * (stickSpeed * Time::deltaTime * sensitivity);
       stickAiming_ = true;
     } else if (stickAiming_) {
       axis = Vec2(0, 0);
@@ -52,8 +60,7 @@ void DragInput::Update() {
   const Vec2 p = Input::mousePosition();
   const float d = glm::length(p - startPos);
   if (isDraging && d < static_cast<float>(Screen::width / 5)) {
-    const Vec2 moved = p - startPos;
-    axis = Vec2(moved.x / static_cast<float>(Screen::width), moved.y / static_cast<float>(Screen::height));
+    axis = dragAxis(p - startPos, Screen::width, Screen::height) * sensitivity;
     startPos = p;
   }
   staticAxis = axis;

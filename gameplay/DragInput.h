@@ -1,6 +1,7 @@
 // The aim input: sits on a UI element that covers the drag area (behind the HUD's buttons) and
-// turns a drag on it into a per-frame movement in fractions of the screen, published every
-// frame in staticAxis for the gun. A pointer that jumps a fifth of the screen width or more in
+// turns a drag on it into a per-frame movement in fractions of the screen's shorter side
+// (scaled so that a 16:9 landscape screen turns as a fraction of its width and height would),
+// times the player's aim sensitivity, published every frame in staticAxis for the gun. A pointer that jumps a fifth of the screen width or more in
 // one frame is ignored, and while it stays that far away the last accepted movement is
 // published again (the gun keeps turning at that rate until the pointer comes back or lifts).
 // Only the primary pointer drags (the aiming finger): other fingers that land on the area while
@@ -26,6 +27,12 @@ class DragInput : public gr::Component {
 
   // The stick or arrow-key deflection after the dead zone and the response curve (-1..1).
   static gr::Vec2 stickAim(gr::Vec2 raw);
+  // A drag of `moved` pixels on a screen of this size, before the sensitivity.
+  static gr::Vec2 dragAxis(gr::Vec2 moved, int width, int height);
+  // The player's aim sensitivity (0.5 to 2, the "AimSensitivity" setting); multiplies the drag
+  // and the stick.
+  static inline float sensitivity = 1.0f;
+  GR_STATIC_RESET([] { sensitivity = 1.0f; });
 
   bool wantsPointerEvents() const override { return true; }
   void OnPointerDown(const gr::PointerEventData&) override;

@@ -1,7 +1,9 @@
 #include "gameplay/GameController.h"
 
 #include "ads/ExternalPromoHandling.h"
+#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -15,6 +17,7 @@ void GameController::Awake() {
   gr::Time::timeScale = 1;
   ExternalPromoHandling::isGameComplete = false;
   TimeEnd = false;
+  StartTime = false;  // this level's clock waits for its own start
   currentPlayer = LevelLookup::findTagged("Player");
   if (!LevelLookup::hasComponentOfKind("INGameUI") && GameUI) gr::Instantiate(GameUI);
   if (!LevelLookup::hasComponentOfKind("SoundController") && SoundControllerObj) gr::Instantiate(SoundControllerObj);
@@ -51,6 +54,7 @@ void GameController::OnEnable() {
     for (gr::Component* c : all) {
       auto* cam = dynamic_cast<gr::Camera*>(c);
       if (!cam || cam->destroyRequested() || !cam->gameObject()->activeInHierarchy()) continue;
+      // A substring test, as the rules ask: any tag that contains "Player" keeps its camera.
       if (cam->tag().find("Player") != std::string::npos) continue;
       cam->setEnabled(false);
       gr::Destroy(cam->gameObject());
@@ -71,14 +75,16 @@ void GameController::OnDisable() {
 void GameController::Start() { loadInterstitial(); }
 
 void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
-  StopLoopSpound("ForestLevelBG");
-  StopLoopSpound("StreetLevelBG");
-  StopLoopSpound("AirportLevelBG");
-  PlayerSingleShotSound("GameOver");
+  StopLoopSpound(LoopSounds::ForestLevelBG);
+  StopLoopSpound(LoopSounds::StreetLevelBG);
+  StopLoopSpound(LoopSounds::AirportLevelBG);
+  PlayerSingleShotSound(Sounds::GameOver);
 }
 
 void GameController::LateUpdate() {
-  if (GameWon) return;
+  // Before the tap that begins play the level's time is not yet granted: whatever the last
+  // level left in it neither runs nor runs out.
+  if (GameWon || !StartTime) return;
   if (StartTime && !IsGameOver) gameTime -= gr::Time::deltaTime;
   if (gameTime <= 0) {
     // Announced once: the time stays at 0 until the scene is left, and the end of the level is
@@ -86,7 +92,7 @@ void GameController::LateUpdate() {
     if (!timeUpAnnounced_) {
       timeUpAnnounced_ = true;
       TimeEnd = true;
-      if (AceEvents::OnGameEnd.hasSubscribers()) AceEvents::OnGameEnd.raise("TimeUp", nullptr);
+      AceEvents::OnGameEnd.raiseIfSubscribed(Senders::TimeUp, nullptr);
     }
     gameTime = 0;
   } else {

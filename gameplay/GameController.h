@@ -4,6 +4,7 @@
 // level's time down once play has begun and announces the time-out with OnGameEnd("TimeUp").
 // It also paces the interstitial shown when a level ends.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/Ace.h"
@@ -17,14 +18,21 @@ class GameController : public Ace {
   std::vector<gr::TemplateRef> Players;  // one gun template per gun index
   static inline gr::Ref<gr::GameObject> currentPlayer;
   gr::TransformRef spwanPoint;
-  // The controller's flags live in the level's state (core/LevelState.h).
-  static inline bool& StartTime = level.StartTime;  // the countdown may run; never set back to false
+  // The controller's flags live in the level's state (core/LevelState.h). StartTime is false
+  // while a level waits for the tap that begins play and is set by the tutorial then; it is
+  // cleared when each level's controller is made, so a later level's clock, like the first
+  // one's, waits for its tap.
+  static inline bool& StartTime = level.StartTime;  // the countdown may run
   static inline bool& TimeEnd = level.TimeEnd;      // the time ran out in the current level
+  static inline uint64_t StartFrame = 0;            // the frame in which play began
+  // Play may go on: no level controller (a bare test scene), or play has begun.
+  static bool playBegun() { return !Static || StartTime; }
   float Adtimer = 90;
   static inline float tempTime = -90;
   GR_STATIC_RESET([] {
     Static.reset();
     currentPlayer.reset();
+    StartFrame = 0;
     tempTime = -90;
   });
 

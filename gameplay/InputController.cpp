@@ -12,10 +12,6 @@ using namespace gr;
 namespace {
 constexpr float kTapPixels = 10.0f;
 constexpr float kDoubleTapSeconds = 0.3f;
-
-void raise(Event& e) {
-  if (e.hasSubscribers()) e.raise();
-}
 }  // namespace
 
 void InputController::Start() { Static.reset(this); }
@@ -57,17 +53,17 @@ void InputController::classify() {
     if (d.y > 0) {
       isUp = true;
       isJump = true;
-      raise(AceEvents::OnSwipeUp);
+      AceEvents::OnSwipeUp.raiseIfSubscribed();
     } else {
       isDown = true;
-      raise(AceEvents::OnSwipeDown);
+      AceEvents::OnSwipeDown.raiseIfSubscribed();
     }
   } else if (d.x > 0) {
     isRight = true;
-    raise(AceEvents::OnSwipeRight);
+    AceEvents::OnSwipeRight.raiseIfSubscribed();
   } else {
     isLeft = true;
-    raise(AceEvents::OnSwipeLeft);
+    AceEvents::OnSwipeLeft.raiseIfSubscribed();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/PlayerGunController.h"
 
+#include "core/Commands.h"
 #include "core/Upgrades.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/scene/Physics.h"
 #include "engine/scene/Renderers.h"
 #include "gameplay/DragInput.h"
+#include "gameplay/GameController.h"
 #include "gameplay/PoolManager.h"
 #include "gameplay/playerBullet.h"
 
@@ -32,10 +34,6 @@ float wrapAngle(float v) {
   }
   if (v > 180.0f) v -= 360.0f;
   return v;
-}
-
-void raiseIfHeard(Event& e, const char* name) {
-  if (e.hasSubscribers()) e.raise(name);
 }
 }  // namespace
 
@@ -58,11 +56,14 @@ void PlayerGunController::Start() {
   playerCam.reset(gameObject()->GetComponentInChildren<Camera>());
   missedShots = 0;
   RemapNoise *= Upgrades::swayFactor();  // the steady-hand upgrade
+  // The pool is found by a substring of its object's name, as the rules ask; the last match wins.
   for (PoolManager* pool : FindObjectsOfType<PoolManager>())
     if (pool->gameObject()->name.find("BulletPool") != std::string::npos) BulletPool.reset(pool);
 }
 
 void PlayerGunController::Update() {
+  // Until the tap that begins play the gun stands still and holds its fire.
+  if (!GameController::playBegun()) return;
   const Vec2 drag = DragInput::staticAxis;
   HorizontalAxis = drag.x * MouseSensitivity;
   VerticalAxis = -(drag.y * MouseSensitivity);
@@ -82,17 +83,19 @@ void PlayerGunController::Update() {
   t.setEulerAngles(Vec3(ClampAngle(e.x, YRotationLimits.x, YRotationLimits.y),
                         ClampAngle(e.y, XRotationLimits.x, XRotationLimits.y), 0.0f));
 
-  // Space, a gamepad's A or its right trigger fire like the SHOOT button.
+  // Space, a gamepad's A or its right trigger fire like the SHOOT button; not the press that
+  // began play in this very frame.
+  if (GameController::StartFrame == Time::frameCount && GameController::StartTime) return;
   if (Input::GetKeyDown("space") || Input::GetKeyDown("gamepad a") || Input::GetKeyDown("gamepad right trigger")) Fire();
 }
 
 void PlayerGunController::OnButtonClick(const Variant& sender, const EventArgs*) {
-  // A substring test on purpose: any button whose name contains "Shoot" fires.
-  if (sender.toString().find("Shoot") != std::string::npos) Fire();
+  // A substring test, as the rules ask: any button whose name contains "Shoot" fires.
+  if (containsCommand(sender.toString(), Commands::Shoot)) Fire();
 }
 
 void PlayerGunController::Fire() {
-  if (CurrentBullets < 1) return;
+  if (CurrentBullets < 1 || !GameController::playBegun()) return;  // bullets left over from the last level stay put
   FireBullets();
   // Set even when the shot was declined (cadence, pool): the gun still kicks.
   if (Animator* anim = ShootAnim.get())
@@ -137,13 +140,13 @@ void PlayerGunController::FireBullets() {
   CurrentBullets -= 1;
   currentFireTime = static_cast<float>(Time::timeSinceLevelLoad);
 
-  raiseIfHeard(AceEvents::AceActionCall, "UpdateUi");
-  raiseIfHeard(AceEvents::AceTweenCall, "crossHairUI");
-  PlayerSingleShotSound("Shoot");
+  AceEvents::AceActionCall.raiseIfSubscribed(Senders::UpdateUi);
+  AceEvents::AceTweenCall.raiseIfSubscribed(Senders::crossHairUI);
+  PlayerSingleShotSound(Sounds::Shoot);
   if (ParticleSystem* flash = MuzzleFlash.get()) flash->Emit(1);
   if (ParticleSystem* shell = BulletShell.get()) shell->Emit(1);
   FiredShotCount += 1;
-  raiseIfHeard(AceEvents::AceTweenCall, "ShootButton");
+  AceEvents::AceTweenCall.raiseIfSubscribed(Senders::ShootButton);
 }
 
 GR_REGISTER(PlayerGunController, [](TypeBuilder<PlayerGunController>& t) {

@@ -6,6 +6,7 @@
 
 #include "core/AceEvents.h"
 #include "core/AceHelper.h"
+#include "core/Commands.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/scene/Physics.h"
@@ -32,9 +33,7 @@ Color hsvToRgb(float h, float s, float v) {
   return {r + m, g + m, b + m, 1.0f};
 }
 
-void raiseUpdateUi() {
-  if (AceEvents::AceActionCall.hasSubscribers()) AceEvents::AceActionCall.raise("UpdateUi");
-}
+void raiseUpdateUi() { AceEvents::AceActionCall.raiseIfSubscribed(Senders::UpdateUi); }
 
 void setLayerTree(GameObject* g, int layer) {
   g->layer = layer;
@@ -71,7 +70,7 @@ void Target::Start() {
 void Target::OnDestroyed() {
   GameObject* visual = VisualMesh.get();
   if (visual) {
-    PlayerSingleShotSound("BottleBreakSound");
+    PlayerSingleShotSound(Sounds::BottleBreakSound);
     Log::info("played Break BottleBreakSound");
     visual->SetActive(false);
     if (auto* col = gameObject()->GetComponent<Collider>()) col->setEnabled(false);
@@ -107,7 +106,7 @@ void Target::OnDestroyed() {
     GameScore += MaxPointForBottleShoot / (missedShots * 10);
   BreakPoints = GameScore - before;
   raiseUpdateUi();
-  if (OnBroken.hasSubscribers()) OnBroken.raise(static_cast<Object*>(this));
+  OnBroken.raiseIfSubscribed(static_cast<Object*>(this));
   setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/scene/Physics.h"
@@ -68,6 +69,7 @@ void playerBullet::Update() {
 void playerBullet::OnCollisionEnterHit(Transform* incoming) {
   GameObject* other = incoming->gameObject();
   Log::info(other->name);
+  // A substring test, as the rules ask: any tag that contains "Target" breaks.
   if (other->tag.find("Target") != std::string::npos) {
     DestroyedBySingleBulletCount += 1;
     if (Target* target = other->GetComponent<Target>())
@@ -87,16 +89,16 @@ void playerBullet::Reset() {
     missedShots += 1;
     KillStreak = 0;
   }
-  if (OnReachPoint.hasSubscribers()) OnReachPoint.raise(static_cast<Object*>(gameObject()));
+  OnReachPoint.raiseIfSubscribed(static_cast<Object*>(gameObject()));
   canUpdate = false;
   GameScore += DestroyedBySingleBulletCount * MaxPointForBottleShoot;
   transform().setPosition(Vec3(0, 0, 0));
   gameObject()->SetActive(false);
-  if (AceEvents::AceActionCall.hasSubscribers()) AceEvents::AceActionCall.raise("UpdateUi");
+  AceEvents::AceActionCall.raiseIfSubscribed(Senders::UpdateUi);
   // The level is lost when a shot ends with bottles left and no bullet (or no time) left, even
   // while another bullet is still in flight.
   if (TargetDestroyed != TotalTargets && (CurrentBullets <= 0 || gameTime <= 0)) {
-    if (AceEvents::OnGameEnd.hasSubscribers()) AceEvents::OnGameEnd.raise("");
+    AceEvents::OnGameEnd.raiseIfSubscribed(Senders::NoBulletsLeft);
   }
   if (TrailRenderer* trail = trailRender.get()) trail->setEnabled(false);
 }

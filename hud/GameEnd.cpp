@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/LoopSounds.h"
 #include "core/AceHelper.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
@@ -68,6 +70,13 @@ int32_t GameEnd::earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulle
   return saturate32(earned);
 }
 
+std::string GameEnd::coinsSum(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken, int32_t missed) {
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  return n(targetsBroken) + (targetsBroken == 1 ? " bottle" : " bottles") + " x " + n(score) + " x " + n(bulletsLeft) +
+         (bulletsLeft == 1 ? " bullet left" : " bullets left") + " / " + n(secondsTaken) + " s + " + n(missed) + " = " +
+         n(earnedCoins(targetsBroken, score, bulletsLeft, secondsTaken, missed));
+}
+
 void GameEnd::Awake() {
   show(Container, "Container", false);
   showText(finalScore, "finalScore", nullptr);
@@ -80,10 +89,10 @@ void GameEnd::OnDisable() { Ace::OnDisable(); }
 void GameEnd::Start() {
   // The results start: once per level.
   AceButton::buttonDown.add(static_cast<Ace*>(this), &Ace::OnButtonClick);
-  PlayerSingleShotSound("LevelFinish");
-  StopLoopSpound("ForestLevelBG");
-  StopLoopSpound("StreetLevelBG");
-  StopLoopSpound("AirportLevelBG");
+  PlayerSingleShotSound(Sounds::LevelFinish);
+  StopLoopSpound(LoopSounds::ForestLevelBG);
+  StopLoopSpound(LoopSounds::StreetLevelBG);
+  StopLoopSpound(LoopSounds::AirportLevelBG);
   for (auto& row : SlidingObject)
     if (row) row->SetActive(false);
   Timetaken = wholeSeconds(MaxGameTime - gameTime);
@@ -91,7 +100,7 @@ void GameEnd::Start() {
   show(GameOverMenu, "GameOverMenu", false);
   presentstate = scorecardstates::Show_Ui;
   show(newSticker, "newSticker", false);
-  PlayerSingleShotSound("GameEnd");
+  PlayerSingleShotSound(Sounds::GameEnd);
   gr::PlayerPrefs::SetInt(PrefKeys::LevelUnlock(activeSceneName()), 1);
   if (GameController* level = GameController::Static.get())
     level->ShowAds();
@@ -101,6 +110,7 @@ void GameEnd::Start() {
 
 void GameEnd::calculateEarnedCurrency() {
   earned_ = earnedCoins(TargetDestroyed, GameScore, CurrentBullets, Timetaken, missedShots);
+  coinsSum_ = coinsSum(TargetDestroyed, GameScore, CurrentBullets, Timetaken, missedShots);
   toReachCurrency = static_cast<float>(earned_);
   TotalCurrency::addToStoredBalance(earned_);
 }
@@ -153,6 +163,7 @@ void GameEnd::enter(scorecardstates step) {
     case scorecardstates::show_currency: {
       const std::string v = std::to_string(earned_);  // toReachCurrency as a whole number
       showText(ErnedCurrencyText, "ErnedCurrencyText", &v);
+      if (CoinsSum) CoinsSum->text = coinsSum_;
       if (coinsPunch) coinsPunch->punchCoins(earned_);
       if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
       after(2, scorecardstates::show_buttons);
@@ -180,7 +191,7 @@ void GameEnd::after(float seconds, scorecardstates next) {
 }
 
 void GameEnd::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
-  if (sender.toString() != "Restart") return;
+  if (sender.toString() != Commands::Restart) return;
   GameRestart = true;
   LoadScene(activeSceneName());
 }
@@ -207,7 +218,7 @@ GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
   t.base<Ace>();
   GR_FIELDS(t, toReachCurrency, finalScore, bestScore, ErnedCurrencyText, LevelTime, buttonGroup, newSticker, presentstate,
             GameOverMenu, SlidingObject, NextButton, MissedShotText, TargetHit, isAchivedNewBest, Timetaken, Container,
-            coinsPunch);
+            coinsPunch, CoinsSum);
   t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
   t.method("BestScore", &GameEnd::BestScore);
 })

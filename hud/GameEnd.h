@@ -8,7 +8,8 @@
 // for. With the coins, `coinsPunch` (when set) punches "+N" and the wallet shows the new balance.
 //
 // Coins: (broken targets x score x bullets left) / whole seconds taken + missed shots, in 64 bits
-// and saturated at the 32-bit limits (a zero time divides to 0). The best score is written only
+// and saturated at the 32-bit limits (a zero time divides to 0); `CoinsSum` shows that sum with
+// the player's own figures, so that a player sees that the bullets left pay. The best score is written only
 // when the level's score is strictly greater than the stored one, and then the badge shows.
 #pragma once
 #include <cstdint>
@@ -55,6 +56,7 @@ class GameEnd : public Ace {
   int32_t Timetaken = 0;
   gr::Ref<gr::GameObject> Container;
   gr::Ref<CoinsUiPunch> coinsPunch;
+  gr::Ref<gr::Text> CoinsSum;  // the sum that made the coins, shown with them (optional)
 
   void Awake() override;
   // The button subscription is made when the results start, not on enable.
@@ -70,6 +72,9 @@ class GameEnd : public Ace {
   // The coins a level pays (see above); exposed for the arithmetic's own tests.
   static int32_t earnedCoins(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken,
                              int32_t missed);
+  // The same sum in one line, as the results show it under the coins:
+  // "4 bottles x 2500 x 3 bullets left / 19 s + 0 = 1578".
+  static std::string coinsSum(int32_t targetsBroken, int32_t score, int32_t bulletsLeft, int32_t secondsTaken, int32_t missed);
 
  private:
   void enter(scorecardstates step);
@@ -81,5 +86,6 @@ class GameEnd : public Ace {
   bool hasEntered_ = false;
   scorecardstates entered_ = scorecardstates::None;
   int32_t earned_ = 0;
+  std::string coinsSum_;
   std::set<std::string> reported_;
 };

@@ -1,15 +1,17 @@
 #include "hud/GameFail.h"
 
+#include "audio/LoopSounds.h"
 #include "core/AceHelper.h"
+#include "core/Commands.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 
 void GameFail::Start() {
-  StopLoopSpound("ForestLevelBG");
-  StopLoopSpound("StreetLevelBG");
-  StopLoopSpound("AirportLevelBG");
+  StopLoopSpound(LoopSounds::ForestLevelBG);
+  StopLoopSpound(LoopSounds::StreetLevelBG);
+  StopLoopSpound(LoopSounds::AirportLevelBG);
   if (Message)
     Message->text = GameController::TimeEnd ? "Time Over" : "No Bullets Left";
   else
@@ -23,10 +25,10 @@ void GameFail::Start() {
 
 void GameFail::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "Restart") {
+  if (command == Commands::Restart) {
     GameRestart = true;
     if (gr::Scene* s = gr::SceneManager::GetActiveScene()) LoadScene(s->name());
-  } else if (command == "MainMenu") {
+  } else if (command == Commands::MainMenu) {
     LoadScene("MainMenu");
   }
 }

@@ -1,6 +1,7 @@
 #include "hud/INGameUI.h"
 
 #include "audio/SingleShotSounds.h"
+#include "core/Commands.h"
 #include "core/Upgrades.h"
 
 #include "ui/AceButton.h"
@@ -8,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/ads/AdService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,6 +25,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
+#include "menus/SettingsPanel.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"
 
@@ -84,11 +87,16 @@ int32_t INGameUI::bulletsFor(int32_t targets) {
 }
 
 void INGameUI::UpdateUi(const gr::Variant& sender, const gr::EventArgs*) {
-  if (sender.toString().find("UpdateUi") != std::string::npos) UpdateUi();
+  // Any sender that contains "UpdateUi" refreshes, as the rules ask (none of the level-end
+  // senders does).
+  if (containsCommand(sender.toString(), Senders::UpdateUi)) UpdateUi();
 }
 
 void INGameUI::UpdateUi() {
-  setText(TargetsCountText, "TargetsCountText", std::to_string(TargetDestroyed) + "/" + std::to_string(TotalTargets));
+  // The bottles count themselves in a second after the scene loads; until then the level's own
+  // count (found when play began) stands in, so the counter never reads "0/0".
+  const int32_t total = std::max(TotalTargets, currentTargetCount);
+  setText(TargetsCountText, "TargetsCountText", std::to_string(TargetDestroyed) + "/" + std::to_string(total));
   setText(MissCountText, "MissCountText", std::to_string(missedShots));
   setText(BulletText, "BulletText", std::to_string(CurrentBullets));
   setText(ScoreText, "ScoreText", std::to_string(GameScore));
@@ -120,36 +128,37 @@ void INGameUI::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
 
 void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "Pause") {
+  if (command == Commands::Pause) {
     show(CrossHair, "CrossHair", false);
     show(ResumeMenu, "ResumeMenu", true);
     show(HUDMenu, "HUDMenu", false);
     gr::Time::timeScale = 0;
-  } else if (command == "Resume") {
+  } else if (command == Commands::Resume) {
     show(CrossHair, "CrossHair", true);
     show(ResumeMenu, "ResumeMenu", false);
     show(HUDMenu, "HUDMenu", true);
     gr::Time::timeScale = 1;
-  } else if (command == "Restart" || command == "PlayAgain") {
+  } else if (command == Commands::Restart || command == Commands::PlayAgain) {
     if (gr::Scene* s = gr::SceneManager::GetActiveScene()) LoadScene(s->name());
     GameRestart = true;
-  } else if (command == "Mainmenu" || command == "MainMenu") {
+  } else if (command == Commands::Mainmenu || command == Commands::MainMenu) {
     LoadScene(kMainMenu);
-  } else if (command == "NextLevel") {
+  } else if (command == Commands::NextLevel) {
     ExternalPromoHandling::isGameComplete = true;
     Invoke("LoadMainMenu", 0.3f);
-  } else if (command == "SoundON") {
-    if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+  } else if (command == Commands::SoundON) {
+    AceEvents::playSound.raiseIfSubscribed();
     show(SpeakerOn, "SpeakerOn", false);
     show(SpeakerOff, "SpeakerOff", true);
-  } else if (command == "SoundOFF") {
-    if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+  } else if (command == Commands::SoundOFF) {
+    AceEvents::MuteSound.raiseIfSubscribed();
     show(SpeakerOn, "SpeakerOn", true);
     show(SpeakerOff, "SpeakerOff", false);
   }
 }
 
 std::string INGameUI::nextLevelName(const std::string& levelScene, std::string& error) {
+  // The rules' parse: a name that contains "Airport" has a 12-character prefix, any other 11.
   const size_t prefixLength = levelScene.find("Airport") != std::string::npos ? 12 : 11;
   if (levelScene.size() <= prefixLength) {
     error = "the scene name '" + levelScene + "' has no level number after its first " + std::to_string(prefixLength) + " characters";
@@ -209,6 +218,7 @@ void INGameUI::pressPanelButton(gr::GameObject* panel, const char* button) {
 void INGameUI::Update() {
   using gr::Input;
   if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("gamepad start") && !Input::GetKeyDown("gamepad b")) return;
+  if (SettingsPanel::ownsBackKey()) return;  // the settings over the pause panel close first
   gr::GameObject* panel = nullptr;
   const char* button = nullptr;
   if (ResumeMenu && ResumeMenu->activeInHierarchy()) {

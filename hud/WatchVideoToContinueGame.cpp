@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/Extensions.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
@@ -73,8 +75,8 @@ void WatchVideoToContinueGame::showFailureScreen() {
 
 void WatchVideoToContinueGame::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "WatchVideo") ForContinueGame();
-  if (command == "NoThanks") declineContinue();
+  if (command == Commands::WatchVideo) ForContinueGame();
+  if (command == Commands::NoThanks) declineContinue();
 }
 
 void WatchVideoToContinueGame::declineContinue() {
@@ -86,13 +88,13 @@ void WatchVideoToContinueGame::declineContinue() {
 }
 
 void WatchVideoToContinueGame::ForContinueGame() {
-  PlayerSingleShotSound("Click");
+  PlayerSingleShotSound(Sounds::Click);
   // The countdown keeps running while the request is out.
-  if (AceEvents::showVideo.hasSubscribers()) AceEvents::showVideo.raise();
+  AceEvents::showVideo.raiseIfSubscribed();
 }
 
 void WatchVideoToContinueGame::afterWatchedVideo() {
-  if (AceEvents::OnPlayerRespawn.hasSubscribers()) AceEvents::OnPlayerRespawn.raise();
+  AceEvents::OnPlayerRespawn.raiseIfSubscribed();
   if (HUD)
     HUD->SetActive(true);
   else
@@ -120,9 +122,9 @@ void WatchVideoToContinueGame::resumeLevel() {
   // The level's music again (it stopped when the level ended).
   if (gr::Scene* s = gr::SceneManager::GetActiveScene()) {
     const std::string& level = s->name();
-    if (level.find("Forest") != std::string::npos) PlayLoopSpound("ForestLevelBG");
-    if (level.find("Street") != std::string::npos) PlayLoopSpound("StreetLevelBG");
-    if (level.find("Airport") != std::string::npos) PlayLoopSpound("AirportLevelBG");
+    if (level.find("Forest") != std::string::npos) PlayLoopSpound(LoopSounds::ForestLevelBG);
+    if (level.find("Street") != std::string::npos) PlayLoopSpound(LoopSounds::StreetLevelBG);
+    if (level.find("Airport") != std::string::npos) PlayLoopSpound(LoopSounds::AirportLevelBG);
   }
   INGameUI* ui = FindObjectOfType<INGameUI>(true);
   if (!ui) {

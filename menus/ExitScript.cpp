@@ -1,6 +1,7 @@
 #include "menus/ExitScript.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Platform.h"
 
 void ExitScript::OnEnable() {
@@ -10,10 +11,10 @@ void ExitScript::OnEnable() {
 
 void ExitScript::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "Yes") {
+  if (command == Commands::Yes) {
     gr::Platform::Quit();
-  } else if (command == "No") {
-    if (AceEvents::OnBackButtonPress.hasSubscribers()) AceEvents::OnBackButtonPress.raise();
+  } else if (command == Commands::No) {
+    AceEvents::OnBackButtonPress.raiseIfSubscribed();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "menus/LevelSelection.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -10,9 +11,11 @@
 using namespace gr;
 
 namespace {
+// A level button: its name contains an environment's prefix (a substring test, as the rules
+// ask; the whole name is the scene that gets loaded).
 bool isLevelName(const std::string& s) {
-  return s.find("ForestLevel") != std::string::npos || s.find("StreetLevel") != std::string::npos ||
-         s.find("AirportLevel") != std::string::npos;
+  return containsCommand(s, Commands::ForestLevel) || containsCommand(s, Commands::StreetLevel) ||
+         containsCommand(s, Commands::AirportLevel);
 }
 }  // namespace
 
@@ -24,20 +27,20 @@ void LevelSelection::OnEnable() {
 void LevelSelection::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
   if (isLevelName(name)) {
-    Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", "ControllerSelection");
-    Menus::raiseGroup("LevelSelection");
+    Menus::openOrToggle(LoadingScene, "LevelSelection: LoadingScene", TweenGroups::ControllerSelection);
+    Menus::raiseGroup(TweenGroups::LevelSelection);
     PlayerPrefs::SetString(PrefKeys::LevelToload, name);
     // The back action leaves this state alone; the panel's own back button is handled here.
     Menus::currentMenu = MenuStates::ControllerSelection;
-  } else if (name == "LPrevious" || name == "LevelType" || name == "LNext") {
-    if (AceEvents::AceTweenCall.hasSubscribers()) AceEvents::AceTweenCall.raise("texttween");
+  } else if (name == Commands::LPrevious || name == Commands::LevelType || name == Commands::LNext) {
+    AceEvents::AceTweenCall.raiseIfSubscribed(Senders::texttween);
     ++LevelIndex;
     updateInfo();
-  } else if (name == "ControlSelectionBack" && Menus::currentMenu == MenuStates::ControllerSelection) {
+  } else if (name == Commands::ControlSelectionBack && Menus::currentMenu == MenuStates::ControllerSelection) {
     // The back buttons' handler has already seen this press (it comes first in the scene) and
     // did nothing in this state: back to the level list.
-    Menus::raiseGroup("ControllerSelection");
-    Menus::raiseGroup("LevelSelection");
+    Menus::raiseGroup(TweenGroups::ControllerSelection);
+    Menus::raiseGroup(TweenGroups::LevelSelection);
     Menus::currentMenu = MenuStates::LevelSelection;
   }
 }

@@ -1,6 +1,7 @@
 #include "menus/Loading.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -19,7 +20,7 @@ void Loading::loadLevel() {
                                    : "Loading: \"LevelToload\" names \"" + LoadLevelName + "\", which is no scene of the build");
   // Back to the level selection, as if the loading step had never started.
   if (GameObject* p = LoadingPanel.get()) p->SetActive(false);
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise("LevelSelection");
+  Menus::raiseGroup(TweenGroups::LevelSelection);
   Menus::currentMenu = MenuStates::LevelSelection;
   Menus::previousMenu = MenuStates::PlaySelections;
 }

@@ -1,7 +1,9 @@
 #include "menus/MainMenu.h"
 
 #include "ads/ExternalPromoHandling.h"
+#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -12,9 +14,6 @@
 using namespace gr;
 
 namespace {
-void raise(const char* group) {
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise(group);
-}
 bool openPanel(const Ref<GameObject>& panel, const char* field, const char* group) {
   return Menus::openOrToggle(panel, std::string("MainMenu: ") + field, group);
 }
@@ -41,7 +40,7 @@ void MainMenu::OnDestroy() {
 }
 
 void MainMenu::OnEnable() {
-  PlayLoopSpound("MainMenuBG");
+  PlayLoopSpound(LoopSounds::MainMenuBG);
   Ace::OnEnable();
 }
 
@@ -51,7 +50,7 @@ void MainMenu::ShowBanner() { AdService::get().displayBanner(); }
 
 void MainMenu::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "Play") return playGunSelection();
+  if (command == Commands::Play) return playGunSelection();
   // The panels opened from the main menu: the menu slides away, the panel comes in. "Store" is
   // ours: its row of the back table undoes exactly this.
   struct Row {
@@ -61,15 +60,15 @@ void MainMenu::OnButtonClick(const Variant& sender, const EventArgs*) {
     const char* field;
     const char* group;
   };
-  const Row rows[] = {{"Credit", MenuStates::CreditMenu, &Credit, "Credit", "CreditMenu"},
-                      {"Exit", MenuStates::Exit, &ExitMenu, "ExitMenu", "ExitMenu"},
-                      {"FreeCoins", MenuStates::FreeCoinsScene, &FreeCoinObj, "FreeCoinObj", "FreeCurrency"},
-                      {"Store", MenuStates::StoreSelection, &StoreObj, "StoreObj", "Store"}};
+  const Row rows[] = {{Commands::Credit, MenuStates::CreditMenu, &Credit, "Credit", TweenGroups::CreditMenu},
+                      {Commands::Exit, MenuStates::Exit, &ExitMenu, "ExitMenu", TweenGroups::ExitMenu},
+                      {Commands::FreeCoins, MenuStates::FreeCoinsScene, &FreeCoinObj, "FreeCoinObj", TweenGroups::FreeCurrency},
+                      {Commands::Store, MenuStates::StoreSelection, &StoreObj, "StoreObj", TweenGroups::Store}};
   for (const Row& r : rows) {
     if (command != r.command) continue;
     Menus::currentMenu = r.state;
     Menus::previousMenu = MenuStates::mainMenu;
-    raise("MainMenu");
+    Menus::raiseGroup(TweenGroups::MainMenu);
     openPanel(*r.panel, r.field, r.group);
     return;
   }
@@ -81,14 +80,15 @@ void MainMenu::playGunSelection() {
   if (GameObject* cam = promo->Camera2d.get()) cam->SetActive(true);
   Menus::currentMenu = MenuStates::PlaySelections;
   Menus::previousMenu = MenuStates::mainMenu;
-  raise("MainMenu");
+  Menus::raiseGroup(TweenGroups::MainMenu);
   const Ref<GameObject>& panel = ExternalPromoHandling::isGameComplete ? promo->gunSelection : GunSelection;
-  if (!openPanel(panel, ExternalPromoHandling::isGameComplete ? "gunSelection" : "GunSelection", "PlayerSelection")) return;
+  if (!openPanel(panel, ExternalPromoHandling::isGameComplete ? "gunSelection" : "GunSelection", TweenGroups::PlayerSelection))
+    return;
   if (Component* guns = PlayerSelectionScript.get()) guns->callMethod("updateInfo");
   // The rate prompt is asked for on the 3rd, 5th, 7th... opening, until the player has shared.
   if (ExternalPromoHandling::clickIndex >= 1 && ExternalPromoHandling::clickIndex % 2 == 0 &&
       PlayerPrefs::GetInt(PrefKeys::ShareDone, 0) != 1)
-    promo->OnClickComplete("rateUsPopUp");
+    promo->OnClickComplete(Commands::rateUsPopUp);
   ++ExternalPromoHandling::clickIndex;
 }
 

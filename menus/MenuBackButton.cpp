@@ -5,19 +5,19 @@
 
 #include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Input.h"
 #include "menus/Menus.h"
+#include "menus/SettingsPanel.h"
 
 using namespace gr;
 
 namespace {
 constexpr std::array<std::string_view, 10> kBackButtons = {
-    "StoreBack",  "CreditsBack", "ForestBack",  "LevelSelectionBack",  "StreetBack",
-    "WatchVideoBack", "NoAvailable", "AirportBack", "PlayerSelectionBack", "ControlSelectionBack"};
+    Commands::StoreBack,           Commands::CreditsBack,         Commands::ForestBack,  Commands::LevelSelectionBack,
+    Commands::StreetBack,          Commands::WatchVideoBack,      Commands::NoAvailable, Commands::AirportBack,
+    Commands::PlayerSelectionBack, Commands::ControlSelectionBack};
 
-void raise(const char* group) {
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise(group);
-}
 void setActive(const Ref<GameObject>& g, bool on) {
   if (GameObject* o = g.get()) o->SetActive(on);
 }
@@ -35,7 +35,7 @@ void MenuBackButton::OnDisable() {
 
 void MenuBackButton::Update() {
   // The window reports a phone's back key and a mouse's back button as "escape".
-  if (Input::GetKeyUp("escape")) goBack();
+  if (Input::GetKeyUp("escape") && !SettingsPanel::ownsBackKey()) goBack();  // an open settings panel closes first
 }
 
 void MenuBackButton::OnButtonClick(const Variant& sender, const EventArgs*) {
@@ -48,43 +48,41 @@ void MenuBackButton::onBackButtonPress(const Variant&, const EventArgs*) { goBac
 
 void MenuBackButton::goBack() {
   switch (Menus::currentMenu) {
-    case MenuStates::mainMenu:
-      raise("MainMenu");
-      break;
+    case MenuStates::mainMenu: Menus::raiseGroup(TweenGroups::MainMenu); break;
     case MenuStates::PlaySelections: {
       setActive(Camera2d, false);
       if (ExternalPromoHandling* promo = ExternalPromoHandling::instance) setActive(promo->Mainmenu, true);
-      if (!ExternalPromoHandling::isGameComplete) raise("MainMenu");
-      raise("PlayerSelection");
+      if (!ExternalPromoHandling::isGameComplete) Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::PlayerSelection);
       ExternalPromoHandling::isGameComplete = false;
       break;
     }
     case MenuStates::Exit:
-      raise("MainMenu");
-      raise("ExitMenu");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::ExitMenu);
       break;
     case MenuStates::LevelSelection:
       setActive(Camera2d, true);
-      raise("TotalCurrency");
-      raise("PlayerSelection");
-      raise("LevelSelection");
+      Menus::raiseGroup(TweenGroups::TotalCurrency);
+      Menus::raiseGroup(TweenGroups::PlayerSelection);
+      Menus::raiseGroup(TweenGroups::LevelSelection);
       Menus::currentMenu = MenuStates::PlaySelections;
       break;
     case MenuStates::StoreSelection:
-      raise("MainMenu");
-      raise("Store");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::Store);
       break;
     case MenuStates::CreditMenu:
-      raise("MainMenu");
-      raise("CreditMenu");
+      Menus::raiseGroup(TweenGroups::MainMenu);
+      Menus::raiseGroup(TweenGroups::CreditMenu);
       break;
     case MenuStates::FreeCoinsScene:
       if (Menus::previousMenu == MenuStates::PlaySelections) {
-        raise("PlayerSelection");
-        raise("FreeCurrency");
+        Menus::raiseGroup(TweenGroups::PlayerSelection);
+        Menus::raiseGroup(TweenGroups::FreeCurrency);
       } else if (Menus::previousMenu == MenuStates::mainMenu) {
-        raise("MainMenu");
-        raise("FreeCurrency");
+        Menus::raiseGroup(TweenGroups::MainMenu);
+        Menus::raiseGroup(TweenGroups::FreeCurrency);
       }
       break;
     default:  // loading, ControllerSelection and the rest: nothing to undo

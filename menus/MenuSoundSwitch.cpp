@@ -1,6 +1,7 @@
 #include "menus/MenuSoundSwitch.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/scene/AudioSource.h"
 
 void MenuSoundSwitch::OnEnable() {
@@ -10,11 +11,11 @@ void MenuSoundSwitch::OnEnable() {
 
 void MenuSoundSwitch::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   const std::string command = sender.toString();
-  if (command == "SoundOFF") {
-    if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+  if (command == Commands::SoundOFF) {
+    AceEvents::MuteSound.raiseIfSubscribed();
     show(true);
-  } else if (command == "SoundON") {
-    if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+  } else if (command == Commands::SoundON) {
+    AceEvents::playSound.raiseIfSubscribed();
     show(false);
   }
 }

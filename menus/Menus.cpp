@@ -3,9 +3,7 @@
 #include "core/AceEvents.h"
 #include "engine/Log.h"
 
-void Menus::raiseGroup(const char* group) {
-  if (AceEvents::PlayMenuTween.hasSubscribers()) AceEvents::PlayMenuTween.raise(group);
-}
+void Menus::raiseGroup(const char* group) { AceEvents::PlayMenuTween.raiseIfSubscribed(group); }
 
 bool Menus::openOrToggle(const gr::Ref<gr::GameObject>& panel, const std::string& what, const char* group) {
   gr::GameObject* p = panel.get();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ExternalPromoHandling.h"
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -40,7 +41,6 @@ bool FieldCodec<players>::read(players& v, const nlohmann::json& j, BindContext&
 }  // namespace gr
 
 namespace {
-void raise(const char* group) { Menus::raiseGroup(group); }
 void setActive(const Ref<GameObject>& g, bool on) {
   if (GameObject* o = g.get()) o->SetActive(on);
 }
@@ -76,27 +76,27 @@ void PlayerSelectionMenu::OnEnable() {
 
 void PlayerSelectionMenu::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
-  if (name == "Select") {
+  if (name == Commands::Select) {
     OnSelectPress();
-  } else if (name == "backToplayerMenu") {
-    raise("PlayerSelection");
-    raise("PlayerSelectInfficient");
-  } else if (name == "PYes") {
+  } else if (name == Commands::backToplayerMenu) {
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
+    Menus::raiseGroup(TweenGroups::PlayerSelectInfficient);
+  } else if (name == Commands::PYes) {
     OnPlayerConfirmation();
-    raise("PlayerSelectBuy");
-    raise("PlayerSelection");
-  } else if (name == "PNo") {
-    raise("PlayerSelectBuy");
-    raise("PlayerSelection");
-  } else if (name == "FreeCoin") {
+    Menus::raiseGroup(TweenGroups::PlayerSelectBuy);
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
+  } else if (name == Commands::PNo) {
+    Menus::raiseGroup(TweenGroups::PlayerSelectBuy);
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
+  } else if (name == Commands::FreeCoin) {
     Menus::currentMenu = MenuStates::FreeCoinsScene;
     Menus::previousMenu = MenuStates::PlaySelections;
-    raise("PlayerSelection");
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
     if (WatchVideoObj && !WatchVideoObj->activeSelf())
       WatchVideoObj->SetActive(true);
     else
-      raise("FreeCurrency");
-  } else if (name == "WatchGunVideo") {
+      Menus::raiseGroup(TweenGroups::FreeCurrency);
+  } else if (name == Commands::WatchGunVideo) {
     if (!rewardedVideoOffer().empty()) ShowVideoReWard();
   }
 }
@@ -177,12 +177,13 @@ void PlayerSelectionMenu::CheckVideoAdCount() {
 
 void PlayerSelectionMenu::OnSelectPress() {
   const std::string caption = selectButtonText ? selectButtonText->text : "";
+  // The caption, not the command, decides, by substring as the rules ask ("select", "buy").
   if (caption.find("select") != std::string::npos) {
     if (ExternalPromoHandling* promo = ExternalPromoHandling::instance)
       if (GameObject* cam = promo->Camera2d.get()) cam->SetActive(false);
     // Like the popups: the first opening activates the level panel, later ones toggle it.
-    if (LevelSelect && LevelSelect->activeSelf()) raise("LevelSelection");
-    raise("PlayerSelection");
+    if (LevelSelect && LevelSelect->activeSelf()) Menus::raiseGroup(TweenGroups::LevelSelection);
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
     Menus::currentMenu = MenuStates::LevelSelection;
     Menus::previousMenu = MenuStates::PlaySelections;
     setActive(LevelSelect, true);
@@ -191,10 +192,10 @@ void PlayerSelectionMenu::OnSelectPress() {
     const int p = AllPlayers[static_cast<size_t>(playerIndex)].price;
     const int c = TotalCurrency::Static ? TotalCurrency::Static->getCurrencyCount() : PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0);
     if (c >= p)
-      openPopup(PurchacePopUp, "PurchacePopUp", "PlayerSelectBuy");
+      openPopup(PurchacePopUp, "PurchacePopUp", TweenGroups::PlayerSelectBuy);
     else
-      openPopup(InsufficientFundPopUp, "InsufficientFundPopUp", "PlayerSelectInfficient");
-    raise("PlayerSelection");
+      openPopup(InsufficientFundPopUp, "InsufficientFundPopUp", TweenGroups::PlayerSelectInfficient);
+    Menus::raiseGroup(TweenGroups::PlayerSelection);
   }
 }
 

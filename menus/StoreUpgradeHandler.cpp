@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -41,7 +42,8 @@ void StoreUpgradeHandler::ShowProgress() {
 }
 
 void StoreUpgradeHandler::OnButtonDown(const Variant& sender, const EventArgs*) {
-  if (sender.toString().find(BuyButtonName) == std::string::npos) return;
+  // A substring test, as the rules ask: a widget answers every buy button whose name contains its own.
+  if (!containsCommand(sender.toString(), BuyButtonName)) return;
   if (ProgressFill && ProgressFill->fillAmount >= 1) return;  // complete
   const int L = level();
   if (L < 0 || L >= static_cast<int>(purchaseCurrency.size())) {
@@ -58,8 +60,8 @@ void StoreUpgradeHandler::OnButtonDown(const Variant& sender, const EventArgs*) 
     ShowProgress();
     return;
   }
-  Menus::openOrToggle(NoCurrenPopUp, "StoreUpgradeHandler: NoCurrenPopUp", "InsufficientPopUp");
-  Menus::raiseGroup("Store");
+  Menus::openOrToggle(NoCurrenPopUp, "StoreUpgradeHandler: NoCurrenPopUp", TweenGroups::InsufficientPopUp);
+  Menus::raiseGroup(TweenGroups::Store);
 }
 
 GR_REGISTER(StoreUpgradeHandler, [](TypeBuilder<StoreUpgradeHandler>& t) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Commands.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 
@@ -20,7 +21,7 @@ class StoreUpgradeHandler : public gr::Component {
   std::vector<float> ProgressFillAmount;  // bar fill at each level (entry 0 unused: empty)
   gr::Ref<gr::Image> ProgressFill;
   gr::Ref<gr::Text> CurrentUpgradeCurrency;
-  std::string BuyButtonName = "Buy";
+  std::string BuyButtonName = Commands::Buy;
   gr::Ref<gr::GameObject> NoCurrenPopUp;
   gr::Ref<gr::GameObject> OnCompleteDisableObject;
   gr::Ref<gr::Text> onCompleteStringText;

@@ -1,11 +1,12 @@
 #include "menus/WatchVideoToGetCoins.h"
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "hud/TotalCurrency.h"
 
 void WatchVideoToGetCoins::OnEnable() {
   Ace::OnEnable();
-  if (AceEvents::CheckIfVideoAvailable.hasSubscribers()) AceEvents::CheckIfVideoAvailable.raise();
+  AceEvents::CheckIfVideoAvailable.raiseIfSubscribed();
   if (VideoAvailable) VideoAvailable->SetActive(true);
   if (NoAvailable) NoAvailable->SetActive(false);
 }
@@ -17,9 +18,7 @@ void WatchVideoToGetCoins::afterWatchedVideo() {
     TotalCurrency::addToStoredBalance(FreeCoinAmount);
 }
 
-void WatchVideoToGetCoins::ShowVideo() {
-  if (AceEvents::PlaySingleShotSound.hasSubscribers()) AceEvents::PlaySingleShotSound.raise("Click");
-}
+void WatchVideoToGetCoins::ShowVideo() { AceEvents::PlaySingleShotSound.raiseIfSubscribed(Sounds::Click); }
 
 void WatchVideoToGetCoins::requestVideo() {
   ShowVideo();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -44,8 +45,9 @@ void videoUnlockLevel::OnDisable() {
 void videoUnlockLevel::OnButtonClick(const Variant& sender, const EventArgs*) {
   const std::string name = sender.toString();
   // Both tests are made: a name may hold both.
-  if (name.find("watchVideo") != std::string::npos) ShowVideoReWard();
-  if (name.find("backToLevelSelection") != std::string::npos) close();
+  // Substring tests, as the rules ask: any button whose name contains the command.
+  if (containsCommand(name, Commands::watchVideo)) ShowVideoReWard();
+  if (containsCommand(name, Commands::backToLevelSelection)) close();
 }
 
 void videoUnlockLevel::close() {

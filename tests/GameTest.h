@@ -5,6 +5,7 @@
 #include "ads/ExternalPromoHandling.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
+#include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/UrlOpener.h"
@@ -32,6 +33,14 @@ class GameTest : public EngineTest {
     auto* b = g->GetComponent<AceButton>();
     ASSERT_NE(b, nullptr) << path;
     b->press();
+  }
+  // The tap that begins play at a level's "Tap to start" cue (or its instructions).
+  void tapToStart() {
+    const gr::Vec2 at = gr::Input::fromFraction({0.5f, 0.5f});
+    gr::Input::pointerDown(at);
+    frames(1);
+    gr::Input::pointerUp(at);
+    frames(1);
   }
   std::vector<std::string> opened;
 };

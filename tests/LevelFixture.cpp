@@ -89,7 +89,8 @@ std::string LevelTest::levelJson(const LevelOptions& o) {
     {"name": "spwanPoint", "position": [1, 2, 3], "rotation": [0, 90, 0]},
     {"name": "Tutorial", "components": [{"type": "Tutorial", "TutoContainer": "Tutorial/Instructions")";
   if (o.hudInScene) s += R"(, "HudMenu": "HUD/HUDPanel")";
-  s += R"(}], "children": [{"name": "Instructions", "active": false}]})";
+  if (o.startCue) s += R"(, "StartCue": "Tutorial/StartCue")";
+  s += R"(}], "children": [{"name": "Instructions", "active": false}, {"name": "StartCue", "active": false}]})";
   for (int i = 0; i < o.bottles; ++i)
     s += R"(, {"name": "Bottle)" + std::to_string(i) + R"(", "tag": "Target", "components": [{"type": "Target"}]})";
   if (o.soundInScene) s += R"(, {"name": "SceneSound", "components": [{"type": "SoundController"}]})";

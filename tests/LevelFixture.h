@@ -34,6 +34,7 @@ struct LevelOptions {
   bool hudInScene = true;   // a copy of the HUD template in the scene file (else the controller makes one)
   bool gunInScene = false;  // an object tagged "Player" already in the scene
   bool soundInScene = false;  // a sound controller at the end of the scene file
+  bool startCue = false;      // the tutorial has a "Tap to start" cue
 };
 
 class LevelTest : public GameTest {

@@ -22,6 +22,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "engine/present/AdaptiveQuality.h"
+#include "core/GameSettings.h"
 #include "core/PrefKeys.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/scene/Camera.h"
@@ -408,8 +409,8 @@ TEST_F(Quality, TheDecisionStartsTheAdaptiveQualityWithThePlayersGraphicsSetting
     EXPECT_EQ(AdaptiveQuality::get().mode(), c.mode);
     EXPECT_EQ(AdaptiveQuality::get().steps(), c.steps) << AdaptiveQuality::get().steps().text();
   }
-  // The settings panel applies a change at once.
-  AdaptiveQuality::get().setGraphics(2);
+  // The settings panel's choice applies at once.
+  GameSettings::setGraphics(GameSettings::High);
   EXPECT_EQ(AdaptiveQuality::get().steps(), (QualitySteps{1.0f, 4, 1024}));
   EXPECT_TRUE(Log::contains("Quality: High, scale 1.00, 4x multisampling, shadows 1024"));
 }

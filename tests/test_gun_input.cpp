@@ -219,6 +219,33 @@ TEST_F(AimInput, DragPublishesEachFramesMovementAndIgnoresJumps) {
   EXPECT_EQ(DragInput::staticAxis, Vec2(0, 0));
 }
 
+TEST_F(AimInput, ADragTurnsByTheSameAngleOnEveryScreenShapeTimesTheSensitivity) {
+  ASSERT_TRUE(load(R"({"objects": [)" + canvas(uiBox("DragArea", R"({"type": "DragInput"})", kFullScreen)) + "]}"));
+  // 16:9 landscape turns exactly as a fraction of the width and the height did.
+  EXPECT_NEAR(DragInput::dragAxis({100, 40}, 1280, 720).x, 100.0f / 1280, 1e-7);
+  EXPECT_NEAR(DragInput::dragAxis({100, 40}, 1280, 720).y, 40.0f / 720, 1e-7);
+  EXPECT_NEAR(DragInput::dragAxis({100, 40}, 1920, 1080).x, 100.0f / 1920, 1e-7);
+  // The same pixels on a screen of the same shorter side turn the same, whatever its shape.
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape& s : {Shape{1680, 720}, Shape{720, 1280}, Shape{720, 720}, Shape{2520, 720}}) {
+    EXPECT_EQ(DragInput::dragAxis({100, 40}, s.w, s.h), DragInput::dragAxis({100, 40}, 1280, 720)) << s.w << "x" << s.h;
+  }
+  // A real drag on an upright screen at twice the sensitivity.
+  Screen::width = 720, Screen::height = 1280;
+  DragInput::sensitivity = 2.0f;
+  Vec2 p(360, 640);
+  Input::pointerDown(p);
+  frames(1);
+  p.x += 16;
+  Input::pointerMove(p);
+  frames(1);
+  EXPECT_NEAR(DragInput::staticAxis.x, 2.0f * 16 * (9.0f / 16) / 720, 1e-6);
+  Input::pointerUp(p);
+  frames(1);
+}
+
 TEST_F(AimInput, BothControlModesStoreTheChoiceAndGoToLoading) {
   ASSERT_TRUE(load(R"({"objects": [
     {"name": "ControllerSelection", "components": [{"type": "ControllerSelection", "LoadingScreen": "Loading"}]},

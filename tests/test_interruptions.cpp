@@ -35,12 +35,13 @@ class Interruptions : public grtest::GameTest {
     HouseAds::setInstant(std::nullopt);
     GameTest::TearDown();
   }
-  // The first Forest level, in play at once.
+  // The first Forest level, in play from the tap on its cue.
   void play() {
     Ace::GameRestart = true;
     GameController::tempTime = -1e9f;  // each level end of a test may have its interstitial
     ASSERT_TRUE(engine().loadSceneNow("ForestLevel1"));
     frames(2);
+    tapToStart();
     ASSERT_TRUE(find("HUD/HUDPanel")->activeInHierarchy());
   }
   Vec2 centreOf(const std::string& path) {

@@ -176,19 +176,21 @@ TEST_P(LevelPlay, LeftAloneTheLevelIsLostWhenTheTimeRunsOut) {
   const LevelFacts f = facts(level);
   ASSERT_GE(f.bottles, 1) << level;
   TempDir dir;
-  // A returning player: the instructions have been seen often enough that play begins at once,
-  // so this run gets no input at all.
+  // A returning player: the instructions have been seen often enough that the level shows its
+  // "Tap to start" cue, so this run gets one tap and nothing else.
   ASSERT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
   gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);
   gr::PlayerPrefs::close();
   gr::PlayerPrefs::openInMemory();
-  const double seconds = f.bottles * 10.0 + 3.0;  // the level's time and a little more
-  const GameRun r = play("--scene " + level + " --seed 3 --seconds " + std::to_string(seconds), dir);
+  const std::string file = dir.file("tap.txt");
+  std::ofstream(file) << "# glassrange input v1\n0.500 down 0.50 0.50\n0.550 up 0.50 0.50\n";
+  const double seconds = f.bottles * 10.0 + 3.5;  // the tap, the level's time and a little more
+  const GameRun r = play("--scene " + level + " --seed 3 --replay " + file + " --seconds " + std::to_string(seconds), dir);
   ASSERT_EQ(r.exitCode, 0) << r.log;
   ASSERT_TRUE(r.state.is_object()) << r.out;
   const json& ace = r.state["Ace"];
   EXPECT_FALSE(ace["GameWon"].get<bool>());
-  EXPECT_TRUE(r.state["GameController"]["StartTime"].get<bool>()) << "play began without a tap";
+  EXPECT_TRUE(r.state["GameController"]["StartTime"].get<bool>()) << "play began at the tap";
   EXPECT_TRUE(r.state["GameController"]["TimeEnd"].get<bool>()) << "the time ran out";
   EXPECT_FLOAT_EQ(ace["gameTime"].get<float>(), 0.0f) << "the clock stops at zero";
   EXPECT_FLOAT_EQ(ace["MaxGameTime"].get<float>(), f.bottles * 10.0f);
@@ -215,10 +217,10 @@ class LevelReplayStop : public grtest::GameTest {
   double runFor(double at) {
     TempDir dir;
     EXPECT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
-    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at once
+    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at the tap on the cue
     gr::PlayerPrefs::close();
     gr::PlayerPrefs::openInMemory();
-    std::string script = "# glassrange input v1\nseed 5\nscene ForestLevel1\n";
+    std::string script = "# glassrange input v1\nseed 5\nscene ForestLevel1\n0.200 down 0.50 0.50\n0.250 up 0.50 0.50\n";
     if (at >= 0) script += std::to_string(at) + " key down x\n";
     const std::string file = dir.file("late.txt");
     std::ofstream(file) << script;
@@ -263,11 +265,11 @@ class TwoFingerReplay : public grtest::GameTest {
   json run(bool drag, bool taps, gr::Vec2 shoot) {
     TempDir dir;
     EXPECT_TRUE(gr::PlayerPrefs::open(dir.file("prefs.sqlite")));
-    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at once
+    gr::PlayerPrefs::SetInt(PrefKeys::AlreadyShownCount, 5);  // play begins at the tap on the cue
     gr::PlayerPrefs::close();
     gr::PlayerPrefs::openInMemory();
     std::ostringstream f;
-    f << "# glassrange input v2\nseed 8\nscene ForestLevel1\n";
+    f << "# glassrange input v2\nseed 8\nscene ForestLevel1\n0.500000 down 0.5000 0.5000\n0.550000 up 0.5000 0.5000\n";
     char line[96];
     if (drag) {
       std::snprintf(line, sizeof line, "1.000000 down 0.3000 0.5000 finger 1\n");

@@ -55,7 +55,7 @@ class Results : public grtest::LevelEndTest {
   int coins() { return PlayerPrefs::GetInt(PrefKeys::TotalCurrency); }
 };
 
-TEST_F(Results, CoinFormulaIn64BitsSaturatedAt32) {
+TEST_F(Results, CoinFormulaIn64BitsSaturatedAt32AndShownAsItsSum) {
   struct Case {
     int32_t targets, score, bullets, seconds, missed, coins;
   } cases[] = {
@@ -71,6 +71,9 @@ TEST_F(Results, CoinFormulaIn64BitsSaturatedAt32) {
   for (const Case& c : cases)
     EXPECT_EQ(GameEnd::earnedCoins(c.targets, c.score, c.bullets, c.seconds, c.missed), c.coins)
         << c.targets << " x " << c.score << " x " << c.bullets << " / " << c.seconds << " + " << c.missed;
+  // The results teach the sum in one line, with the player's own figures.
+  EXPECT_EQ(GameEnd::coinsSum(4, 2500, 3, 19, 0), "4 bottles x 2500 x 3 bullets left / 19 s + 0 = 1578");
+  EXPECT_EQ(GameEnd::coinsSum(1, 500, 1, 7, 2), "1 bottle x 500 x 1 bullet left / 7 s + 2 = 73");
 }
 
 TEST_F(Results, AWinPaysUnlocksAndReplaysPayAgain) {

@@ -81,6 +81,8 @@ class SceneDataTest : public grtest::GameTest {
     PlayerPrefs::SetInt(PrefKeys::PlayerIndex, gun);
     Ace::GameRestart = true;
     ASSERT_TRUE(engine().loadSceneNow(name)) << name;
+    frames(1);
+    tapToStart();
     seconds(1.2);
   }
   PlayerGunController* gun() {

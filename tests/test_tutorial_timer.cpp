@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <glm/geometric.hpp>
 
 #include "LevelFixture.h"
 #include "core/AceEvents.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/CameraController.h"
 #include "gameplay/CameraShake.h"
+#include "gameplay/DragInput.h"
 #include "gameplay/GameController.h"
 #include "ui/AceTimer.h"
 
@@ -81,6 +83,45 @@ TEST_F(TutorialGate, ATapDismissesTheInstructionsAndBeginsPlay) {
   EXPECT_FALSE(active("Tutorial"));
   EXPECT_TRUE(active("HUD/HUDPanel"));
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::AlreadyShownCount), 2);
+}
+
+TEST_F(TutorialGate, ALaterLevelWaitsOnItsCueWithTheClockAndTheGunStillUntilATap) {
+  useScenes({{"ForestLevel2", levelJson({.startCue = true})}});
+  // What the last level left behind: bullets, and a clock that ran out.
+  Ace::GameRestart = true;
+  Ace::CurrentBullets = 4;
+  Ace::gameTime = 0;
+  GameController::StartTime = true;
+  startLevel("ForestLevel2");
+  gameEnds.senders.clear();
+  frames(1);
+  EXPECT_TRUE(active("Tutorial/StartCue"));
+  EXPECT_FALSE(active("Tutorial/Instructions"));
+  EXPECT_FALSE(GameController::StartTime);
+  PlayerGunController* g = gun();
+  ASSERT_NE(g, nullptr);
+  const gr::Vec3 aim = g->transform().eulerAngles();
+  DragInput::staticAxis = {0.05f, 0};
+  g->Fire();
+  seconds(3);
+  EXPECT_EQ(Ace::CurrentBullets, 4) << "the left-over bullets do not fire";
+  EXPECT_EQ(gameEnds.senders.size(), 0u) << "the clock does not run before the tap";
+  EXPECT_NEAR(glm::length(g->transform().eulerAngles() - aim), 0.0f, 1e-4f) << "the gun does not turn";
+  DragInput::staticAxis = {0, 0};
+  EXPECT_FALSE(active("HUD/HUDPanel"));
+  // The tap: play begins, the cue goes and the counters show the real count at once.
+  Input::pointerDown(Input::fromFraction({0.5f, 0.5f}));
+  frames(1);
+  Input::pointerUp(Input::fromFraction({0.5f, 0.5f}));
+  EXPECT_FALSE(active("Tutorial/StartCue"));
+  EXPECT_TRUE(active("HUD/HUDPanel"));
+  EXPECT_TRUE(GameController::StartTime);
+  EXPECT_EQ(Ace::CurrentBullets, 5);
+  EXPECT_NEAR(Ace::gameTime, 30.0f, 0.02f);
+  EXPECT_EQ(get<gr::Text>("HUD/HUDPanel/Targets")->text, "0/3");
+  seconds(1);
+  EXPECT_NEAR(Ace::gameTime, 29.0f, 0.05f);
+  EXPECT_EQ(gameEnds.senders.size(), 0u);
 }
 
 class Timers : public grtest::GameTest {

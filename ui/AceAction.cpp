@@ -22,10 +22,6 @@ bool parseInt32(const std::string& s, int32_t& out) {
   return ec == std::errc() && p == e && b != e;
 }
 
-void raise(Event& e, const Variant& sender) {
-  if (e.hasSubscribers()) e.raise(sender);
-}
-
 GameObject* firstActiveWithTag(const std::string& tag) {
   Scene* s = Scene::active();
   return s ? s->FindWithTag(tag) : nullptr;
@@ -115,15 +111,15 @@ void AceAction::AceEvent() {
     return false;
   };
   switch (selectedTask) {
-    case TaskType::AceActionScriptCall: return raise(AceEvents::AceActionCall, ScriptName);
+    case TaskType::AceActionScriptCall: return AceEvents::AceActionCall.raiseIfSubscribed(ScriptName);
     case TaskType::DestroyThisObject: return Destroy(gameObject());
-    case TaskType::PlaySingleShotSound: return raise(AceEvents::PlaySingleShotSound, value);
-    case TaskType::PlayLoopSound: return raise(AceEvents::PlayLoopSound, value);
-    case TaskType::StopLoopSound: return raise(AceEvents::StopLoopSound, value);
+    case TaskType::PlaySingleShotSound: return AceEvents::PlaySingleShotSound.raiseIfSubscribed(value);
+    case TaskType::PlayLoopSound: return AceEvents::PlayLoopSound.raiseIfSubscribed(value);
+    case TaskType::StopLoopSound: return AceEvents::StopLoopSound.raiseIfSubscribed(value);
     case TaskType::AddCoins:
     case TaskType::AddScore: {
       int32_t n = 0;
-      if (amount(n)) raise(selectedTask == TaskType::AddCoins ? AceEvents::AddCoins : AceEvents::AddScore, n);
+      if (amount(n)) (selectedTask == TaskType::AddCoins ? AceEvents::AddCoins : AceEvents::AddScore).raiseIfSubscribed(n);
       return;
     }
     default: break;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "core/Vibration.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,11 +33,11 @@ void AceButton::OnDisable() {
 }
 
 void AceButton::OnPointerDown(const gr::PointerEventData&) {
-  if (gameObject()->activeSelf() && buttonDown.hasSubscribers()) buttonDown.raise(gameObject()->name, nullptr);
+  if (gameObject()->activeSelf()) buttonDown.raiseIfSubscribed(gameObject()->name, nullptr);
 }
 
 void AceButton::OnPointerUp(const gr::PointerEventData&) {
-  if (buttonUp.hasSubscribers() && gameObject()->activeSelf()) buttonUp.raise(gameObject()->name, nullptr);
+  if (gameObject()->activeSelf()) buttonUp.raiseIfSubscribed(gameObject()->name, nullptr);
 }
 
 void AceButton::OnSubmit() {
@@ -56,18 +57,19 @@ void AceButton::press() {
 
 void AceButton::onButtonDown(const gr::Variant& sender, const gr::EventArgs*) {
   if (!gameObject()->activeSelf()) return;
-  if (sender.toString().find(gameObject()->name) != std::string::npos) Invoke("ButtonAction", DelayInAction);
+  // A substring test, as the rules ask: a press on "PlayAgain" also acts on a button named "Play".
+  if (containsCommand(sender.toString(), gameObject()->name)) Invoke("ButtonAction", DelayInAction);
 }
 
 void AceButton::onButtonUp(const gr::Variant& sender, const gr::EventArgs*) {
   // The same test as a press; a release performs nothing.
   if (!gameObject()->activeSelf()) return;
-  (void)(sender.toString().find(gameObject()->name) != std::string::npos);
+  (void)containsCommand(sender.toString(), gameObject()->name);
 }
 
 void AceButton::OpenUrl() {
   gr::Platform::OpenURL(gr::Settings::get("DeveloperPageUrl"));
-  if (AceEvents::OpenMoreGames.hasSubscribers()) AceEvents::OpenMoreGames.raise();
+  AceEvents::OpenMoreGames.raiseIfSubscribed();
 }
 void AceButton::FbLike() { gr::Platform::OpenURL(gr::Settings::get("SocialPageUrl")); }
 void AceButton::GameLink() { gr::Platform::OpenURL(gr::Settings::get("DeveloperPageUrl")); }
@@ -122,40 +124,32 @@ void AceButton::ButtonAction() {
       if (gr::Scene* s = gr::SceneManager::GetActiveScene()) gr::SceneManager::LoadScene(s->name());
       break;
     case ButtonType::GamePaused:
-      if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
+      AceEvents::MuteSound.raiseIfSubscribed();
       gr::Time::timeScale = 0;
       break;
     case ButtonType::Gameresumed:
-      if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
+      AceEvents::playSound.raiseIfSubscribed();
       gr::Time::timeScale = 1;
       break;
     case ButtonType::FbLike:
       FbLike();
       break;
-    case ButtonType::StopMusic:
-      if (AceEvents::MuteSound.hasSubscribers()) AceEvents::MuteSound.raise();
-      break;
-    case ButtonType::StartMusic:
-      if (AceEvents::playSound.hasSubscribers()) AceEvents::playSound.raise();
-      break;
+    case ButtonType::StopMusic: AceEvents::MuteSound.raiseIfSubscribed(); break;
+    case ButtonType::StartMusic: AceEvents::playSound.raiseIfSubscribed(); break;
     case ButtonType::PramoteGame:
       GameLink();
       break;
     case ButtonType::OpenReview:
       gr::Platform::OpenURL("market://details?id=" + gr::Settings::get("PackageIdentifier"));
       break;
-    case ButtonType::AceActionScriptCall:
-      if (AceEvents::AceActionCall.hasSubscribers()) AceEvents::AceActionCall.raise(aceActionScriptIDName);
-      break;
-    case ButtonType::AceTweenScriptCall:
-      if (AceEvents::AceTweenCall.hasSubscribers()) AceEvents::AceTweenCall.raise(aceActionScriptIDName);
-      break;
+    case ButtonType::AceActionScriptCall: AceEvents::AceActionCall.raiseIfSubscribed(aceActionScriptIDName); break;
+    case ButtonType::AceTweenScriptCall: AceEvents::AceTweenCall.raiseIfSubscribed(aceActionScriptIDName); break;
     default:  // EventGenerator and unknown values: the press was only broadcast
       break;
   }
   if (canVibrate) {
     Vibration::Vibrate(5);
-    if (AceEvents::PlaySingleShotSound.hasSubscribers()) AceEvents::PlaySingleShotSound.raise("Click");
+    AceEvents::PlaySingleShotSound.raiseIfSubscribed(Sounds::Click);
   }
 }
 

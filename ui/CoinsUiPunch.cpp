@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Reflect.h"
 #include "engine/ui/Graphic.h"
 
@@ -22,7 +23,8 @@ void CoinsUiPunch::Start() {
 }
 
 void CoinsUiPunch::PunchCoinUI(const Variant& sender, const EventArgs*) {
-  if (sender.toString().find("atomPunch") != std::string::npos) playCoinsCount();
+  // Any sender that contains "atomPunch", as the rules ask.
+  if (containsCommand(sender.toString(), Senders::atomPunch)) playCoinsCount();
 }
 
 void CoinsUiPunch::playCoinsCount() { punchCoins(1); }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 
 using namespace gr;
 
@@ -17,7 +18,8 @@ void MenusTweenHolder::OnDisable() { AceEvents::PlayMenuTween.remove(this, &Menu
 void MenusTweenHolder::PlayMenuTween(const Variant& sender, const EventArgs*) {
   const std::string name = sender.isString() ? sender.toString() : std::string();
   for (MenuTween& m : MenuTweens)
-    if (m.MenuName.find(name) != std::string::npos) m.PlayTween();
+    // The group's name is the haystack, as the rules ask: "Menu" plays "MainMenu".
+    if (containsCommand(m.MenuName, name)) m.PlayTween();
 }
 
 namespace gr {

@@ -37,7 +37,7 @@ void AdService::clearNotifications() {
 void AppPause::set(bool paused) {
   if (paused == appPaused) return;
   appPaused = paused;
-  if (changed.hasSubscribers()) changed.raise(Variant(paused));
+  changed.raiseIfSubscribed(Variant(paused));
 }
 
 bool AppPause::paused() { return appPaused; }

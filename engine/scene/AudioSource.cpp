@@ -1,6 +1,7 @@
 #include "engine/scene/AudioSource.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/Log.h"
 #include "engine/Reflect.h"
@@ -11,7 +12,19 @@ namespace gr {
 
 namespace {
 double g_advancedTo = -1;  // the real clock when the device was last advanced
+std::map<std::string, float>& groupVolumes() {
+  static std::map<std::string, float> volumes;
+  return volumes;
 }
+}  // namespace
+
+void AudioListener::setGroupVolume(const std::string& group, float v) { groupVolumes()[group] = std::clamp(v, 0.0f, 1.0f); }
+float AudioListener::groupVolume(const std::string& group) {
+  const auto& volumes = groupVolumes();
+  const auto it = volumes.find(group);
+  return it == volumes.end() ? 1.0f : it->second;
+}
+void AudioListener::resetGroupVolumes() { groupVolumes().clear(); }
 
 void AudioListener::setVolume(float v) { AudioDevice::get().setMasterVolume(v); }
 float AudioListener::volume() { return AudioDevice::get().masterVolume(); }
@@ -26,7 +39,9 @@ void AudioListener::advance() {
   AudioDevice::get().update(first ? Time::unscaledDeltaTime : static_cast<float>(dt));
 }
 
-float AudioSource::effectiveVolume() const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float AudioSource::effectiveVolume() const {
+  return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * AudioListener::groupVolume(group);
+}
 
 bool AudioSource::canPlay(const char* what) const {
   if (isActiveAndEnabled()) return true;
@@ -95,7 +110,7 @@ void AudioSource::Update() {
 }
 
 GR_REGISTER(AudioSource, [](TypeBuilder<AudioSource>& t) {
-  GR_FIELDS(t, clip, volume, loop, playOnAwake, mute);
+  GR_FIELDS(t, clip, volume, group, loop, playOnAwake, mute);
   t.method("Play", &AudioSource::Play);
   t.method("Stop", &AudioSource::Stop);
 })

@@ -1,6 +1,8 @@
 // A sound player on an object: a clip by name (sounds are made by code, see engine/audio),
 // volume, loop, mute, play, overlapping one-shots, stop. AudioListener::volume is the master
-// output volume (0..1).
+// output volume (0..1); each source also belongs to a named group ("" by default) whose volume
+// (AudioListener::setGroupVolume, 1 unless set) scales it, so music and effects can be turned
+// down apart.
 //
 // - Play() starts `clip` from the beginning (restarting it if it was playing); PlayOneShot
 //   starts another clip at volume x volumeScale on top of whatever the source plays, cutting
@@ -29,6 +31,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  std::string group;  // the volume group it plays in
 
   void OnEnable() override;
   void OnDisable() override;
@@ -57,6 +60,12 @@ struct AudioListener {
   static void setVolume(float v);
   static float volume();
   GR_STATIC_RESET([] { setVolume(1); });  // the mute switch: a fresh game starts with sound on
+  // The volume of a group of sources (0..1; 1 for a group never set). Sources already playing
+  // follow at their next Update.
+  static void setGroupVolume(const std::string& group, float v);
+  static float groupVolume(const std::string& group);
+  static void resetGroupVolumes();
+  GR_STATIC_RESET([] { resetGroupVolumes(); });
   // Advances the audio device by this frame's real time (once per frame, however often called).
   static void advance();
 };

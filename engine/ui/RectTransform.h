@@ -16,6 +16,11 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0, 0};
   Vec2 sizeDelta{100, 100};
+  // Laid out as its mirror image across the parent's vertical middle line (anchors, pivot and
+  // x position reflected), without changing the fields: a left-handed layout mirrors the
+  // buttons this way, and whatever else moves them (a tween, a narrow-screen layout) still
+  // writes the right-handed values.
+  bool mirrorX = false;
 
   // The rectangle in canvas units (lower-left origin), with the local scales of this object
   // and its UI parents applied around their pivots.

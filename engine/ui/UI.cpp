@@ -58,10 +58,17 @@ Rect RectTransform::canvasRect() const {
   const Vec3 ps = p ? p->transform().lossyScale() : Vec3(1);
   const Vec3 own = transform().localScale();
   const Vec2 scale(ps.x * own.x, ps.y * own.y);
-  const Vec2 unscaledSize = (anchorMax - anchorMin) * (p ? psize / Vec2(ps.x ? ps.x : 1, ps.y ? ps.y : 1) : psize) + sizeDelta;
-  const Vec2 pivotPos = pmin + (anchorMin + (anchorMax - anchorMin) * pivot) * psize + anchoredPosition * Vec2(ps.x, ps.y);
+  Vec2 aMin = anchorMin, aMax = anchorMax, piv = pivot, pos = anchoredPosition;
+  if (mirrorX) {
+    aMin.x = 1 - anchorMax.x;
+    aMax.x = 1 - anchorMin.x;
+    piv.x = 1 - pivot.x;
+    pos.x = -pos.x;
+  }
+  const Vec2 unscaledSize = (aMax - aMin) * (p ? psize / Vec2(ps.x ? ps.x : 1, ps.y ? ps.y : 1) : psize) + sizeDelta;
+  const Vec2 pivotPos = pmin + (aMin + (aMax - aMin) * piv) * psize + pos * Vec2(ps.x, ps.y);
   const Vec2 sz = unscaledSize * scale;
-  const Vec2 mn = pivotPos - sz * pivot;
+  const Vec2 mn = pivotPos - sz * piv;
   return {mn.x, mn.y, sz.x, sz.y};
 }
 
@@ -238,7 +245,7 @@ void EventSystem::reset() {
 }
 
 GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {
-  GR_FIELDS(t, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+  GR_FIELDS(t, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, mirrorX);
 })
 GR_REGISTER(Canvas, [](TypeBuilder<Canvas>& t) {
   GR_FIELDS(t, referenceResolution, matchWidthOrHeight, expand, sortingOrder);

@@ -11,6 +11,7 @@ pause and sound buttons, the continue offer, the failure screen, the house ad's 
 late tap on the old one cannot press the new one; and every panel takes no tap for its first
 0.4 s (TapGuard)."""
 from lib import *
+import settings_panel
 
 REF = [720, 720]
 BTN_FONT = 30
@@ -83,7 +84,8 @@ def narrow_corner(x):
 # Where the buttons stand, in units from the middle of the 720 x 720 square (in the HUD's SHOOT
 # corner of a square screen nothing may stand below y = -110 right of x = 100):
 #   HUD            SHOOT in the lower right corner, pause in the upper right, sound in the upper left
-#   pause panel    RESUME 140, RESTART 50, MENU -40, in a column
+#   pause panel    RESUME 140, RESTART 50 in a column, SETTINGS and MENU side by side at -40
+#   settings       over the pause panel, which it hides while it shows (tools/scenegen/settings.py)
 #   continue offer WATCH VIDEO -70, NO THANKS -150
 #   failure        TRY AGAIN and MENU side by side at 20
 #   results        MENU, AGAIN and NEXT side by side at -180
@@ -99,6 +101,7 @@ hud = obj("HUD", comps=[
      "BulletText": f"{H}/HUDPanel/BulletsBox/Bullets", "MissCountText": f"{H}/HUDPanel/MissesBox/Misses",
      "TargetsCountText": f"{H}/HUDPanel/TargetsBox/Targets", "ScoreText": f"{H}/HUDPanel/ScoreBox/Score",
      "TimeText": f"{H}/HUDPanel/TimeBox/Time"},
+    {"type": "LeftHandedLayout", "mirrored": [f"{H}/HUDPanel/{b}" for b in ("Shoot", "Pause", "SoundOFF", "SoundON")]},
 ], kids=[
     # The whole screen, behind everything else: a drag anywhere aims the gun. Invisible.
     obj("DragArea", comps=[full(), image("white", "#ffffff00"), {"type": "DragInput"}]),
@@ -125,7 +128,8 @@ hud = obj("HUD", comps=[
             title("PAUSED", 440),
             button("Resume", "RESUME", (0, 60)),
             button("Restart", "RESTART", (0, -30), color="#2a6fb8"),
-            button("MainMenu", "MENU", (0, -120), color="#5b6478"),
+            button("OpenSettings", "SETTINGS", (-100, -120), size=(190, 76), color="#7a5aa8", font=28),
+            button("MainMenu", "MENU", (100, -120), size=(190, 76), color="#5b6478", font=28),
         ])]),
     obj("ResultsPanel", active=False, comps=[full(), dim(), guard(),
         {"type": "GameEnd", "finalScore": f"{R}/Score", "bestScore": f"{R}/Best",
@@ -134,7 +138,7 @@ hud = obj("HUD", comps=[
          "buttonGroup": f"{R}/Buttons", "newSticker": f"{R}/NewBest",
          "GameOverMenu": f"{H}/FailPanel", "SlidingObject": [f"{R}/Stats"],
          "NextButton": f"{R}/Buttons/NextLevel", "Container": f"{H}/ResultsPanel/Container",
-         "coinsPunch": f"{R}/CoinsPunch"}],
+         "coinsPunch": f"{R}/CoinsPunch", "CoinsSum": f"{R}/CoinsSum"}],
         kids=[obj("Container", comps=[full()], kids=[box((640, 550), pos=(0, 25), kids=[
             title("LEVEL COMPLETE", 640, 42, "#ffd23a"),
             labelled("Score", "0", "SCORE", (-150, 133), size=(260, 60), font=48),
@@ -151,6 +155,8 @@ hud = obj("HUD", comps=[
                 obj("Wallet", comps=[rect(pos=(62, -46), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True),
                                      {"type": "TotalCurrency", "TotalCurrencytext": f"{R}/Coins/Wallet"}],
                     kids=[obj("Caption", comps=[rect((0, 0.5), pos=(-10, 0), size=(200, 28), pivot=(1, 0.5)), text("TOTAL COINS", 18, "#9fb4d4", align="MiddleRight", bold=True)])])]),
+            # How the coins were made, in the player's own figures, between the wallet and the buttons.
+            line("CoinsSum", "", (0, -146), 600, 19, "#c8d4e8", bold=True, height=26),
             # "+N" punches up beside the coins when they are paid.
             obj("CoinsPunch", comps=[rect(pos=(215, -70), size=(170, 44)), text(" ", 30, "#ffd23a", bold=True),
                                     {"type": "AceTweener", "selectedType": "Scale", "PlayTweenOnStart": False, "useScaleAmount": False,
@@ -187,9 +193,15 @@ hud = obj("HUD", comps=[
                 button("MainMenu", "MENU", (115, -90), size=(210, 72), color="#5b6478", font=28),
             ])]),
     ]),
+    settings_panel.panel("HUD/Settings", return_to=f"{H}/PausePanel"),
 ])
 
-tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions"}], kids=[
+tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions", "StartCue": "Tutorial/StartCue"}], kids=[
+    # Every start without the instructions: a small plate under the cross-hair that lets the
+    # level show through; it takes no tap itself, so the tap also lands on the aim area.
+    obj("StartCue", active=False, comps=[rect(pos=(0, -230), size=(300, 64)), image("roundedRect", "#0b1424c0", raycast=False, params=rounded((300, 64), 24))], kids=[
+        obj("Label", comps=[full(), text("Tap to start", 34, "#ffffff", bold=True),
+                            {"type": "blinkingText", "targettext": ["Tutorial/StartCue/Label"], "modulationMul": 4}])]),
     obj("Instructions", active=False, comps=[full(), image("white", "#04070c90")], kids=[
         box((680, 440), [
             title("HOW TO PLAY", 680, 44, "#ffd23a"),

@@ -6,6 +6,7 @@ Every canvas here is 900 x 900 units and expands along the longer side of the sc
 The top 90 units stay free for the banner."""
 from lib import *
 from hud import button, rounded, save_notice
+import settings_panel
 
 REF = [900, 900]
 INK = "#0b1424"
@@ -274,6 +275,8 @@ def top_bar():
                 label("Mark", "$", (0, 0), (44, 44), 28, "#8a5a00")]),
             obj("Amount", comps=[rect((0, 0), (1, 1), (30, 0), (-80, 0)), text("0", 36, "#ffffff", bold=True),
                                  {"type": "TotalCurrency", "TotalCurrencytext": "Canvas/TopBar/Coins/Amount"}])]),
+        # Beside the speaker: the settings, open from every panel of the menu.
+        button("OpenSettings", "SETTINGS", (-205, -130), size=(140, 70), color="#0b1424c8", anchor=(1, 1), font=20),
         obj("Sound", comps=[rect((1, 1), pos=(-80, -130), size=(84, 84)),
                             {"type": "MenuSoundSwitch", "SpeakerOn": "Canvas/TopBar/Sound/SoundON", "SpeakerOff": "Canvas/TopBar/Sound/SoundOFF"}], kids=[
             button("SoundOFF", "SOUND", (0, 0), size=(84, 84), color="#0b1424c8", font=16, sprite="circle", params=circle),
@@ -512,8 +515,11 @@ def main_menu():
     ])
     # The ad service first, so its bridge hears the screens' questions (and the banner can load).
     ads = obj("Ads", comps=[{"type": "AdServiceStartup"}])
+    # The settings over everything else, on a canvas of the HUD's size so that one layout serves both.
+    settings_canvas = obj("SettingsCanvas", comps=[{"type": "Canvas", "referenceResolution": [720, 720], "expand": True, "sortingOrder": 20}],
+                          kids=[settings_panel.panel("SettingsCanvas/Settings")])
     return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
-                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups())]
+                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups()), settings_canvas]
 
 def main():
     print(write_scene("Splash", splash()))
