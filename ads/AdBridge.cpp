@@ -1,6 +1,6 @@
 #include "ads/AdBridge.h"
 
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
 #include "engine/Log.h"

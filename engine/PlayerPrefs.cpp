@@ -19,7 +19,7 @@
 #include "engine/DataDir.h"
 #include "engine/Log.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/web/BrowserStorage.h"
+#include "engine/BrowserStorage.h"
 #endif
 
 namespace gr {

@@ -1,5 +1,7 @@
 #include "engine/Reflect.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -82,6 +84,16 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
   std::vector<const FieldInfo*> out;
   if (const TypeInfo* b = base()) out = b->allFields();
   for (const FieldInfo& f : fields) out.push_back(&f);
+  return out;
+}
+
+std::string typeNameOf(const std::type_info& t) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && d) ? d : t.name();
+  std::free(d);
+  for (const std::string drop : {"gr::", "(anonymous namespace)::"})
+    for (size_t at; (at = out.find(drop)) != std::string::npos;) out.erase(at, drop.size());
   return out;
 }
 

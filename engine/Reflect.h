@@ -57,6 +57,7 @@ struct FieldInfo {
   std::function<bool(Component*, const nlohmann::json&, BindContext&, std::string& error)> read;
   std::function<void(Component* dst, const Component* src, const CloneMap&)> copy;
   std::function<std::string(const Component*)> show;  // for dumps and error lines
+  std::function<std::string()> kind;                   // what the component reference calls its kind
 };
 
 struct MethodInfo {
@@ -66,6 +67,7 @@ struct MethodInfo {
 
 struct TypeInfo {
   std::string name;
+  std::string file;  // the source file that registers it, as the compiler was given it
   std::optional<std::type_index> baseType;  // resolved to a registered kind when first needed
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
@@ -91,6 +93,9 @@ class Registry {
   static std::vector<std::string> names();
   static std::unique_ptr<Component> create(const std::string& name);
 };
+
+// A C++ type's name as written, without the engine's or an anonymous namespace ("AceButton::Mode").
+std::string typeNameOf(const std::type_info& t);
 
 // A reference to a template (a data file under assets/templates/).
 struct TemplateRef {
@@ -130,6 +135,9 @@ const std::vector<std::string>* enumNames() {
 // Codec of one field kind; specialised in ReflectCodecs.h (their readers in ReflectCodecs.cpp).
 template <class T, class Enable = void>
 struct FieldCodec;
+// The name of a field kind in the component reference; defined with the codecs.
+template <class F>
+std::string fieldKindName();
 
 template <class T>
 class TypeBuilder {
@@ -189,6 +197,7 @@ std::function<std::unique_ptr<Component>()> creatorFor() {
   namespace {                                                                              \
   const bool gr_registered_##T = [] {                                                      \
     ::gr::TypeInfo& info = ::gr::Registry::define(#T, typeid(T));                          \
+    info.file = __FILE__;                                                                  \
     if (concrete) info.create = ::gr::creatorFor<T>();                                     \
     ::gr::TypeBuilder<T> builder(info);                                                    \
     std::function<void(::gr::TypeBuilder<T>&)> body = __VA_ARGS__;                         \
@@ -229,6 +238,7 @@ TypeBuilder<T>& TypeBuilder<T>::field(const char* name, F C::*member) {
     const C* obj = static_cast<const C*>(static_cast<const T*>(c));
     return FieldCodec<F>::show(obj->*member);
   };
+  f.kind = [] { return fieldKindName<F>(); };
   info_.fields.push_back(std::move(f));
   return *this;
 }

@@ -237,4 +237,61 @@ struct FieldCodec<std::vector<T>> {
   static std::string show(const std::vector<T>& v) { return "[" + std::to_string(v.size()) + " items]"; }
 };
 
+// The name of a field's kind in the component reference (docs/components.md).
+template <class F>
+struct KindParts {
+  static constexpr bool isRef = false, isList = false;
+};
+template <class T>
+struct KindParts<Ref<T>> {
+  static constexpr bool isRef = true, isList = false;
+  using Inner = T;
+};
+template <class T>
+struct KindParts<std::vector<T>> {
+  static constexpr bool isRef = false, isList = true;
+  using Inner = T;
+};
+template <class F>
+std::string fieldKindName() {
+  if constexpr (std::is_same_v<F, bool>) {
+    return "bool";
+  } else if constexpr (std::is_integral_v<F>) {
+    return std::is_signed_v<F> ? "integer" : "whole number";
+  } else if constexpr (std::is_floating_point_v<F>) {
+    return "number";
+  } else if constexpr (std::is_same_v<F, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<F, nlohmann::json> || std::is_same_v<F, JsonValue>) {
+    return "data (kept as written)";
+  } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> || std::is_same_v<F, Vec4>) {
+    return "Vec" + std::to_string(sizeof(F) / sizeof(float));
+  } else if constexpr (std::is_same_v<F, Quat>) {
+    return "rotation (Euler degrees)";
+  } else if constexpr (std::is_same_v<F, Color>) {
+    return "colour";
+  } else if constexpr (std::is_enum_v<F>) {
+    std::string out = "enum " + typeNameOf(typeid(F));
+    if (const auto* names = enumNames<F>()) {
+      out += ": ";
+      for (size_t i = 0; i < names->size(); ++i) out += (i ? ", " : "") + (*names)[i];
+    }
+    return out;
+  } else if constexpr (std::is_same_v<F, Ref<GameObject>>) {
+    return "object";
+  } else if constexpr (std::is_same_v<F, TransformRef>) {
+    return "transform";
+  } else if constexpr (std::is_same_v<F, TemplateRef>) {
+    return "template";
+  } else if constexpr (KindParts<F>::isRef) {
+    if constexpr (std::is_same_v<typename KindParts<F>::Inner, Component>) return "any component";
+    const std::string kind = Registry::nameOf(typeid(typename KindParts<F>::Inner));
+    return "component " + (kind.empty() ? typeNameOf(typeid(typename KindParts<F>::Inner)) : kind);
+  } else if constexpr (KindParts<F>::isList) {
+    return "list of " + fieldKindName<typename KindParts<F>::Inner>();
+  } else {
+    return typeNameOf(typeid(F));
+  }
+}
+
 }  // namespace gr

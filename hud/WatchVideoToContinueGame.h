@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 
 namespace gr {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 #include "engine/Reflect.h"
 

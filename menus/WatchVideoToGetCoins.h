@@ -2,7 +2,7 @@
 // to its end while the panel shows. The panel shows its video content whatever the ad service
 // answers (the request itself tells the player when no video is ready).
 #pragma once
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 
 class WatchVideoToGetCoins : public Ace, public RewardedVideoRequester {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/Ace.h"
 
 namespace gr {

@@ -9,7 +9,7 @@
 #include "GlHarness.h"
 #include "ads/AdBridge.h"
 #include "ads/AdServiceStartup.h"
-#include "ads/RewardedVideoRequester.h"
+#include "core/RewardedVideoRequester.h"
 #include "core/AceEvents.h"
 #include "engine/Settings.h"
 #include "engine/ads/HouseAdCard.h"

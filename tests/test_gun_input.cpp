@@ -14,7 +14,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/RectTransform.h"
-#include "gameplay/ControllerSelection.h"
+#include "menus/ControllerSelection.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/InputController.h"
 #include "gameplay/JoystickController.h"

@@ -89,7 +89,7 @@ void AceAction::runEffect() {
     AceEvent();
   } else {
     std::string err;
-    if (!invokeSceneCallbacks(SceneAction, err)) Log::error(where() + ": SceneAction not run: " + err);
+    if (!sendSceneMessages(SceneAction, err)) Log::error(where() + ": SceneAction not run: " + err);
   }
   running_ = false;
 }

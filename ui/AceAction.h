@@ -9,7 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
-#include "engine/SceneCallback.h"
+#include "engine/SceneMessage.h"
 
 enum class ActionState { Enabled, Disabled, TriggerEnter, TriggerExit, CollisionEnter, CollisionExit, ScriptCall };
 enum class ActionType { GameEvents, SceneEvents };
@@ -42,7 +42,7 @@ class AceAction : public gr::Component {
   std::string value;
   std::string functionName;
   std::string otherObjectName;
-  gr::SceneCallbackList SceneAction;
+  gr::SceneMessageList SceneAction;
   // Chooses the space of the move and turn tasks; true means world space (the name is kept as
   // the scenes have it).
   bool isLocal = false;

@@ -101,7 +101,7 @@ void AceTweener::Update() {
     }
     if (canSendMessageOnComplete && tweenRepeat == 0) {
       canSendMessageOnComplete = false;
-      for (const SceneCallback& cb : completeAction) cb.invoke("AceTweener '" + gameObject()->name + "'");
+      for (const MethodCall& cb : completeAction) cb.invoke("AceTweener '" + gameObject()->name + "'");
     }
     if (canDisableScript && tweenRepeatCount == 0) setEnabled(false);
   } else if (now > startTime + delayTime) {

@@ -17,7 +17,7 @@
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 #include "ui/Equations.h"
-#include "ui/SceneCallback.h"
+#include "ui/MethodCall.h"
 
 namespace gr {
 class RectTransform;
@@ -46,7 +46,7 @@ class AceTweener : public gr::Component {
   int32_t tweenRepeatCount = 0;
   bool canDisableScript = false;
   bool canSendMessageOnComplete = false;
-  std::vector<SceneCallback> completeAction;
+  std::vector<MethodCall> completeAction;
   gr::Ref<gr::RectTransform> rect;
   float TweenRepeatDelay = 0.1f;
   bool isReversed = false;  // kept for scene data; nothing reads it

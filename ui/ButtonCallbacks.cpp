@@ -7,7 +7,7 @@ void ButtonCallbacks::OnDisable() { AceButton::buttonDown.remove(this, &ButtonCa
 
 void ButtonCallbacks::onButtonDown(const gr::Variant& sender, const gr::EventArgs*) {
   if (!sender.isString() || sender.toString() != gameObject()->name) return;
-  for (const SceneCallback& c : onPress) c.invoke("ButtonCallbacks '" + gameObject()->name + "'");
+  for (const MethodCall& c : onPress) c.invoke("ButtonCallbacks '" + gameObject()->name + "'");
 }
 
 GR_REGISTER(ButtonCallbacks, [](gr::TypeBuilder<ButtonCallbacks>& t) { GR_FIELDS(t, onPress); })

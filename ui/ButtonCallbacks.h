@@ -6,11 +6,11 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "ui/SceneCallback.h"
+#include "ui/MethodCall.h"
 
 class ButtonCallbacks : public gr::Component {
  public:
-  std::vector<SceneCallback> onPress;
+  std::vector<MethodCall> onPress;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,4 +1,4 @@
-#include "engine/web/BrowserStorage.h"
+#include "engine/BrowserStorage.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

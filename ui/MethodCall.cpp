@@ -1,11 +1,11 @@
-#include "ui/SceneCallback.h"
+#include "ui/MethodCall.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/BindContext.h"
 #include "engine/Log.h"
 
-void SceneCallback::invoke(const std::string& caller) const {
+void MethodCall::invoke(const std::string& caller) const {
   gr::GameObject* g = object.get();
   if (!g) return gr::Log::error(caller + ": a completion call names no object; it is skipped");
   for (gr::Component* c : g->GetComponents<gr::Component>()) {
@@ -17,7 +17,7 @@ void SceneCallback::invoke(const std::string& caller) const {
 }
 
 namespace gr {
-bool FieldCodec<SceneCallback>::read(SceneCallback& v, const nlohmann::json& j, BindContext& ctx, std::string& err) {
+bool FieldCodec<MethodCall>::read(MethodCall& v, const nlohmann::json& j, BindContext& ctx, std::string& err) {
   if (!j.is_object() || !j.contains("object") || !j["object"].is_string() || !j.contains("method") ||
       !j["method"].is_string()) {
     err = "expected {\"object\": path, \"method\": name} with an optional \"component\"";
@@ -25,7 +25,7 @@ bool FieldCodec<SceneCallback>::read(SceneCallback& v, const nlohmann::json& j, 
   }
   v.method = j["method"].get<std::string>();
   v.component = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
-  SceneCallback* self = &v;
+  MethodCall* self = &v;
   ctx.deferObject(j["object"].get<std::string>(), [self](GameObject* g) { self->object.reset(g); });
   return true;
 }

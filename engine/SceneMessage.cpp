@@ -1,4 +1,4 @@
-#include "engine/SceneCallback.h"
+#include "engine/SceneMessage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace gr {
 
-bool FieldCodec<SceneCallback>::read(SceneCallback& v, const nlohmann::json& j, BindContext& ctx, std::string& err) {
+bool FieldCodec<SceneMessage>::read(SceneMessage& v, const nlohmann::json& j, BindContext& ctx, std::string& err) {
   if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
     err = "expected {\"target\": path, \"method\": name}";
     return false;
@@ -15,20 +15,20 @@ bool FieldCodec<SceneCallback>::read(SceneCallback& v, const nlohmann::json& j, 
   return FieldCodec<Ref<GameObject>>::read(v.target, j["target"], ctx, err);
 }
 
-bool invokeSceneCallbacks(const SceneCallbackList& list, std::string& error) {
+bool sendSceneMessages(const SceneMessageList& list, std::string& error) {
   if (list.empty()) {
     error = "the callback list is empty";
     return false;
   }
-  for (const SceneCallback& c : list) {
+  for (const SceneMessage& c : list) {
     if (!c.target || c.method.empty()) {
       error = "an entry has no target or no method";
       return false;
     }
   }
   // Copied first: a call may change the list's owner.
-  const SceneCallbackList calls = list;
-  for (const SceneCallback& c : calls)
+  const SceneMessageList calls = list;
+  for (const SceneMessage& c : calls)
     if (c.target) c.target->SendMessage(c.method, true);
   return true;
 }

@@ -6,6 +6,9 @@
 // A stored copy that cannot be read back (not the encoding this code writes) is moved aside in
 // the storage, to "<path>.corrupt-<UTC time>", with an error line naming both, and the file starts
 // fresh, as a damaged file on a desktop is moved aside.
+//
+// Declared here for the preference store; only the browser build has it, made in engine/web
+// (the desktop build neither compiles nor calls it).
 #pragma once
 #include <cstddef>
 #include <string>

@@ -1,13 +1,15 @@
 // A call set up in scene data: a component and one of its registered methods, run by name.
 // Written {"object": "Canvas/Loading", "component": "Loading", "method": "loadLevel"}; the
 // component may be left out (the first component on the object with that method is called).
+// Exactly one method runs; the engine's SceneMessage (engine/SceneMessage.h) instead sends a
+// message to every component of an object.
 #pragma once
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 
-struct SceneCallback {
+struct MethodCall {
   gr::Ref<gr::GameObject> object;
   std::string component;  // kind; empty: the first component with the method
   std::string method;
@@ -17,12 +19,12 @@ struct SceneCallback {
 
 namespace gr {
 template <>
-struct FieldCodec<SceneCallback> {
-  static bool read(SceneCallback& v, const nlohmann::json& j, BindContext& ctx, std::string& err);
-  static void copy(SceneCallback& d, const SceneCallback& s, const CloneMap& m) {
+struct FieldCodec<MethodCall> {
+  static bool read(MethodCall& v, const nlohmann::json& j, BindContext& ctx, std::string& err);
+  static void copy(MethodCall& d, const MethodCall& s, const CloneMap& m) {
     d = s;
     d.object.reset(m.remap(s.object.get()));
   }
-  static std::string show(const SceneCallback& v) { return (v.object ? v.object->name : "none") + "." + v.method; }
+  static std::string show(const MethodCall& v) { return (v.object ? v.object->name : "none") + "." + v.method; }
 };
 }  // namespace gr

@@ -1,4 +1,4 @@
-#include "gameplay/ControllerSelection.h"
+#include "menus/ControllerSelection.h"
 
 #include "core/AceEvents.h"
 #include "core/Commands.h"
