@@ -5,6 +5,8 @@
 #   ./test.sh --bench      also runs the benchmarks and prints their medians
 #   ./test.sh --fuzz       fuzzes each target to 1,000,000 executions or ten times the usual time
 #   ./test.sh --no-web     skips the web build and its browser tests (build-web/)
+# Tests carry ctest labels: headless (the quick set: `cd build && ctest -L headless`), rendered
+# (draws under a display), fuzz (the fuzz corpus) and web (the browser tests in build-web/game).
 # With clang, every run also fuzzes the scene loader, the recorded-input reader and the command
 # line from their seed corpus (build-fuzz/, about a minute on two cores); without clang the
 # corpus runs as plain tests only (it always does, in the suite).
@@ -56,18 +58,18 @@ if [ "$SANITIZE" = 1 ]; then
   cmake --build build-asan -j "$JOBS"
   # The software GL driver and the system libraries under it keep a few allocations to the end
   # of the process, which LeakSanitizer would report: the tests that draw run with leak checks
-  # off, everything else with them on.
-  GL_TESTS='RenderTest|Rendered|LevelRendered|HouseAdPixels|WindowRecording|GamepadHotPlug|Lifecycle.ARendered'
+  # off (the "rendered" label), everything else with them on.
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -E "$GL_TESTS")
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -R "$GL_TESTS")
+  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 900 -LE rendered)
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$JOBS" --timeout 900 -L rendered)
 fi
 # Fuzzing: the scene target on one core, the two small ones one after the other on another.
 # A crash, a hang (over 10 s on one input) or a sanitizer report fails the run; libFuzzer
 # writes the input to build-fuzz/artifacts/, to be copied into fuzz/regressions/<target>/.
 # The normal run fuzzes for a fixed time; --fuzz runs each target to 1,000,000 executions or ten
 # times that time, whichever comes first. Either way a line per target gives the executions, the
-# speed and the findings.
+# speed and the findings. Leaks are not looked for (the engine keeps its caches from one input to
+# the next, which libFuzzer would take for a leak and run every input twice to check).
 if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null | head -1)" ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DGLASSRANGE_FUZZ=ON -DGLASSRANGE_BENCHMARKS=OFF >/dev/null
@@ -82,7 +84,7 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
     mkdir -p "build-fuzz/corpus/$t"
     local before ok=1
     before=$(find build-fuzz/artifacts -name "$t-*" | wc -l)
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -timeout=10 -rss_limit_mb=4096 \
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 \
       -max_len="$len" -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
       "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 || ok=0
     local runs speed found
@@ -110,7 +112,7 @@ if [ "$WEB" = 1 ]; then
   WEB_START=$(date +%s)
   bash tools/web/build.sh
   echo "The web build took $(( $(date +%s) - WEB_START )) s"
-  (cd build-web/game && ctest --output-on-failure -j "$JOBS" --timeout 600)
+  (cd build-web/game && ctest --output-on-failure -j "$JOBS" --timeout 600 -L web)
 fi
 if [ "$BENCH" = 1 ] && [ -x build/gr_bench ]; then
   build/gr_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -6,6 +6,7 @@
 
 #include "core/Ace.h"
 #include "core/AceEvents.h"
+#include "core/Commands.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/scene/Camera.h"
@@ -33,7 +34,7 @@ Autoplay::Autoplay(Inject inject, std::ostream& out) : inject_(std::move(inject)
 Autoplay::~Autoplay() { AceEvents::OnGameEnd.remove(this, &Autoplay::onGameEnd); }
 
 void Autoplay::onGameEnd(const Variant& sender, const EventArgs*) {
-  lossReason_ = sender.toString() == "TimeUp" ? "time up" : "no bullets left";
+  lossReason_ = sender.toString() == Senders::TimeUp ? "time up" : "no bullets left";
 }
 
 void Autoplay::send(ScriptEvent::Kind k, Vec2 at, double now) {
@@ -100,7 +101,7 @@ void Autoplay::step(double now) {
     if (now - lastShotAt_ >= cadence) {
       ScriptEvent press;
       press.kind = ScriptEvent::Press;
-      press.name = "Shoot";
+      press.name = Commands::Shoot;
       press.time = now;
       inject_(press);
       lastShotAt_ = now;

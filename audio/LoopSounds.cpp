@@ -1,9 +1,11 @@
 #include "audio/LoopSounds.h"
 
-const std::string LoopSounds::MainMenuBG = "MainMenuBG";
-const std::string LoopSounds::ForestLevelBG = "ForestLevelBG";
-const std::string LoopSounds::StreetLevelBG = "StreetLevelBG";
-const std::string LoopSounds::AirportLevelBG = "AirportLevelBG";
-const std::string LoopSounds::AirportLevel_AmbientNoise = "AirportLevel_AmbientNoise";
-const std::string LoopSounds::StreetLevel_AmbientNoise = "StreetLevel_AmbientNoise";
-const std::string LoopSounds::ForestLevel_AmbientNoise = "ForestLevel_AmbientNoise";
+#include "core/Commands.h"
+
+const std::string LoopSounds::MainMenuBG = Sounds::MainMenuBG;
+const std::string LoopSounds::ForestLevelBG = Sounds::ForestLevelBG;
+const std::string LoopSounds::StreetLevelBG = Sounds::StreetLevelBG;
+const std::string LoopSounds::AirportLevelBG = Sounds::AirportLevelBG;
+const std::string LoopSounds::AirportLevel_AmbientNoise = Sounds::AirportLevel_AmbientNoise;
+const std::string LoopSounds::StreetLevel_AmbientNoise = Sounds::StreetLevel_AmbientNoise;
+const std::string LoopSounds::ForestLevel_AmbientNoise = Sounds::ForestLevel_AmbientNoise;

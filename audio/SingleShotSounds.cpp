@@ -1,8 +1,10 @@
 #include "audio/SingleShotSounds.h"
 
-const std::string SingleShotSounds::Click = "Click";
-const std::string SingleShotSounds::Shoot = "Shoot";
-const std::string SingleShotSounds::BottleBreakSound = "BottleBreakSound";
-const std::string SingleShotSounds::LevelFinish = "LevelFinish";
-const std::string SingleShotSounds::GameOver = "GameOver";
-const std::string SingleShotSounds::TimeTick = "TimeTick";
+#include "core/Commands.h"
+
+const std::string SingleShotSounds::Click = Sounds::Click;
+const std::string SingleShotSounds::Shoot = Sounds::Shoot;
+const std::string SingleShotSounds::BottleBreakSound = Sounds::BottleBreakSound;
+const std::string SingleShotSounds::LevelFinish = Sounds::LevelFinish;
+const std::string SingleShotSounds::GameOver = Sounds::GameOver;
+const std::string SingleShotSounds::TimeTick = Sounds::TimeTick;

@@ -146,13 +146,24 @@ inline constexpr const char* texttween = "texttween";
 inline constexpr const char* atomPunch = "atomPunch";
 }  // namespace Senders
 
-// The one-shot sounds raised with PlaySingleShotSound; the sound controller plays every entry
-// whose name contains the text. The looping sounds are named in audio/LoopSounds.h.
+// The sounds raised with the sound events; the sound controller plays every one-shot entry,
+// or starts every loop, whose name contains the text. The sound classes of the audio folder
+// (SingleShotSounds, LoopSounds) take their values from here.
 namespace Sounds {
+// One-shots (PlaySingleShotSound).
 inline constexpr const char* Click = "Click";
 inline constexpr const char* Shoot = "Shoot";
 inline constexpr const char* BottleBreakSound = "BottleBreakSound";
 inline constexpr const char* LevelFinish = "LevelFinish";
 inline constexpr const char* GameEnd = "GameEnd";
 inline constexpr const char* GameOver = "GameOver";
+inline constexpr const char* TimeTick = "TimeTick";  // each of the last ten seconds
+// Loops (PlayLoopSound, StopLoopSound): music and ambience.
+inline constexpr const char* MainMenuBG = "MainMenuBG";
+inline constexpr const char* ForestLevelBG = "ForestLevelBG";
+inline constexpr const char* StreetLevelBG = "StreetLevelBG";
+inline constexpr const char* AirportLevelBG = "AirportLevelBG";
+inline constexpr const char* ForestLevel_AmbientNoise = "ForestLevel_AmbientNoise";
+inline constexpr const char* StreetLevel_AmbientNoise = "StreetLevel_AmbientNoise";
+inline constexpr const char* AirportLevel_AmbientNoise = "AirportLevel_AmbientNoise";
 }  // namespace Sounds

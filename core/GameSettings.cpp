@@ -19,7 +19,7 @@ float storedFloat(const char* key, float lo, float hi, float fallback) {
 }
 
 void announce(const char* key) {
-  if (GameSettings::changed.hasSubscribers()) GameSettings::changed.raise(std::string(key));
+  GameSettings::changed.raiseIfSubscribed(std::string(key));
 }
 
 void saveFloat(const char* key, float v, float lo, float hi) {

@@ -1,7 +1,6 @@
 #include "gameplay/GameController.h"
 
 #include "ads/ExternalPromoHandling.h"
-#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
@@ -75,9 +74,9 @@ void GameController::OnDisable() {
 void GameController::Start() { loadInterstitial(); }
 
 void GameController::OnGameEnd(const gr::Variant&, const gr::EventArgs*) {
-  StopLoopSpound(LoopSounds::ForestLevelBG);
-  StopLoopSpound(LoopSounds::StreetLevelBG);
-  StopLoopSpound(LoopSounds::AirportLevelBG);
+  StopLoopSpound(Sounds::ForestLevelBG);
+  StopLoopSpound(Sounds::StreetLevelBG);
+  StopLoopSpound(Sounds::AirportLevelBG);
   PlayerSingleShotSound(Sounds::GameOver);
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/LoopSounds.h"
 #include "core/AceHelper.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
@@ -90,9 +89,9 @@ void GameEnd::Start() {
   // The results start: once per level.
   AceButton::buttonDown.add(static_cast<Ace*>(this), &Ace::OnButtonClick);
   PlayerSingleShotSound(Sounds::LevelFinish);
-  StopLoopSpound(LoopSounds::ForestLevelBG);
-  StopLoopSpound(LoopSounds::StreetLevelBG);
-  StopLoopSpound(LoopSounds::AirportLevelBG);
+  StopLoopSpound(Sounds::ForestLevelBG);
+  StopLoopSpound(Sounds::StreetLevelBG);
+  StopLoopSpound(Sounds::AirportLevelBG);
   for (auto& row : SlidingObject)
     if (row) row->SetActive(false);
   Timetaken = wholeSeconds(MaxGameTime - gameTime);

@@ -1,6 +1,5 @@
 #include "hud/GameFail.h"
 
-#include "audio/LoopSounds.h"
 #include "core/AceHelper.h"
 #include "core/Commands.h"
 #include "engine/Engine.h"
@@ -9,9 +8,9 @@
 #include "gameplay/GameController.h"
 
 void GameFail::Start() {
-  StopLoopSpound(LoopSounds::ForestLevelBG);
-  StopLoopSpound(LoopSounds::StreetLevelBG);
-  StopLoopSpound(LoopSounds::AirportLevelBG);
+  StopLoopSpound(Sounds::ForestLevelBG);
+  StopLoopSpound(Sounds::StreetLevelBG);
+  StopLoopSpound(Sounds::AirportLevelBG);
   if (Message)
     Message->text = GameController::TimeEnd ? "Time Over" : "No Bullets Left";
   else

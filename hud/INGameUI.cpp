@@ -204,7 +204,7 @@ void INGameUI::disableAllAtaStart() {
 void INGameUI::OnAppPause(const gr::Variant&, const gr::EventArgs*) {
   // The game left for another window or the background: a level in play pauses on its pause
   // panel, so that coming back shows the panel instead of dropping the player into play.
-  if (gr::AppPause::paused() && HUDMenu && HUDMenu->activeInHierarchy()) pressPanelButton(HUDMenu.get(), "Pause");
+  if (gr::AppPause::paused() && HUDMenu && HUDMenu->activeInHierarchy()) pressPanelButton(HUDMenu.get(), Commands::Pause);
 }
 
 void INGameUI::pressPanelButton(gr::GameObject* panel, const char* button) {
@@ -223,10 +223,10 @@ void INGameUI::Update() {
   const char* button = nullptr;
   if (ResumeMenu && ResumeMenu->activeInHierarchy()) {
     panel = ResumeMenu.get();
-    button = "Resume";
+    button = Commands::Resume;
   } else if (HUDMenu && HUDMenu->activeInHierarchy()) {
     panel = HUDMenu.get();
-    button = "Pause";
+    button = Commands::Pause;
   }
   if (!panel) return;  // the results or failure panel: nothing to pause
   pressPanelButton(panel, button);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
 #include "core/Extensions.h"
@@ -122,9 +121,9 @@ void WatchVideoToContinueGame::resumeLevel() {
   // The level's music again (it stopped when the level ended).
   if (gr::Scene* s = gr::SceneManager::GetActiveScene()) {
     const std::string& level = s->name();
-    if (level.find("Forest") != std::string::npos) PlayLoopSpound(LoopSounds::ForestLevelBG);
-    if (level.find("Street") != std::string::npos) PlayLoopSpound(LoopSounds::StreetLevelBG);
-    if (level.find("Airport") != std::string::npos) PlayLoopSpound(LoopSounds::AirportLevelBG);
+    if (level.find("Forest") != std::string::npos) PlayLoopSpound(Sounds::ForestLevelBG);
+    if (level.find("Street") != std::string::npos) PlayLoopSpound(Sounds::StreetLevelBG);
+    if (level.find("Airport") != std::string::npos) PlayLoopSpound(Sounds::AirportLevelBG);
   }
   INGameUI* ui = FindObjectOfType<INGameUI>(true);
   if (!ui) {

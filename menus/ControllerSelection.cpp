@@ -1,6 +1,5 @@
 #include "menus/ControllerSelection.h"
 
-#include "core/AceEvents.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
@@ -23,14 +22,14 @@ void ControllerSelection::OnButtonClick(const Variant& sender, const EventArgs*)
 void ControllerSelection::LoadingScene() {
   if (GameObject* loading = LoadingScreen.get()) {
     if (loading->activeSelf()) {
-      AceEvents::PlayMenuTween.raiseIfSubscribed(TweenGroups::Loading);
+      Menus::raiseGroup(TweenGroups::Loading);
     } else {
       loading->SetActive(true);
     }
   } else {
     Log::error("ControllerSelection '" + gameObject()->name + "': LoadingScreen is not set");
   }
-  AceEvents::PlayMenuTween.raiseIfSubscribed(TweenGroups::ControllerSelection);
+  Menus::raiseGroup(TweenGroups::ControllerSelection);
   Menus::currentMenu = MenuStates::loading;
   Menus::previousMenu = MenuStates::LevelSelection;
 }

@@ -1,7 +1,6 @@
 #include "menus/MainMenu.h"
 
 #include "ads/ExternalPromoHandling.h"
-#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
@@ -40,7 +39,7 @@ void MainMenu::OnDestroy() {
 }
 
 void MainMenu::OnEnable() {
-  PlayLoopSpound(LoopSounds::MainMenuBG);
+  PlayLoopSpound(Sounds::MainMenuBG);
   Ace::OnEnable();
 }
 

@@ -1,10 +1,12 @@
 #include "GlHarness.h"
 
+#include "TestLabels.h"
 #include "engine/present/ScenePresenter.h"
 
 namespace grtest {
 
 bool GlHarness::open(int w, int h, const std::string& title, bool depth) {
+  expectLabelledRendered();
   gr::WindowOptions o;
   o.title = title;
   o.width = w;

@@ -7,12 +7,15 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "TestLabels.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 namespace grtest {
 
 Shot renderShot(const std::string& args, double at, std::string* log) {
+  expectLabelledRendered();
   static int n = 0;
   const std::string base = "/tmp/glassrange-shot-" + std::to_string(::getpid()) + "-" + std::to_string(n++);
   const std::string png = base + ".png", out = base + ".log";

@@ -30,17 +30,26 @@ void MeshData::computeBounds() {
   }
 }
 
+namespace {
+template <class T>
+void grow(std::vector<T>& v, size_t more) {
+  const size_t need = v.size() + more;
+  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+}  // namespace
+
 void MeshData::append(const MeshData& other, const Mat4& m) {
   const auto base = static_cast<uint32_t>(vertices.size());
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
   const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
-  vertices.reserve(vertices.size() + other.vertices.size());
+  // Room grows by doubling, so a mesh merged from many pieces is not copied once a piece.
+  grow(vertices, other.vertices.size());
   for (Vertex v : other.vertices) {
     v.position = Vec3(m * Vec4(v.position, 1.0f));
     v.normal = safeNormalize(normalMatrix * v.normal, Vec3(0, 1, 0));
     vertices.push_back(v);
   }
-  indices.reserve(indices.size() + other.indices.size());
+  grow(indices, other.indices.size());
   for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
     const uint32_t a = base + other.indices[i];
     uint32_t b = base + other.indices[i + 1];

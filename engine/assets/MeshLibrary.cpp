@@ -1,5 +1,7 @@
 #include "engine/assets/MeshLibrary.h"
 
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "engine/assets/Params.h"
@@ -34,9 +36,28 @@ Model runtimeModel(const nlohmann::json& params, std::string* error) {
   return model;
 }
 
+// The same kind and parameters always give the same model, and a level asks for many of the same
+// (its trees, crates and tables): each is made once and copied after. The set is bounded, so
+// parameters that never repeat (hand-written or hostile scene data) cannot make it grow without
+// end: when it is full it starts again.
+struct Made {
+  std::mutex mutex;
+  std::map<std::string, Model> models;  // by kind, a NUL, and the parameters as JSON text
+  static constexpr size_t kMax = 512;
+};
+Made& made() {
+  static Made m;
+  return m;
+}
+
 }  // namespace
 
 void MeshLibrary::define(const std::string& kind, Generator generate) {
+  {
+    Made& m = made();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    m.models.clear();  // a kind defined again makes other models
+  }
   Kinds& t = table();
   for (size_t i = 0; i < t.names.size(); ++i)
     if (t.names[i] == kind) {
@@ -52,9 +73,26 @@ Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& par
   const Kinds& t = table();
   for (size_t i = 0; i < t.names.size(); ++i) {
     if (t.names[i] != kind) continue;
+    std::string key = kind;
+    key += '\0';
+    key += params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Text that is not UTF-8 would read as a replacement character: such a model is not kept.
+    const bool keep = key.find("\xEF\xBF\xBD") == std::string::npos;
+    Made& m = made();
+    if (keep) {
+      std::lock_guard<std::mutex> lock(m.mutex);
+      if (auto it = m.models.find(key); it != m.models.end()) {
+        if (error) error->clear();
+        return it->second;
+      }
+    }
     ParamReader reader("mesh '" + kind + "'", params);
     Model model = t.generators[i](reader);
     if (!reader.finish(error)) return {};
+    if (!keep) return model;
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.models.size() >= Made::kMax) m.models.clear();
+    m.models.emplace(std::move(key), model);
     return model;
   }
   if (error) *error = "unknown mesh kind '" + kind + "'; known: " + joinNames(kinds());

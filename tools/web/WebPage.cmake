@@ -53,6 +53,6 @@ foreach(case_and_name
   list(GET parts 0 case)
   list(GET parts 1 name)
   add_test(NAME "${name}" COMMAND node "${WEB_TEST_SCRIPT}" ${case})
-  set_tests_properties("${name}" PROPERTIES TIMEOUT 300
+  set_tests_properties("${name}" PROPERTIES TIMEOUT 300 LABELS web
     ENVIRONMENT "GLASSRANGE_WEB_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
