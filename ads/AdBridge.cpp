@@ -8,7 +8,6 @@
 #include "engine/Time.h"
 #include "engine/ads/AdService.h"
 #include "gameplay/GameController.h"
-#include "hud/WatchVideoToContinueGame.h"
 
 namespace {
 // The pacing interval when no level controller is running (its own Adtimer is a scene value).
@@ -66,15 +65,16 @@ gr::Component* AdBridge::findRequester(const gr::Variant& sender) const {
   auto offers = [](gr::Component* c) {
     return c && !c->destroyRequested() && c->isActiveAndEnabled() && dynamic_cast<RewardedVideoRequester*>(c);
   };
+  gr::Scene* scene = gr::Scene::active();
   if (sender.isNone() || (sender.isString() && sender.asString().empty())) {
     // The continue offer asks without naming itself.
-    for (WatchVideoToContinueGame* w : FindObjectsOfType<WatchVideoToContinueGame>())
-      if (offers(w)) return w;
+    if (!scene) return nullptr;
+    for (gr::Component* c : scene->components())
+      if (offers(c) && dynamic_cast<RewardedVideoRequester*>(c)->answersUnnamedRequest()) return c;
     return nullptr;
   }
   if (auto* c = dynamic_cast<gr::Component*>(sender.asObject())) return offers(c) ? c : nullptr;
   const std::string name = sender.toString();
-  gr::Scene* scene = gr::Scene::active();
   if (!scene) return nullptr;
   for (gr::Component* c : scene->components())
     if (offers(c) && c->gameObject()->name == name) return c;

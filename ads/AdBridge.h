@@ -7,7 +7,8 @@
 //  - showAdd: an interstitial if one is ready, through the same pacing as the level's own
 //    request (GameController::ShowAds), so a level end never shows two within Adtimer seconds.
 //  - showVideo: the requester is the enabled RewardedVideoRequester on the object named by the
-//    sender, or, with no sender, the enabled WatchVideoToContinueGame (the continue offer). The
+//    sender, or, with no sender, the enabled one that answers unnamed requests (the continue
+//    offer, WatchVideoToContinueGame). The
 //    bridge notes the offer the requester shows, plays the video, and when the video is watched
 //    to its reward it calls the requester's completion once, and only if the requester is still
 //    enabled and still shows that same offer. A video closed early or failed calls nothing. A

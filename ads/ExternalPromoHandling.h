@@ -25,7 +25,7 @@
 #include <string>
 
 #include "core/Ace.h"
-#include "core/StateFields.h"
+#include "core/PromoState.h"
 #include "engine/StaticResets.h"
 #include "engine/Math.h"
 
@@ -34,27 +34,14 @@ class Image;
 class Text;
 }  // namespace gr
 
-// The promotion's state of the run. The dump shows it beside the menu's, as it always has.
-struct PromoState {
-  bool isGameComplete = false;  // cleared when a level starts
-  int32_t clickIndex = 0;
-
-  static constexpr auto fields() {
-    return std::make_tuple(GR_STATE_FIELD(PromoState, "Menus", isGameComplete), GR_STATE_FIELD(PromoState, "Menus", clickIndex));
-  }
-};
-
 class ExternalPromoHandling : public Ace {
  public:
   static inline ExternalPromoHandling* instance = nullptr;
-  static inline PromoState promo;
-  // The rules' names for its fields.
-  static inline bool& isGameComplete = promo.isGameComplete;
-  static inline int32_t& clickIndex = promo.clickIndex;
-  GR_STATIC_RESET([] {
-    instance = nullptr;
-    promo = {};
-  });
+  // The promotion's state of the run (core/PromoState.h), and the rules' names for its fields.
+  static inline PromoState& promo = PromoState::run;
+  static inline bool& isGameComplete = PromoState::run.isGameComplete;
+  static inline int32_t& clickIndex = PromoState::run.clickIndex;
+  GR_STATIC_RESET([] { instance = nullptr; });
   // The component kind whose registered "playGunSelection" opens the gun selection.
   static inline std::string mainMenuKind = "MainMenu";
   static constexpr int32_t kDownloadReward = 10000;

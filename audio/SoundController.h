@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameSettings.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflect.h"
@@ -31,7 +32,7 @@ struct SoundsAndName {
 class SoundController : public gr::Component {
  public:
   // The volume group of the music loops (every other source plays in the effects' group, "").
-  static constexpr const char* kMusicGroup = "music";
+  static constexpr const char* kMusicGroup = GameSettings::kMusicGroup;
   std::vector<gr::Ref<gr::AudioSource>> audioSources;  // one-shot pool; last = coin channel
   std::vector<gr::Ref<gr::AudioSource>> loopSounds;    // loop channels, keyed by object name
   std::vector<SoundsAndName> SingleShotSounds;         // the one-shot table

@@ -1,9 +1,9 @@
 #include "core/Ace.h"
 
 #include "core/AceEvents.h"
+#include "core/ButtonBroadcast.h"
 #include "engine/Engine.h"
 #include "engine/scene/Physics.h"
-#include "ui/AceButton.h"
 
 gr::Transform& Ace::thisTrans() {
   if (!thisTrans_P) {
@@ -18,8 +18,8 @@ gr::Rigidbody* Ace::rigidBody() {
   return rigidBody_P.get();
 }
 
-void Ace::OnEnable() { AceButton::buttonDown.add(this, &Ace::OnButtonClick); }
-void Ace::OnDisable() { AceButton::buttonDown.remove(this, &Ace::OnButtonClick); }
+void Ace::OnEnable() { ButtonBroadcast::buttonDown.add(this, &Ace::OnButtonClick); }
+void Ace::OnDisable() { ButtonBroadcast::buttonDown.remove(this, &Ace::OnButtonClick); }
 void Ace::OnButtonClick(const gr::Variant&, const gr::EventArgs*) {}
 
 void Ace::PlayerSingleShotSound(const std::string& clipName) {

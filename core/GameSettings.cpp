@@ -4,12 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "audio/SoundController.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/scene/AudioSource.h"
-#include "gameplay/DragInput.h"
 
 using gr::PlayerPrefs;
 
@@ -28,7 +26,7 @@ void saveFloat(const char* key, float v, float lo, float hi) {
 }
 
 void applyVolumes() {
-  gr::AudioListener::setGroupVolume(SoundController::kMusicGroup, GameSettings::musicVolume());
+  gr::AudioListener::setGroupVolume(GameSettings::kMusicGroup, GameSettings::musicVolume());
   gr::AudioListener::setGroupVolume("", GameSettings::effectsVolume());
 }
 }  // namespace
@@ -45,7 +43,7 @@ GameSettings::Graphics GameSettings::graphics() {
 
 void GameSettings::setAimSensitivity(float v) {
   saveFloat(PrefKeys::AimSensitivity, v, kMinSensitivity, kMaxSensitivity);
-  DragInput::sensitivity = aimSensitivity();
+  if (applyAim) applyAim(aimSensitivity());
   announce(PrefKeys::AimSensitivity);
 }
 
@@ -78,7 +76,7 @@ void GameSettings::setLeftHanded(bool on) {
 }
 
 void GameSettings::apply() {
-  DragInput::sensitivity = aimSensitivity();
+  if (applyAim) applyAim(aimSensitivity());
   applyVolumes();
 }
 

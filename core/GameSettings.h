@@ -42,5 +42,9 @@ class GameSettings {
   static inline gr::Event changed;
   // Applies the graphics choice; the quality manager installs it (none: nothing to apply yet).
   static inline void (*applyGraphics)(Graphics) = nullptr;
+  // Applies the aim sensitivity; the drag input installs it as the program starts.
+  static inline void (*applyAim)(float) = nullptr;
+  // The volume group the music plays in.
+  static constexpr const char* kMusicGroup = "music";
   GR_STATIC_RESET([] { changed.clear(); });
 };

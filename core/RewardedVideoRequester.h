@@ -24,6 +24,9 @@ class RewardedVideoRequester {
   // Pays the offer. Called by the ad bridge exactly once for each video watched to its reward,
   // on the main thread, and never for a video that was closed early or failed.
   virtual void rewardedVideoWatched() = 0;
+  // Whether this screen answers a request that names no sender: the continue offer of a lost
+  // level asks with the bare showVideo event. The first enabled such screen of the scene gets it.
+  virtual bool answersUnnamedRequest() const { return false; }
 
  protected:
   ~RewardedVideoRequester() = default;

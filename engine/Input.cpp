@@ -1,7 +1,5 @@
 #include "engine/Input.h"
 
-#include "engine/ui/EventSystem.h"
-
 namespace gr {
 
 void Input::push(const InputEvent& e) { queue_.push_back(e); }
@@ -26,7 +24,7 @@ void Input::beginFrame() {
         if (finger) fingersHeld_.insert(e.pointer);
         if (held_) break;  // a second pointer is not the primary one
         // A finger that lands on a button keeps to it; the mouse is always the pointer.
-        if (finger && EventSystem::keepsPointerAt(e.position)) break;
+        if (finger && ui_.keepsPointerAt && ui_.keepsPointerAt(e.position)) break;
         down_ = held_ = true;
         primary_ = e.pointer;
         delta_ += e.position - position_;
@@ -65,7 +63,9 @@ void Input::beginFrame() {
   }
 }
 
-void Input::dispatchUiEvents() { EventSystem::processFrame(frame_); }
+void Input::dispatchUiEvents() {
+  if (ui_.deliver) ui_.deliver(frame_);
+}
 
 void Input::reset() {
   queue_.clear();
@@ -78,7 +78,7 @@ void Input::reset() {
   keysDown_.clear();
   keysUp_.clear();
   keysHeld_.clear();
-  EventSystem::reset();
+  if (ui_.reset) ui_.reset();
 }
 
 }  // namespace gr

@@ -38,6 +38,15 @@ struct InputEvent {
   int pointer = 0;      // pointer events: 0 the mouse, 1.. a finger
 };
 
+// What the UI (engine/ui/EventSystem.h) does with the pointers. The UI sets these when the
+// program starts, so the input itself knows no UI; left unset, no finger keeps to a button and
+// no UI event is sent.
+struct InputUiHooks {
+  bool (*keepsPointerAt)(Vec2 px) = nullptr;                   // a press there keeps to a button
+  void (*deliver)(const std::vector<InputEvent>& events) = nullptr;  // the frame's pointer events
+  void (*reset)() = nullptr;                                    // with the input's own reset
+};
+
 class Input {
  public:
   // Queueing (window, tests, replays).
@@ -75,8 +84,10 @@ class Input {
   static void beginFrame();
   static void dispatchUiEvents();
   static void reset();
+  static void setUiHooks(const InputUiHooks& hooks) { ui_ = hooks; }
 
  private:
+  static inline InputUiHooks ui_;
   static inline std::vector<InputEvent> queue_, frame_;
   static inline Vec2 position_{0, 0}, delta_{0, 0};
   static inline bool down_ = false, up_ = false, held_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "core/GameSettings.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Reflect.h"
@@ -65,6 +66,11 @@ void DragInput::Update() {
   }
   staticAxis = axis;
 }
+
+namespace {
+// The settings push the player's aim sensitivity here.
+[[maybe_unused]] const bool kTakesAimSetting = (GameSettings::applyAim = [](float s) { DragInput::sensitivity = s; }, true);
+}  // namespace
 
 GR_REGISTER(DragInput, [](TypeBuilder<DragInput>& t) {
   GR_FIELDS(t, axis, isDraging, startPos, stickSpeed);

@@ -1,9 +1,10 @@
 #include "gameplay/GameController.h"
 
-#include "ads/ExternalPromoHandling.h"
+#include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
+#include "core/PromoState.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -14,7 +15,7 @@
 
 void GameController::Awake() {
   gr::Time::timeScale = 1;
-  ExternalPromoHandling::isGameComplete = false;
+  PromoState::run.isGameComplete = false;
   TimeEnd = false;
   StartTime = false;  // this level's clock waits for its own start
   currentPlayer = LevelLookup::findTagged("Player");

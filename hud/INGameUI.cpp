@@ -13,9 +13,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "ads/ExternalPromoHandling.h"
 #include "core/AceEvents.h"
 #include "core/AceHelper.h"
+#include "core/PromoState.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -25,7 +25,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
-#include "menus/SettingsPanel.h"
+#include "ui/SettingsPanel.h"
 #include "ui/AceButton.h"
 #include "ui/AceTimer.h"
 
@@ -144,7 +144,7 @@ void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   } else if (command == Commands::Mainmenu || command == Commands::MainMenu) {
     LoadScene(kMainMenu);
   } else if (command == Commands::NextLevel) {
-    ExternalPromoHandling::isGameComplete = true;
+    PromoState::run.isGameComplete = true;
     Invoke("LoadMainMenu", 0.3f);
   } else if (command == Commands::SoundON) {
     AceEvents::playSound.raiseIfSubscribed();

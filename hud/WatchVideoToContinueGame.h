@@ -52,6 +52,7 @@ class WatchVideoToContinueGame : public Ace, public RewardedVideoRequester {
   // For the ad bridge.
   std::string rewardedVideoOffer() const override;
   void rewardedVideoWatched() override { afterWatchedVideo(); }
+  bool answersUnnamedRequest() const override { return true; }
 
   // The countdown's clock, 0 to 1 over 10 s.
   float fill() const { return fill_; }

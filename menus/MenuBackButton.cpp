@@ -8,7 +8,7 @@
 #include "core/Commands.h"
 #include "engine/Input.h"
 #include "menus/Menus.h"
-#include "menus/SettingsPanel.h"
+#include "ui/SettingsPanel.h"
 
 using namespace gr;
 

@@ -21,7 +21,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Tutorial.h"
 #include "menus/Menus.h"
-#include "menus/SettingsPanel.h"
+#include "ui/SettingsPanel.h"
 
 using namespace gr;
 

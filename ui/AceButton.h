@@ -8,6 +8,7 @@
 #pragma once
 #include <string>
 
+#include "core/ButtonBroadcast.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflect.h"
@@ -52,12 +53,9 @@ class AceButton : public gr::Component {
   float DelayInAction = 0;
   std::string levelToLoad;
   std::string aceActionScriptIDName;
-  static inline gr::Event buttonDown;
-  static inline gr::Event buttonUp;
-  GR_STATIC_RESET([] {
-    buttonDown.clear();
-    buttonUp.clear();
-  });
+  // The broadcast of every button's press and release (core/ButtonBroadcast.h).
+  static inline gr::Event& buttonDown = ButtonBroadcast::buttonDown;
+  static inline gr::Event& buttonUp = ButtonBroadcast::buttonUp;
   bool canVibrate = true;
 
   void Awake() override;

@@ -19,8 +19,18 @@
 //
 // Inside, each piece has a file of its own: GpuResources (buffers, textures, mesh upload),
 // ShaderLibrary and ShaderProgram (the programs, built from the GLSL of engine/render/shaders/,
-// embedded at build time), RenderState (the GL state cache and the camera's uniforms), and one
-// class per pass (MeshPass, SkyPass, EffectsPass, UIPass); render() calls the passes in order.
+// embedded at build time), RenderState (the GL state cache and the camera's uniforms), TextCache
+// (rendered strings), and one class per pass. render() runs the passes in this order:
+//   CoveredScene  under a full-screen overlay, the world drawn once and kept: the frames after
+//                 show the kept copy and skip the passes of the world
+//   SceneTarget   the world's own framebuffer (multisampled, or at the lower render resolution),
+//                 resolved into the target before the UI
+//   for each camera:
+//     ShadowPass  the sun's depth map (quality 1), before the camera's lit meshes
+//     MeshPass    the opaque meshes, then (after the sky) the transparent ones back to front
+//     SkyPass     the sky dome at the far plane, behind the opaque surfaces
+//     EffectsPass trails and particles
+//   UIPass        the UI over the whole target, at the target's own size
 //
 // Needs a current GL 3.3 core context (Window::open) for init() and every call after it, and must
 // be shut down (or destroyed) before that context goes.

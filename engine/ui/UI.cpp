@@ -244,6 +244,12 @@ void EventSystem::reset() {
   selected_.reset();
 }
 
+namespace {
+// The input hands each frame's pointers to the UI through these.
+[[maybe_unused]] const bool kUiTakesInput =
+    (Input::setUiHooks({&EventSystem::keepsPointerAt, &EventSystem::processFrame, &EventSystem::reset}), true);
+}  // namespace
+
 GR_REGISTER(RectTransform, [](TypeBuilder<RectTransform>& t) {
   GR_FIELDS(t, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, mirrorX);
 })

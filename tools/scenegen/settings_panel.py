@@ -1,7 +1,7 @@
 """The SETTINGS panel, one layout for the main menu and a level's pause panel: a plate on a
 720 x 720 canvas (the HUD's own, and a canvas of its own over the menu) with a row a setting,
 steppers for the aim and the volumes, switches for the rest, and "Reset progress" behind a
-question. The buttons' names are the panel's commands (menus/SettingsPanel.h)."""
+question. The buttons' names are the panel's commands (ui/SettingsPanel.h)."""
 from lib import *
 
 

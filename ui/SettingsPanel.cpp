@@ -1,4 +1,4 @@
-#include "menus/SettingsPanel.h"
+#include "ui/SettingsPanel.h"
 
 #include <cctype>
 #include <cmath>
