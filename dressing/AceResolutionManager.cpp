@@ -2,10 +2,7 @@
 
 #include "core/AceEvents.h"
 #include "core/GameSettings.h"
-#include "engine/Engine.h"
-#include "engine/Scene.h"
 #include "engine/present/AdaptiveQuality.h"
-#include "gameplay/playerBullet.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Reflect.h"
@@ -50,13 +47,6 @@ void AceResolutionManager::Start() {
   AdaptiveQuality& aq = AdaptiveQuality::get();
   aq.setDevice(Platform::systemMemoryMB() >= 2048, Platform::renderWidth, Platform::renderHeight);
   aq.setGraphics(GameSettings::graphics());
-  aq.setHold([] {
-    Scene* s = Engine::get().scene();
-    if (!s) return false;
-    for (playerBullet* b : s->FindObjectsOfType<playerBullet>())
-      if (b->canUpdate) return true;  // a shot in flight: the picture stays as it is
-    return false;
-  });
   Log::info("Quality: " + aq.describe());
 }
 
