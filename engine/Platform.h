@@ -37,6 +37,7 @@ struct Platform {
   // opened; 0 until then, when the screen's size stands in. Orientation follows its shape.
   static inline int displayWidth = 0, displayHeight = 0;
   static inline int displayResolutionCount = 1;  // display modes the display offers
+  static inline int displayRefreshHz = 0;        // its refresh rate (0: unknown)
   static int screenWidth() { return displayWidth > 0 ? displayWidth : Screen::width; }
   static int screenHeight() { return displayHeight > 0 ? displayHeight : Screen::height; }
 
@@ -81,6 +82,7 @@ struct Platform {
     keepScreenAwake = true;
     renderWidth = renderHeight = 0;
     displayWidth = displayHeight = 0;
+    displayRefreshHz = 0;
     backend().systemMemoryMB = nullptr;
     backend().onBattery = nullptr;
   });

@@ -5,6 +5,7 @@
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 badscene, twotabs
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
+//   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
 // GLASSRANGE_CHROMIUM (default /usr/bin/chromium), GLASSRANGE_WEB_SHOTS (a folder: screenshots
@@ -523,6 +524,35 @@ const cases = {
     }
     console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
   },
+};
+
+// Figures for the adaptive quality: the heaviest forest level on a phone upright and sideways
+// (412x915 at a device pixel ratio of 2.625), started by touch and played for 25 s; the render
+// scale and steps it settled on, the changes it made, and the frame time after the first 3 s.
+cases.quality = async function quality({ browser, base }) {
+  const out = [];
+  for (const [name, vp] of [
+    ["portrait", { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true }],
+    ["landscape", { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true }],
+  ]) {
+    const page = await openPage(browser, vp);
+    await load(page, base, "scene=ForestLevel15&seed=1");
+    const fingers = new Fingers(page);
+    await waitForState(page, "the level", (s) => s.scene === "ForestLevel15");
+    const until = Date.now() + 30000;
+    while (Date.now() < until && !((await state(page)).Ace.CurrentBullets > 0)) {
+      await fingers.tap(9, { x: vp.width * 0.5, y: vp.height * 0.5 });
+      await frames(page, 10);
+    }
+    await new Promise((r) => setTimeout(r, 25000));
+    const q = (await state(page)).quality;
+    out.push({ orientation: name, drawable: [Math.round(vp.width * vp.deviceScaleFactor), Math.round(vp.height * vp.deviceScaleFactor)],
+               renderScale: q.renderScale, step: q.step, describe: q.describe, changes: q.scene.changes, lastChangeAt: q.scene.lastChangeAt,
+               medianMsAfter3s: q.scene.medianMsAfter3s, p95MsAfter3s: q.scene.p95MsAfter3s,
+               log: page.log.filter((l) => l.indexOf("Quality:") >= 0) });
+    await page.close();
+  }
+  console.log(JSON.stringify(out, null, 2));
 };
 
 // A solid-colour PNG, made here.
