@@ -30,6 +30,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       o.help = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
+    } else if (a == "--link-scene") {
+      if (!value(o.linkScene)) return false;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (a == "--windowed") {
@@ -90,6 +92,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       return false;
     }
   }
+  if (!o.scene.empty() && !o.linkScene.empty()) {
+    error = "--scene and --link-scene cannot be used together";
+    return false;
+  }
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot draws a frame and needs a window: drop --headless (with no display the frame is drawn offscreen)";
     return false;
@@ -106,6 +112,9 @@ std::string Options::helpText(const std::vector<std::string>& scenes) {
   o << "Glass Range: shoot the bottles.\n\n"
        "Usage: glassrange [flags]\n\n"
        "  --scene NAME        start in this scene (default: build index 0, the splash)\n"
+       "  --link-scene NAME   start in this scene as a player's link does: a level only when\n"
+       "                      the save has it unlocked with an owned gun, after the privacy\n"
+       "                      notice, else the splash (the browser's ?scene=)\n"
        "  --data-dir DIR      where progress is saved (default: $GLASSRANGE_DATA_DIR, else\n"
        "                      $XDG_DATA_HOME/glassrange, else ~/.local/share/glassrange)\n"
        "  --windowed WxH      window size (default 1280x720)\n"

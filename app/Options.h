@@ -7,6 +7,7 @@
 
 struct Options {
   std::string scene;            // --scene NAME (empty: build index 0)
+  std::string linkScene;        // --link-scene NAME: a player's link (see LinkScene.h)
   std::string dataDir;          // --data-dir DIR
   int width = 1280, height = 720;
   bool windowedSet = false;     // --windowed WxH given

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/LinkScene.h"
 #include "app/MenuIdle.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
@@ -85,8 +86,17 @@ int Runner::run() {
     std::cerr << "\n";
     return 2;
   }
-  startedAtSplash_ = gr::Engine::get().buildIndexOf(opt_.scene) == 0;
   gr::PlayerPrefs::openDefault();
+  if (!opt_.linkScene.empty()) {
+    // A player's link: followed only as far as the save allows (opt_.scene was the first scene).
+    const LinkChoice c = chooseLinkScene(opt_.linkScene, list);
+    opt_.scene = c.scene;
+    if (!c.notice.empty()) {
+      gr::Log::info("The link asked for \"" + opt_.linkScene + "\": " + c.notice + "; opening " + c.scene);
+      gr::Platform::showNotice(c.notice);
+    }
+  }
+  startedAtSplash_ = gr::Engine::get().buildIndexOf(opt_.scene) == 0;
   GameSettings::apply();  // the saved aim and volumes, before the first scene
   configureDevKeys(opt_.dev);
   if (!opt_.record.empty()) {

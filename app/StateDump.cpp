@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
@@ -123,6 +124,30 @@ nlohmann::json stateDump() {
           if (t && t->gameObject()->activeInHierarchy())
             menuPanels.push_back({{"group", m.MenuName}, {"panel", t->gameObject()->name}, {"tween", t->phase()}});
   j["menuPanels"] = menuPanels;
+  // The 3D view's quality: the player's setting and the steps in force.
+  {
+    const gr::AdaptiveQuality& aq = gr::AdaptiveQuality::get();
+    const gr::QualitySteps q = aq.steps();
+    const char* modes[] = {"Auto", "Low", "High"};
+    j["quality"] = {{"mode", modes[static_cast<int>(aq.mode())]},
+                    {"steering", aq.steering()},
+                    {"inCharge", aq.inCharge()},
+                    {"step", aq.step()},
+                    {"steps", aq.ladder().size()},
+                    {"changes", aq.changes()},
+                    {"renderScale", q.renderScale},
+                    {"samples", q.samples},
+                    {"shadowMapSize", q.shadowMapSize},
+                    {"lastWindow", {{"frames", aq.lastWindow().frames},
+                                    {"medianMs", aq.lastWindow().medianMs},
+                                    {"p95Ms", aq.lastWindow().p95Ms},
+                                    {"presentMs", aq.lastWindow().presentMs}}},
+                    {"describe", aq.describe()}};
+    // The frames of the scene in view after its first 3 s, and the changes made in it.
+    const gr::AdaptiveQuality::SceneReport r = aq.sceneReport(3.0);
+    j["quality"]["scene"] = {{"framesAfter3s", r.frames}, {"medianMsAfter3s", r.medianMs}, {"p95MsAfter3s", r.p95Ms},
+                             {"changes", r.changes}, {"lastChangeAt", r.lastChangeAt}};
+  }
   // The notice that progress is not being saved, as the screen shows it (empty when none shows).
   std::string notice;
   if (s)

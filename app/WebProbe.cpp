@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 extern "C" {
@@ -35,6 +37,24 @@ EMSCRIPTEN_KEEPALIVE const char* glassrange_screen_rect(const char* name) {
     j = {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height},
          {"screenWidth", gr::Screen::width}, {"screenHeight", gr::Screen::height}};
   }
+  text = j.dump();
+  return text.c_str();
+}
+
+// What a press at (x, y) window pixels from the lower-left corner would land on: JSON
+// {"hit": the path of the topmost Graphic taking touches, "target": the object that would get the
+// press, "keeps": whether it keeps its pointer (a button)}; nulls where nothing is.
+EMSCRIPTEN_KEEPALIVE const char* glassrange_hit(float x, float y) {
+  static std::string text;
+  const auto path = [](gr::GameObject* g) {
+    std::string p;
+    for (; g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr) p = "/" + g->name + p;
+    return p.empty() ? nlohmann::json(nullptr) : nlohmann::json(p.substr(1));
+  };
+  gr::Graphic* hit = gr::EventSystem::raycast({x, y});
+  nlohmann::json j = {{"hit", path(hit ? hit->gameObject() : nullptr)},
+                      {"target", path(gr::EventSystem::pressTarget({x, y}))},
+                      {"keeps", gr::EventSystem::keepsPointerAt({x, y})}};
   text = j.dump();
   return text.c_str();
 }

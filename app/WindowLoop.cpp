@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include "app/Runner.h"
@@ -13,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/ads/AdService.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/present/ScenePresenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/AudioSource.h"
@@ -51,9 +53,22 @@ class WindowSession {
     renderer_.setFonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     if (!gr::AudioDevice::openReal()) gr::Log::warning("No sound device: playing silently");
     syncScreen();
+    {
+      const gr::Vec2 ds = window_.drawableSize();
+      gr::AdaptiveQuality::get().setTarget(static_cast<int>(ds.x), static_cast<int>(ds.y));
+    }
     if (!gr::Engine::get().loadSceneNow(o_.scene)) return fail(1);
     runner_.setEventPump([this] { pump(); });
     gr::Engine::get().hooks().present = [this] { present(); };
+    // The frame time steers the 3D view's quality for a player (desktop and browser alike); a
+    // screenshot of a known moment keeps the start step.
+    gr::AdaptiveQuality::get().setRefreshRate(gr::Platform::displayRefreshHz);
+    gr::AdaptiveQuality::get().setSteering(!fixedStep_);
+    chainedSceneLoaded_ = gr::Engine::get().hooks().sceneLoaded;
+    gr::Engine::get().hooks().sceneLoaded = [this](gr::Scene& s) {
+      sceneLoaded_ = true;
+      if (chainedSceneLoaded_) chainedSceneLoaded_(s);
+    };
     last_ = std::chrono::steady_clock::now();
     return true;
   }
@@ -65,6 +80,12 @@ class WindowSession {
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;
+    // The frame that just ended, start to start, less the wait for a frame-rate cap.
+    if (framesShown_ > 0) {
+      const double wait = window_.lastCapWaitMs();
+      gr::AdaptiveQuality::get().frame(std::chrono::duration<double>(now.time_since_epoch()).count(),
+                                       std::max(0.0, dt * 1000.0 - wait), std::max(0.0, presentMs_ - wait));
+    }
     if (fixedStep_) dt = o_.dt;
     return runner_.stepFor(std::clamp(dt, 0.0005f, 0.1f));  // a stall (a drag of the window) is not a time jump
   }
@@ -75,6 +96,8 @@ class WindowSession {
 
   // After the last frame: the hooks go and the sound closes. Returns the exit code.
   int end() {
+    gr::AdaptiveQuality::get().setSteering(false);
+    gr::Engine::get().hooks().sceneLoaded = chainedSceneLoaded_;
     gr::Engine::get().hooks().present = nullptr;
     runner_.setEventPump(nullptr);
     gr::AudioDevice::close();
@@ -165,8 +188,13 @@ class WindowSession {
   // The frame's present phase: the scene drawn, then either the screenshot of a known moment
   // (which ends the run) or the swap.
   void present() {
+    const auto start = std::chrono::steady_clock::now();
     if (gr::Scene* s = gr::Engine::get().scene()) {
       const gr::Vec2 ds = window_.drawableSize();
+      gr::AdaptiveQuality& aq = gr::AdaptiveQuality::get();
+      if (sceneLoaded_) aq.sceneChanged(std::chrono::duration<double>(start.time_since_epoch()).count());
+      sceneLoaded_ = false;
+      aq.setTarget(static_cast<int>(ds.x), static_cast<int>(ds.y));
       presenter_.build(*s, static_cast<int>(ds.x), static_cast<int>(ds.y), gr::Screen::width, gr::Screen::height);
       presenter_.draw();
     }
@@ -179,6 +207,8 @@ class WindowSession {
       return;
     }
     window_.swap();
+    presentMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++framesShown_;
   }
 
   Runner& runner_;
@@ -191,6 +221,10 @@ class WindowSession {
   bool shotTaken_ = false;
   int code_ = 0;
   std::chrono::steady_clock::time_point last_;
+  bool sceneLoaded_ = true;  // a scene went live since the last frame (it settles before it is measured)
+  std::function<void(gr::Scene&)> chainedSceneLoaded_;
+  double presentMs_ = 0;                   // the last frame's present phase
+  int64_t framesShown_ = 0;
 };
 
 #ifdef __EMSCRIPTEN__

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Projection.h"
@@ -51,6 +52,12 @@ BareLoop::~BareLoop() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  destroyShaderProgram(shadowProg_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  for (GLuint b : {msColor_, msDepth_})
+    if (b) glDeleteRenderbuffers(1, &b);
 }
 
 // The bounding sphere of a mesh, read back from its vertex buffer (attribute 0 is the position).
@@ -97,6 +104,7 @@ const ShaderProgram& BareLoop::program(uint32_t variant) {
   if (variant & kLit) defines += "#define LIT\n";
   if (variant & kTex) defines += "#define TEX\n";
   if (variant & kMask) defines += "#define MASK\n";
+  if (variant & kShadow) defines += "#define SHADOW\n";
   std::string err;
   ShaderProgram p = buildShaderProgram(defines, shaders::kMeshVert, shaders::kMeshFrag, true, err);
   glUseProgram(p.id);
@@ -105,7 +113,8 @@ const ShaderProgram& BareLoop::program(uint32_t variant) {
   return programs_[variant] = p;
 }
 
-bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution) {
+bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution,
+                    bool withEffects) {
   if (list.cameras.empty()) {
     error = "the level's render list has no camera";
     return false;
@@ -116,8 +125,9 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
   width_ = std::max(1, list.width);
   height_ = std::max(1, list.height);
   int sw = width_, sh = height_;
-  if (atRenderResolution && !list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
+  if (atRenderResolution && (withEffects || !list.antialias) && list.sceneWidth > 0 && list.sceneHeight > 0)
     sw = std::min(width_, list.sceneWidth), sh = std::min(height_, list.sceneHeight);
+  sceneW_ = sw, sceneH_ = sh;
   if (sw != width_ || sh != height_) {
     glGenTextures(1, &sceneColor_);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -147,6 +157,7 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
   // The light, fog and camera matrices exactly as the renderer works them out.
   view_.setEnvironment(list);
   view_.setCamera(cam, static_cast<int>(std::lround(px.width)), static_cast<int>(std::lround(px.height)));
+  if (withEffects && !buildEffects(list, r, cam, sw, sh, error)) return false;
   fogDefine_ = fogDefine(list.fog.mode);
   Mat4 rotOnly = view_.view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
@@ -171,10 +182,12 @@ bool BareLoop::init(const RenderList& list, const Renderer& r, std::string& erro
     if (!inside) continue;
     const RenderMaterial& mat = d.material ? *d.material : plain;
     const GLuint tex = r.textureGL(mat.texture), mask = r.textureGL(mat.mask());
-    const uint32_t variant = (mat.unlit ? 0u : uint32_t(kLit)) | (tex ? uint32_t(kTex) : 0u) | (mask ? uint32_t(kMask) : 0u);
+    const uint32_t variant = (mat.unlit ? 0u : uint32_t(kLit)) | (tex ? uint32_t(kTex) : 0u) | (mask ? uint32_t(kMask) : 0u) |
+                             (shadowFbo_ && !mat.unlit ? uint32_t(kShadow) : 0u);
     const Color t = mat.tint();
     Draw bd{variant, m.vao, tex, mask, m.indexCount, static_cast<GLenum>(m.indexType), !mat.doubleSided,
-            glm::determinant(glm::mat3(d.world)) < 0, viewProj * d.world, glm::inverseTranspose(glm::mat3(d.world)),
+            glm::determinant(glm::mat3(d.world)) < 0, viewProj * d.world, view_.shadowViewProj * d.world,
+            glm::inverseTranspose(glm::mat3(d.world)),
             Vec4(mat.color.r * t.r, mat.color.g * t.g, mat.color.b * t.b, mat.color.a * t.a), mat.mainTexST()};
     triangles_ += m.indexCount / 3;
     if (mat.transparent)
@@ -381,13 +394,111 @@ void BareLoop::drawList(const std::vector<Draw>& draws) {
     if (p->normalMat >= 0) glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(d.normal));
     glUniform4fv(p->color, 1, glm::value_ptr(d.color));
     if (p->st >= 0) glUniform4fv(p->st, 1, glm::value_ptr(d.st));
+    if (p->shadowMVP >= 0) glUniformMatrix4fv(p->shadowMVP, 1, GL_FALSE, glm::value_ptr(d.shadowMvp));
     glDrawElements(GL_TRIANGLES, d.count, d.indexType, nullptr);
   }
   glFrontFace(GL_CCW);
 }
 
+// Quality 1, plainly: the shadow map's square and casters as the renderer finds them (the same
+// formula), drawn afresh each frame; the world in a multisampled framebuffer.
+bool BareLoop::buildEffects(const RenderList& list, const Renderer& r, const RenderCamera& cam, int sw, int sh,
+                            std::string& error) {
+  if (list.shadows && view_.lightColor != Vec3(0)) {
+    shadowSize_ = list.shadowMapSize;
+    constexpr float kAhead = 20.0f, kReach = 32.0f, kBack = 150.0f, kStep = 2.0f;
+    const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
+    Vec3 centre = cam.position + Vec3(forward.x, 0, forward.z) * kAhead;
+    for (int i = 0; i < 3; ++i) centre[i] = std::round(centre[i] / kStep) * kStep + 0.0f;
+    const Vec3 lightDir = view_.lightDir;
+    const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    view_.shadowViewProj = glm::orthoRH_NO(-kReach, kReach, -kReach, kReach, 1.0f, 2.0f * kBack) *
+                           glm::lookAtRH(centre + lightDir * kBack, centre, up);
+    const auto planes = frustumPlanes(view_.shadowViewProj);
+    for (const MeshDraw& d : list.meshes) {
+      const Renderer::MeshGL m = r.meshGL(d.mesh);
+      if (!m.vao || m.indexCount == 0 || !d.castShadows || !(d.layer & cam.cullingMask)) continue;
+      if (d.material && (d.material->transparent || d.material->unlit)) continue;
+      const Bounds b = boundsOf(m);
+      const Vec3 c = Vec3(d.world * Vec4(b.centre, 1.0f));
+      const float s = std::max({glm::length(Vec3(d.world[0])), glm::length(Vec3(d.world[1])), glm::length(Vec3(d.world[2]))});
+      bool inside = true;
+      for (const Vec4& p : planes) inside = inside && glm::dot(Vec3(p), c) + p.w >= -b.radius * s;
+      if (!inside) continue;
+      Draw cd{};
+      cd.vao = m.vao;
+      cd.count = m.indexCount;
+      cd.indexType = static_cast<GLenum>(m.indexType);
+      cd.mvp = view_.shadowViewProj * d.world;
+      casters_.push_back(cd);
+    }
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    clampedTextureSampling(GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::string err;
+    shadowProg_ = buildShaderProgram("", shaders::kShadowVert, shaders::kShadowFrag, false, err);
+    if (!ok || !shadowProg_.id) {
+      error = "the bare loop's shadow map: " + (ok ? err : std::string("incomplete"));
+      return false;
+    }
+  }
+  if (list.antialias && list.samples > 0 && !list.edgeFilter) {
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, list.samples, GL_RGBA8, sw, sh);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, list.samples, GL_DEPTH_COMPONENT24, sw, sh);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      error = "the bare loop's multisampled framebuffer is incomplete";
+      return false;
+    }
+  }
+  return true;
+}
+
 void BareLoop::frame() {
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  if (shadowFbo_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProg_.id);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const Draw& d : casters_) {
+      glBindVertexArray(d.vao);
+      glUniformMatrix4fv(shadowProg_.mvp, 1, GL_FALSE, glm::value_ptr(d.mvp));
+      glDrawElements(GL_TRIANGLES, d.count, d.indexType, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : sceneFbo_);
   glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y), static_cast<GLsizei>(viewport_.width),
              static_cast<GLsizei>(viewport_.height));
   glEnable(GL_DEPTH_TEST);
@@ -427,6 +538,14 @@ void BareLoop::frame() {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, particles_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+  }
+  if (msFbo_) {
+    // The multisampled world resolved at its own size: onto the target, or into the texture
+    // that is stretched over it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glViewport(0, 0, width_, height_);
   if (sceneFbo_) {

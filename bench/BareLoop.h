@@ -5,7 +5,10 @@
 // texture, transparent ones sorted back to front once; the sky dome with its colours loaded once;
 // particles as they stand; the UI in one static buffer with its texts rendered once by SDL_ttf
 // (DejaVu Sans, as the game uses). Uniforms are loaded once, when the picture is taken: nothing
-// is worked out again per frame. Trails and the sun are not drawn.
+// is worked out again per frame. Trails and the sun are not drawn. Its quality 1 form adds the
+// list's effects written plainly: the sun's shadow map drawn afresh every frame from every
+// caster the renderer would draw into it (the same square, size and program), the lit meshes
+// sampling it, and the world multisampled, resolved by a blit.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -32,7 +35,8 @@ class BareLoop {
   // the world drawn at the list's render resolution, as the game draws it, into a framebuffer
   // of its own, stretched over the target by one textured triangle before the UI (a list at the
   // target's own size is drawn straight into it either way).
-  bool init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution = false);
+  bool init(const RenderList& list, const Renderer& r, std::string& error, bool atRenderResolution = false,
+            bool withEffects = false);
   // Draws the picture into the current framebuffer (no swap).
   void frame();
   ~BareLoop();
@@ -40,7 +44,7 @@ class BareLoop {
   int triangles() const { return triangles_; }
 
  private:
-  enum : uint32_t { kLit = 1, kTex = 2, kMask = 4 };
+  enum : uint32_t { kLit = 1, kTex = 2, kMask = 4, kShadow = 8 };
   struct Draw {
     uint32_t variant;
     GLuint vao, tex, mask;
@@ -48,6 +52,7 @@ class BareLoop {
     GLenum indexType;
     bool cull, mirrored;
     Mat4 mvp;
+    Mat4 shadowMvp;
     glm::mat3 normal;
     Vec4 color, st;
   };
@@ -60,6 +65,7 @@ class BareLoop {
   void drawList(const std::vector<Draw>& draws);
   void buildSky(const RenderMaterial& sky, GLuint panorama);
   void buildUI(const RenderList& list, const Renderer& r);
+  bool buildEffects(const RenderList& list, const Renderer& r, const RenderCamera& cam, int sw, int sh, std::string& error);
 
   RenderState view_;  // the light, fog and camera of the picture, as the renderer has them
   std::string fogDefine_;
@@ -72,6 +78,13 @@ class BareLoop {
   // The world's own framebuffer at the render resolution (0: the world goes straight to the target).
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, copyVao_ = 0;
   ShaderProgram copyProg_;
+  // Quality 1: the shadow map and its casters, the multisampled world.
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  ShaderProgram shadowProg_;
+  std::vector<Draw> casters_;
+  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int sceneW_ = 1, sceneH_ = 1;
   Color clearColor_{0, 0, 0, 1};
   bool clearColorBuffer_ = true;
   // Sky

@@ -46,7 +46,10 @@
 #include "engine/UrlOpener.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/present/ScenePresenter.h"
+#include "engine/Settings.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/window/Window.h"
 
@@ -260,6 +263,80 @@ void BM_HeaviestLevelRenderedVsBare(benchmark::State& state) {
   renderedVsBare(state, heaviestLevel());
 }
 BENCHMARK(BM_HeaviestLevelRenderedVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// The level at quality 1 (the adaptive quality's best step pinned: the window's own pixels, 4x
+// multisampling, the 1024 shadow map) against the bare loop's quality 1 form (the same shadow
+// map drawn afresh every frame, the same multisampling, written plainly), taken in turn with the
+// game's frame drawing its shadow map afresh too ("uncached", what the kept map saves) and the
+// bare loop without effects. Target: the game within 1.15 of the bare loop's quality 1 form.
+void quality1VsBare(benchmark::State& state, const std::string& level) {
+  Engine::reset(EngineConfig{});
+  Settings::set("QualityStep", "0");
+  struct Unpin {
+    ~Unpin() {
+      Settings::set("QualityStep", "auto");
+      AdaptiveQuality::get().reset();
+      levelGL().renderer.setShadowCaching(true);
+    }
+  } unpin;
+  LevelGL& g = levelGL();
+  RunningLevel run;
+  if (!runLevel(state, g, run, level)) return;
+  AdaptiveQuality::get().setTarget(kWidth, kHeight);
+  AdaptiveQuality::get().setDevice(true, 0, 0);  // takes the pin (the run's decision may be made already)
+  if (!AdaptiveQuality::get().inCharge() || AdaptiveQuality::get().step() != 0) {
+    state.SkipWithError("the quality could not be pinned to its best step");
+    return;
+  }
+  for (int i = 0; i < ShadowPass::kStillFrames; ++i) gameFrame(g, *run.presenter);  // the still casters settle
+  BareLoop bare, plain;
+  std::string err;
+  if (!bare.init(run.presenter->list(), g.renderer, err, true, true) || !plain.init(run.presenter->list(), g.renderer, err, true)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  std::vector<double> game, uncached, q1, q0;
+  int turn = 0, kept = 0, casters = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 4; ++k) {
+      const int which = (turn + k) % 4;
+      if (which == 0) {
+        game.push_back(gameFrame(g, *run.presenter));
+        casters += g.renderer.stats().shadowCasterDraws;
+        kept += g.renderer.stats().shadowMapsKept;
+      }
+      if (which == 1) {
+        g.renderer.setShadowCaching(false);
+        uncached.push_back(gameFrame(g, *run.presenter));
+        g.renderer.setShadowCaching(true);
+      }
+      if (which == 2) q1.push_back(bareFrame(g, bare));
+      if (which == 3) q0.push_back(bareFrame(g, plain));
+    }
+    turn = (turn + 1) % 4;
+  }
+  const double e = median(game), u = median(uncached), b = median(q1), p = median(q0);
+  state.SetLabel(level);
+  state.counters["ratio"] = b > 0 ? e / b : 0;
+  state.counters["ratio_uncached"] = b > 0 ? u / b : 0;
+  state.counters["ratio_to_bare_without_effects"] = p > 0 ? e / p : 0;
+  state.counters["game_median_ms"] = e;
+  state.counters["game_uncached_median_ms"] = u;
+  state.counters["bare_q1_median_ms"] = b;
+  state.counters["bare_q0_median_ms"] = p;
+  state.counters["shadow_casters_a_frame"] = game.empty() ? 0 : double(casters) / double(game.size());
+  state.counters["kept_map_redraws"] = kept;
+  state.counters["scene_width"] = run.presenter->list().sceneWidth;
+}
+
+void BM_LevelQuality1VsBare(benchmark::State& state) { quality1VsBare(state, kLevel); }
+BENCHMARK(BM_LevelQuality1VsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+void BM_HeaviestLevelQuality1VsBare(benchmark::State& state) {
+  Engine::reset(EngineConfig{});
+  quality1VsBare(state, heaviestLevel());
+}
+BENCHMARK(BM_HeaviestLevelQuality1VsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 // The level played by the autoplay bot in the window: bullets with trails, muzzle flashes,
 // shells, bottles shattering into shards, then the results panel.

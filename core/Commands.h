@@ -158,6 +158,7 @@ inline constexpr const char* BottleBreakSound = "BottleBreakSound";
 inline constexpr const char* LevelFinish = "LevelFinish";
 inline constexpr const char* GameEnd = "GameEnd";
 inline constexpr const char* GameOver = "GameOver";
+inline constexpr const char* GunBought = "GunBought";  // a gun bought in the gun selection
 inline constexpr const char* TimeTick = "TimeTick";  // each of the last ten seconds
 // Loops (PlayLoopSound, StopLoopSound): music and ambience.
 inline constexpr const char* MainMenuBG = "MainMenuBG";

@@ -1,12 +1,20 @@
 #include "dressing/AceResolutionManager.h"
 
 #include "core/AceEvents.h"
+#include "core/GameSettings.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Reflect.h"
 #include "engine/Settings.h"
 
 using namespace gr;
+
+// The settings panel's graphics choice reaches the quality at once.
+const bool kGraphicsApplied = [] {
+  GameSettings::applyGraphics = [](GameSettings::Graphics g) { AdaptiveQuality::get().setGraphics(g); };
+  return true;
+}();
 
 void AceResolutionManager::OnEnable() { Platform::targetFrameRate = 30; }
 
@@ -34,6 +42,12 @@ void AceResolutionManager::Start() {
   else if (forced != "auto") Log::error("The setting Quality must be 0, 1 or auto, got \"" + forced + "\"; the device decides");
   Platform::qualityLevel = AceEvents::isEffectsEnabled ? 1 : 0;
   Log::info("Current QualitySetting level is " + std::to_string(Platform::qualityLevel));
+  // The frame time steers the 3D view from here (the player's Graphics setting: Auto, Low or
+  // High), starting at this decision's size; the memory rule still keeps the effects off.
+  AdaptiveQuality& aq = AdaptiveQuality::get();
+  aq.setDevice(Platform::systemMemoryMB() >= 2048, Platform::renderWidth, Platform::renderHeight);
+  aq.setGraphics(GameSettings::graphics());
+  Log::info("Quality: " + aq.describe());
 }
 
 GR_REGISTER(AceResolutionManager, [](TypeBuilder<AceResolutionManager>&) {})

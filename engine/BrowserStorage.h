@@ -1,11 +1,13 @@
 // Files that outlive the page: in the browser the game's files live in the page's memory, and the
 // ones that must last (the preference store) are copied, whole, into the browser's persistent
-// storage (localStorage) under their path. Every call is synchronous: a copy that returned true
-// is stored and survives a reload of the page or a crash of the tab.
+// storage under their path, twice: into localStorage before the call returns (it survives a
+// reload or a crashed tab) and into IndexedDB by a transaction with strict durability right
+// after (it survives a browser killed outright, which loses localStorage's last seconds). The
+// page reads both before the game starts (BrowserStorage.js); the newer copy wins.
 //
 // A stored copy that cannot be read back (not the encoding this code writes) is moved aside in
-// the storage, to "<path>.corrupt-<UTC time>", with an error line naming both, and the file starts
-// fresh, as a damaged file on a desktop is moved aside.
+// the storage, to "<path>.corrupt-<UTC time>", with an error line naming both; the other copy is
+// kept when it reads, else the file starts fresh, as a damaged file on a desktop is moved aside.
 //
 // Declared here for the preference store; only the browser build has it, made in engine/web
 // (the desktop build neither compiles nor calls it).

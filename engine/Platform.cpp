@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <string>
 
@@ -27,6 +31,13 @@ void Platform::Vibrate(int64_t ms) {
 void Platform::CancelVibration() {
   ++cancels;
   if (backend().cancelVibration) backend().cancelVibration();
+}
+
+void Platform::showNotice(const std::string& text) {
+  notices.push_back(text);
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (typeof window !== "undefined" && window.glassrangeNotice) window.glassrangeNotice(UTF8ToString($0)); }, text.c_str());
+#endif
 }
 
 void Platform::SetClipboardText(const std::string& text) {

@@ -19,6 +19,9 @@ struct Platform {
   // Puts text on the system clipboard (when a window is open; headless runs only keep the record).
   static void SetClipboardText(const std::string& text);
   static void CancelVibration();
+  // A word for the player outside the game's own screens: over the page in the browser (what a
+  // link asked for that cannot be); elsewhere only the record (and whatever logged it).
+  static void showNotice(const std::string& text);
   // Asks the program to end after this frame.
   static void Quit();
   static int systemMemoryMB();
@@ -34,6 +37,7 @@ struct Platform {
   // opened; 0 until then, when the screen's size stands in. Orientation follows its shape.
   static inline int displayWidth = 0, displayHeight = 0;
   static inline int displayResolutionCount = 1;  // display modes the display offers
+  static inline int displayRefreshHz = 0;        // its refresh rate (0: unknown)
   static int screenWidth() { return displayWidth > 0 ? displayWidth : Screen::width; }
   static int screenHeight() { return displayHeight > 0 ? displayHeight : Screen::height; }
 
@@ -62,11 +66,13 @@ struct Platform {
   static inline std::vector<int64_t> vibrations;
   static inline int cancels = 0;
   static inline std::string clipboard;
+  static inline std::vector<std::string> notices;
   static inline std::vector<std::string> resolutionSwitches;  // "WxH" of every SetResolution
   static void resetRecord() {
     vibrations.clear();
     cancels = 0;
     clipboard.clear();
+    notices.clear();
     resolutionSwitches.clear();
   }
   GR_STATIC_RESET([] {
@@ -76,6 +82,7 @@ struct Platform {
     keepScreenAwake = true;
     renderWidth = renderHeight = 0;
     displayWidth = displayHeight = 0;
+    displayRefreshHz = 0;
     backend().systemMemoryMB = nullptr;
     backend().onBattery = nullptr;
   });

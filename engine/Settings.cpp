@@ -25,7 +25,8 @@ const std::vector<SettingInfo>& table() {
       {"FeedUrl", "https://glassrange.example/quorvel/quorvel.xml", "the promotion feed (XML)"},
       {"ProductName", "Glass Range",
        "the application's product name; a testing build whose name contains allLevels marks every level"},
-      {"Quality", "auto", "the quality level: 0 plain, 1 with shadows and antialiasing, auto: the screen and memory decide"},
+      {"Quality", "auto", "the quality level: 0 plain, 1 with shadows and antialiasing, auto: the frame time steers it (the Graphics setting of the game's settings panel)"},
+      {"QualityStep", "auto", "pins one step of the adaptive quality's ladder (0 the best; for tests and benchmarks), auto: the frame time steers it"},
       {"AdAppKey", "grdemo-4f7c2a91e65b3d08", "the advertising service's app key", true},
   };
   return t;

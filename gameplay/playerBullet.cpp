@@ -4,6 +4,9 @@
 
 #include "core/AceEvents.h"
 #include "core/Commands.h"
+#include "engine/Scene.h"
+#include "engine/Engine.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/scene/Physics.h"
@@ -17,6 +20,14 @@ constexpr float kShotLifetime = 1.0f;
 }
 
 void playerBullet::FireBullet(Vec3 target) {
+  // While a shot flies the 3D view's quality stays as it is (the manager asks before a change).
+  gr::AdaptiveQuality::get().setHold([] {
+    gr::Scene* s = gr::Engine::get().scene();
+    if (!s) return false;
+    for (playerBullet* b : s->FindObjectsOfType<playerBullet>())
+      if (b->canUpdate) return true;
+    return false;
+  });
   targetPos = target;
   Transform& t = transform();
   if (glm::length(target - t.position()) > 1e-6f) t.LookAt(target);

@@ -1,11 +1,14 @@
 #include "hud/TotalCurrency.h"
 
+#include <cmath>
+
 #include "core/DevKeys.h"
 #include "core/PrefKeys.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/ValueTween.h"
 #include "engine/ui/Graphic.h"
 
 int32_t TotalCurrency::addToStoredBalance(int64_t delta) {
@@ -35,6 +38,17 @@ void TotalCurrency::UpdateCurrency() {
     return;
   }
   TotalCurrencytext->text = std::to_string(totalCurrency);
+}
+
+void TotalCurrency::countFrom(int32_t shown, float seconds) {
+  UpdateCurrency();
+  if (!TotalCurrencytext || seconds <= 0 || shown == totalCurrency) return;
+  const gr::Ref<gr::Text> label = TotalCurrencytext;
+  const double from = shown, to = totalCurrency;
+  label->text = std::to_string(shown);
+  gr::ValueTween::Start(gameObject(), 0, 1, seconds, 0, [label, from, to](float k) {
+    if (gr::Text* t = label.get()) t->text = std::to_string(static_cast<int64_t>(std::llround(from + (to - from) * k)));
+  });
 }
 
 void TotalCurrency::AddCurrency(int AddingCurrency) {

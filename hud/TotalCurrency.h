@@ -25,6 +25,8 @@ class TotalCurrency : public gr::Component {
   void Update() override;
 
   void UpdateCurrency();
+  // Reads the stored balance and counts the shown figure to it from `shown` over `seconds`.
+  void countFrom(int32_t shown, float seconds);
   void AddCurrency(int AddingCurrency);
   void SubtractCurrency(int SubtractingCurrency);
   int getCurrencyCount();

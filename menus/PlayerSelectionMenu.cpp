@@ -10,6 +10,8 @@
 #include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Settings.h"
+#include "engine/Transform.h"
+#include "engine/ValueTween.h"
 #include "engine/ui/Graphic.h"
 #include "hud/TotalCurrency.h"
 #include "menus/Menus.h"
@@ -213,19 +215,45 @@ void PlayerSelectionMenu::OnPlayerConfirmation() {
   const std::string ownKey = PrefKeys::PurchaseStatus(playerIndex);
   // The coins and the gun are saved together: the balance is checked, lowered and the gun marked
   // owned in one transaction, so a second confirmation or a balance spent meanwhile takes nothing.
+  int32_t before = 0;
+  bool bought = false;
   if (!owned(playerIndex)) {
-    const bool bought = PlayerPrefs::UpdateIntWith(
+    bought = PlayerPrefs::UpdateIntWith(
         PrefKeys::TotalCurrency, 0,
-        [price](int coins) -> std::optional<int> {
+        [price, &before](int coins) -> std::optional<int> {
+          before = coins;
           if (coins < price) return std::nullopt;
           return coins - price;
         },
         {{ownKey, 1}});
     if (!bought) Log::info("The gun " + std::to_string(playerIndex) + " was not bought: not enough coins");
   }
-  if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->UpdateCurrency();
+  if (bought)
+    celebratePurchase(playerIndex, before);
+  else if (TotalCurrency* wallet = TotalCurrency::Static.get())
+    wallet->UpdateCurrency();
   updateInfo();
   CheckVideoAdCount();  // a bought gun needs no videos
+}
+
+void PlayerSelectionMenu::celebratePurchase(int gun, int32_t balanceBefore) {
+  PlayerSingleShotSound(Sounds::GunBought);
+  if (Image* flash = buyFlash.get()) {
+    flash->gameObject()->SetActive(true);
+    flash->CrossFadeAlpha(1, 0, true);
+    flash->CrossFadeAlpha(0, kCelebrationSeconds, true);
+  }
+  if (gun >= 0 && gun < static_cast<int>(AllPlayers.size()))
+    if (GameObject* model = AllPlayers[static_cast<size_t>(gun)].playerObject.get()) {
+      // Once round on top of the turntable's own slow turn, easing out.
+      Transform& t = model->transform();
+      const Vec3 start = t.localEulerAngles();
+      ValueTween::Start(model, 0, 1, kCelebrationSeconds, 0, [&t, start](float k) {
+        const float eased = 1 - (1 - k) * (1 - k);
+        t.setLocalEulerAngles(Vec3(start.x, start.y + 360.0f * eased, start.z));
+      });
+    }
+  if (TotalCurrency* wallet = TotalCurrency::Static.get()) wallet->countFrom(balanceBefore, kCelebrationSeconds);
 }
 
 std::string PlayerSelectionMenu::rewardedVideoOffer() const {
@@ -259,7 +287,7 @@ GR_REGISTER(PlayerSelectionMenu, [](TypeBuilder<PlayerSelectionMenu>& t) {
   t.base<Ace>();
   GR_FIELDS(t, AllPlayers, playerIndex, priceText, popUpPriceText, infoTexts, FillImages, selectButtonText, SelectionMenu,
             PurchacePopUp, InsufficientFundPopUp, LevelSelect, WatchVideoObj, gunSelectionRing, videoad_count_text, youTubeBtn,
-            FreeCoinObj);
+            FreeCoinObj, buyFlash);
   t.method("updateInfo", &M::updateInfo);
   t.method("goToYouTubeChannel", &M::goToYouTubeChannel);
   t.method("previousGun", &M::previousGun);

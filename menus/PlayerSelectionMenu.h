@@ -67,6 +67,10 @@ class PlayerSelectionMenu : public Ace, public RewardedVideoRequester {
   gr::Ref<gr::Text> videoad_count_text;
   gr::Ref<gr::GameObject> youTubeBtn;
   gr::Ref<gr::GameObject> FreeCoinObj;  // the free-coins panel ("FreeCurrency")
+  // A bought gun is celebrated: the "GunBought" sound, this white sheet flashing and fading, the
+  // gun turning once on its stand and the wallet counting down to the new balance.
+  gr::Ref<gr::Image> buyFlash;
+  static constexpr float kCelebrationSeconds = 0.8f;
 
   void Awake() override;
   void OnEnable() override;
@@ -81,6 +85,7 @@ class PlayerSelectionMenu : public Ace, public RewardedVideoRequester {
   void GetRewardAd();
   void goToYouTubeChannel();
   void openFreeCoins();
+  void celebratePurchase(int gun, int32_t balanceBefore);
 
   // The thumbnails' calls, one per gun (buttons call methods without arguments).
   void OnNext0() { OnNext(0); }

@@ -21,6 +21,9 @@
 #include "dressing/smoothRandomNoise.h"
 #include "engine/Platform.h"
 #include "engine/Settings.h"
+#include "engine/present/AdaptiveQuality.h"
+#include "core/GameSettings.h"
+#include "core/PrefKeys.h"
 #include "engine/assets/MeshLibrary.h"
 #include "engine/scene/Camera.h"
 #include "engine/assets/RuntimeMeshes.h"
@@ -383,4 +386,31 @@ TEST_F(Quality, TheQualitySettingOverridesTheDevice) {
   EXPECT_EQ(Platform::qualityLevel, 1);
   EXPECT_TRUE(Log::contains("The setting Quality must be 0, 1 or auto, got \"high\"", LogLevel::Error));
   Settings::reload();
+}
+
+TEST_F(Quality, TheDecisionStartsTheAdaptiveQualityWithThePlayersGraphicsSetting) {
+  struct Case {
+    int memory, graphics;
+    AdaptiveQuality::Mode mode;
+    QualitySteps steps;  // for a 1920x1080 target
+  } cases[] = {
+      {4096, 0, AdaptiveQuality::Mode::Auto, {0.6f, 4, 1024}},  // 720p of 1080p: the best step not larger
+      {1024, 0, AdaptiveQuality::Mode::Auto, {0.6f, 0, 0}},     // under 2 GB the effects stay off
+      {4096, 1, AdaptiveQuality::Mode::Low, {2.0f / 3.0f, 0, 0}},
+      {4096, 2, AdaptiveQuality::Mode::High, {1.0f, 4, 1024}},
+      {4096, 7, AdaptiveQuality::Mode::Auto, {0.6f, 4, 1024}},  // an unknown value is Auto
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.memory) + " MB, Graphics " + std::to_string(c.graphics));
+    gr::StaticResets::resetAll();
+    PlayerPrefs::SetInt(PrefKeys::Graphics, c.graphics);
+    AdaptiveQuality::get().setTarget(1920, 1080);
+    decide(1920, 1080, c.memory);
+    EXPECT_EQ(AdaptiveQuality::get().mode(), c.mode);
+    EXPECT_EQ(AdaptiveQuality::get().steps(), c.steps) << AdaptiveQuality::get().steps().text();
+  }
+  // The settings panel's choice applies at once.
+  GameSettings::setGraphics(GameSettings::High);
+  EXPECT_EQ(AdaptiveQuality::get().steps(), (QualitySteps{1.0f, 4, 1024}));
+  EXPECT_TRUE(Log::contains("Quality: High, scale 1.00, 4x multisampling, shadows 1024"));
 }

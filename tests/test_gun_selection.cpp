@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "GameTest.h"
+#include "core/AceEvents.h"
 #include "core/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -79,6 +82,7 @@ TEST_F(GunSelection, ConfirmingTakesThePriceOnceAndTheGunIsOwnedForGood) {
   tap(kPanel + "/Select");
   EXPECT_EQ(textOf("Canvas/PurchacePopUp/Box/Question"), "Do you want to purchace this for 300?");
   tap("Canvas/PurchacePopUp/Box/PYes");
+  seconds(0.3);  // the wallet has counted down
   EXPECT_EQ(coins(), 700);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PurchaseStatus(1)), 1);
   EXPECT_EQ(textOf(kPanel + "/Select/Label"), "select");
@@ -100,6 +104,34 @@ TEST_F(GunSelection, ConfirmingTakesThePriceOnceAndTheGunIsOwnedForGood) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::PlayerIndex), 1);
   tap(kPanel + "/Select");
   EXPECT_TRUE(active("Canvas/LevelSelectionPanel"));
+}
+
+TEST_F(GunSelection, BuyingAGunCelebratesItWithASoundAFlashATurnAndTheCoinsCountingDown) {
+  openGuns(1000);
+  browse(1);
+  tap(kPanel + "/Select");
+  std::vector<std::string> sounds;
+  AceEvents::PlaySingleShotSound.add(&sounds, 0, [&](const Variant& s, const EventArgs*) { sounds.push_back(s.toString()); });
+  GameObject* model = guns->AllPlayers[1].playerObject.get();
+  ASSERT_NE(model, nullptr);
+  const float yaw = model->transform().localEulerAngles().y;
+  press("Canvas/PurchacePopUp/Box/PYes");
+  frames(1);
+  AceEvents::PlaySingleShotSound.remove(&sounds, 0);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GunBought"), 1);
+  auto* flash = get<Image>("Canvas/BuyFlash");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_TRUE(flash->gameObject()->activeInHierarchy());
+  EXPECT_GT(flash->displayedAlpha(), 0.5f);
+  seconds(0.35);
+  const int shown = std::stoi(textOf("Canvas/TopBar/Coins/Amount"));
+  EXPECT_LT(shown, 1000);
+  EXPECT_GT(shown, 700) << "the wallet counts down, not jumps";
+  EXPECT_GT(std::abs(model->transform().localEulerAngles().y - yaw), 20.0f) << "the gun turns on its stand";
+  seconds(0.6);
+  EXPECT_EQ(textOf("Canvas/TopBar/Coins/Amount"), "700");
+  EXPECT_LT(flash->displayedAlpha(), 0.05f);
+  EXPECT_NEAR(std::remainder(model->transform().localEulerAngles().y - yaw, 360.0f), 0.0f, 0.5f) << "once round";
 }
 
 TEST_F(GunSelection, TheThirdGunIsOwnedAfterThreeWatchedVideosAndAClosedOneCountsNothing) {

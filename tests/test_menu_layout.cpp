@@ -4,12 +4,15 @@
 // puts its close button where no button of the menu is.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "GameTest.h"
 #include "UiLayoutChecks.h"
 #include "engine/ads/HouseAds.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMetrics.h"
 
 using namespace gr;
 
@@ -77,6 +80,35 @@ TEST_P(MenuLayout, TheMenusVideoPutsNoButtonWhereOneOfTheMenusWas) {
   ASSERT_NE(HouseAds::instance().overlay(), nullptr);
   grtest::expectNoTargetWhereOneWas(menu, grtest::tapTargets(HouseAds::instance().overlay()));
   grtest::expectReadable(grtest::drawnTexts(HouseAds::instance().overlay()));
+}
+
+// Every gun's name on one line in its plate, drawn smaller where it is long ("DOUBLEBARREL" on
+// an upright phone); and the settings panel reads over the menu.
+TEST_P(MenuLayout, EveryGunsNameStandsOnOneLineAndTheSettingsRead) {
+  Screen::width = GetParam().w;
+  Screen::height = GetParam().h;
+  ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+  seconds(1);
+  press("Canvas/MainMenuPanel/Play");
+  seconds(1);
+  const std::string info = "Canvas/PlayerSelectionPanel/Info/";
+  for (int i = 0; find(info + "Name" + std::to_string(i)); ++i) {
+    GameObject* name = find(info + "Name" + std::to_string(i));
+    for (int k = 0; find(info + "Name" + std::to_string(k)); ++k) find(info + "Name" + std::to_string(k))->SetActive(k == i);
+    frames(1);
+    const auto* t = name->GetComponent<Text>();
+    ASSERT_NE(t, nullptr);
+    SCOPED_TRACE(t->text);
+    const Rect r = name->GetComponent<RectTransform>()->screenRect();
+    const Vec2 drawn = TextMetrics::drawnSize(*t);
+    const float oneLine = TextMetrics::measure("X", static_cast<int>(std::lround(r.height)), t->bold).y;
+    EXPECT_LE(drawn.x, r.width + 0.5f);
+    EXPECT_LE(drawn.y, oneLine) << "wrapped onto a second line";
+  }
+  press("Canvas/TopBar/OpenSettings");
+  seconds(0.5);
+  grtest::expectReadable(grtest::drawnTexts(find("SettingsCanvas/Settings/Panel")));
+  grtest::expectOnScreenAndClear(grtest::tapTargets(find("SettingsCanvas/Settings/Panel")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayout,

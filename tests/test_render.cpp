@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/UIGeometry.h"
 #include "engine/scene/Renderers.h"
@@ -957,5 +958,49 @@ TEST_F(RenderTest, ARimLightsTheOutlineOfASurfaceAndNotItsMiddle) {
   EXPECT_EQ(gl->renderer.stats().drawCalls, 1);
   gl->renderer.destroyMesh(ball);
 }
+TEST_F(RenderTest, TheShadowsOfStillCastersAreDrawnOnceAndAMovingCasterAloneEachFrame) {
+  RenderMaterial ground, block;
+  ground.color = {0.8f, 0.8f, 0.8f, 1};
+  block.color = {0.9f, 0.3f, 0.2f, 1};
+  auto scene = [&](Vec3 blockAt) {
+    RenderList l = baseList();
+    l.light.direction = glm::normalize(Vec3(0.3f, -1.0f, 0.4f));
+    l.shadows = true;
+    l.meshes.push_back(box({0, -1.5f, 0}, 1, &ground));
+    l.meshes.back().world = glm::scale(glm::translate(Mat4(1), {0, -1.5f, 0}), Vec3(20, 0.2f, 20));
+    l.meshes.push_back(box(blockAt, 1, &block));
+    return l;
+  };
+  auto drawn = [&](const RenderList& l, bool caching) {
+    gl->renderer.setShadowCaching(caching);
+    draw(l);
+    gl->renderer.setShadowCaching(true);
+    return frame;
+  };
+  // Still: once both have stood for a while the kept map serves, and nothing is drawn into it.
+  const RenderList still = scene({0, 0, 0});
+  for (int i = 0; i < ShadowPass::kStillFrames + 2; ++i) draw(still);
+  EXPECT_EQ(gl->renderer.stats().shadowCasterDraws, 0);
+  EXPECT_EQ(gl->renderer.stats().shadowMapsKept, 0);
+  const grtest::Pixels kept = frame, everyFrame = drawn(still, false);
+  EXPECT_EQ(gl->renderer.stats().shadowCasterDraws, 2);
+  EXPECT_EQ(kept.rgba, everyFrame.rgba) << "the kept map shows what drawing it afresh shows";
+  RenderList unshaded = still;
+  unshaded.shadows = false;
+  draw(unshaded);
+  int shaded = 0;
+  for (size_t i = 0; i < kept.rgba.size(); i += 4) shaded += kept.rgba[i] + 20 < frame.rgba[i];
+  EXPECT_GT(shaded, 200) << "the block casts a shadow on the ground";
+  // Moving: the kept map loses the block once, then only the block is drawn each frame.
+  for (int i = 1; i <= 4; ++i) {
+    const RenderList moved = scene({0.1f * i, 0, 0});
+    draw(moved);
+    EXPECT_EQ(gl->renderer.stats().shadowMapsKept, i == 1 ? 1 : 0) << "frame " << i;
+    EXPECT_EQ(gl->renderer.stats().shadowCasterDraws, i == 1 ? 2 : 1) << "frame " << i;
+    const grtest::Pixels live = frame;
+    EXPECT_EQ(live.rgba, drawn(moved, false).rgba) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace gr

@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 #include <sys/wait.h>
 #include <string>
 
 #include "app/InputScript.h"
+#include "app/LinkScene.h"
 #include "app/Options.h"
+#include "core/PrefKeys.h"
+#include "engine/PlayerPrefs.h"
 
 namespace {
 struct OptCase {
@@ -46,6 +50,8 @@ TEST(CommandLine, FlagsAndTheirErrors) {
       {{"--seed", "-1"}, false, "--seed expects a whole number from 0 to"},
       {{"--seed", "18446744073709551615"}, true, ""},
       {{"--frames", "1e3"}, false, "--frames expects a whole number of frames"},
+      {{"--link-scene", "ForestLevel2"}, true, ""},
+      {{"--link-scene", "ForestLevel2", "--scene", "MainMenu"}, false, "cannot be used together"},
   };
   for (const auto& c : cases) {
     Options o;
@@ -61,6 +67,44 @@ TEST(CommandLine, FlagsAndTheirErrors) {
   EXPECT_EQ(o.width, 1600);
   EXPECT_EQ(*o.frames, 10);
   EXPECT_EQ(o.seed, 7u);
+}
+
+// A player's link opens what the menus would let the player open, and no more.
+TEST(PlayersLink, OpensALevelOnlyWhenTheSaveHasItUnlockedWithAnOwnedGunAfterTheNotice) {
+  using gr::PlayerPrefs;
+  const std::vector<std::string> scenes = {"Splash", "Startup", "MainMenu", "ForestLevel1", "ForestLevel2", "AirportLevel15", "Showroom"};
+  struct Case {
+    const char* what;
+    std::function<void()> save;
+    std::string asked, opens, noticePart;
+  };
+  const auto accepted = [] { PlayerPrefs::SetInt(PrefKeys::PrivacyPolicy, 1); };
+  const std::vector<Case> cases = {
+      {"a new profile reads the notice first", [] {}, "ForestLevel1", "Splash", ""},
+      {"a new profile's locked level", [] {}, "AirportLevel15", "Splash", ""},
+      {"the first level after the notice", accepted, "ForestLevel1", "ForestLevel1", ""},
+      {"the main menu after the notice", accepted, "MainMenu", "MainMenu", ""},
+      {"a locked level", accepted, "AirportLevel15", "Splash", "still locked"},
+      {"an unlocked level", [&] { accepted(); PlayerPrefs::SetInt(PrefKeys::LevelUnlock("ForestLevel1"), 1); }, "ForestLevel2", "ForestLevel2", ""},
+      {"an unowned gun on display", [&] { accepted(); PlayerPrefs::SetInt(PrefKeys::PlayerIndex, 3); }, "ForestLevel1", "Splash", "gun that you own"},
+      {"an owned gun", [&] { accepted(); PlayerPrefs::SetInt(PrefKeys::PlayerIndex, 3); PlayerPrefs::SetInt(PrefKeys::PurchaseStatus(3), 1); },
+       "ForestLevel1", "ForestLevel1", ""},
+      {"a scene of the game's own", accepted, "Showroom", "Splash", ""},
+      {"a path", accepted, "../../etc", "Splash", "This link's level isn't part of the game"},
+      {"no name", accepted, "", "Splash", "isn't part of the game"},
+  };
+  for (const Case& c : cases) {
+    PlayerPrefs::openInMemory();
+    c.save();
+    const LinkChoice got = chooseLinkScene(c.asked, scenes);
+    EXPECT_EQ(got.scene, c.opens) << c.what;
+    if (c.noticePart.empty()) {
+      EXPECT_EQ(got.notice, "") << c.what;
+    } else {
+      EXPECT_NE(got.notice.find(c.noticePart), std::string::npos) << c.what << ": " << got.notice;
+    }
+  }
+  PlayerPrefs::close();
 }
 
 TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {

@@ -164,7 +164,7 @@ TEST_F(SettingsUrlTest, SettingsDefaultsEnvironmentAndSet) {
   EXPECT_EQ(Settings::envName("FeedUrl"), "GLASSRANGE_FEED_URL");
 
   const std::vector<std::string> names = {"DeveloperPageUrl", "SocialPageUrl", "PackageIdentifier",
-                                          "PrivacyPolicyUrl", "VideoChannelUrl", "FeedUrl", "ProductName", "Quality", "AdAppKey"};
+                                          "PrivacyPolicyUrl", "VideoChannelUrl", "FeedUrl", "ProductName", "Quality", "QualityStep", "AdAppKey"};
   ASSERT_EQ(Settings::all().size(), names.size());
   for (const auto& s : Settings::all()) {
     EXPECT_NE(std::find(names.begin(), names.end(), s.name), names.end()) << s.name;

@@ -161,6 +161,12 @@ TEST(WindowRecording, AWindowRunWithRealXInputReplaysHeadlessToTheIdenticalEndSt
   ASSERT_NE(again, nullptr);
   const std::string replayOut = slurp(again);
   pclose(again);
-  const json replayed = lastDump(replayOut);
-  EXPECT_EQ(replayed, recorded) << "recorded:\n" << recorded.dump(1) << "\nreplayed:\n" << replayed.dump(1);
+  json replayed = lastDump(replayOut);
+  // The picture's quality is the machine's, steered in the window and fixed headless: the game's
+  // state is everything else.
+  json played = recorded;
+  ASSERT_TRUE(played.contains("quality") && replayed.contains("quality"));
+  played.erase("quality");
+  replayed.erase("quality");
+  EXPECT_EQ(replayed, played) << "recorded:\n" << recorded.dump(1) << "\nreplayed:\n" << replayed.dump(1);
 }

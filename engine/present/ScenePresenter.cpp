@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/present/AdaptiveQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ModelRenderer.h"
@@ -38,13 +39,28 @@ std::string paramsText(const nlohmann::json& params) { return params.is_null() ?
 void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
   list_.clear();
   list_.width = dw;
-  // Quality: the effects from level 1 on; the 3D view at the decided resolution's pixel count,
-  // in the window's shape and never above the window's own size.
-  list_.shadows = list_.antialias = Platform::qualityLevel >= 1;
-  if (Platform::renderWidth > 0 && Platform::renderHeight > 0 && dw > 0 && dh > 0) {
-    const double k = std::min(1.0, std::sqrt(double(Platform::renderWidth) * Platform::renderHeight / (double(dw) * dh)));
-    list_.sceneWidth = std::max(1, static_cast<int>(dw * k));
-    list_.sceneHeight = std::max(1, static_cast<int>(dh * k));
+  // Quality: the steps the adaptive quality chose; else the run's one-time decision, the effects
+  // from level 1 on (at the window's own size) and otherwise the 3D view at the decided
+  // resolution's pixel count, in the window's shape and never above the window's own size.
+  const AdaptiveQuality& aq = AdaptiveQuality::get();
+  if (aq.inCharge()) {
+    const QualitySteps q = aq.steps();
+    list_.shadows = q.shadows();
+    list_.shadowMapSize = q.shadowMapSize;
+    list_.antialias = q.smooth();
+    list_.samples = q.samples;
+    list_.edgeFilter = q.edgeFilter;
+    if (q.renderScale < 1.0f && dw > 0 && dh > 0) {
+      list_.sceneWidth = std::max(1, static_cast<int>(dw * q.renderScale));
+      list_.sceneHeight = std::max(1, static_cast<int>(dh * q.renderScale));
+    }
+  } else {
+    list_.shadows = list_.antialias = Platform::qualityLevel >= 1;
+    if (!list_.antialias && Platform::renderWidth > 0 && Platform::renderHeight > 0 && dw > 0 && dh > 0) {
+      const double k = std::min(1.0, std::sqrt(double(Platform::renderWidth) * Platform::renderHeight / (double(dw) * dh)));
+      list_.sceneWidth = std::max(1, static_cast<int>(dw * k));
+      list_.sceneHeight = std::max(1, static_cast<int>(dh * k));
+    }
   }
   list_.height = dh;
   // Cameras: the enabled ones on active objects, in depth order.
@@ -243,6 +259,7 @@ void ScenePresenter::addUI(float sx, float sy) {
       const Canvas* cv = rt->canvas();
       // A text grows and shrinks with its rectangle's scale (a punch, a pulse), as images do.
       d.fontSize = txt->fontSize * (cv ? cv->scaleFactor() : 1.0f) * TextMetrics::scaleOf(*rt) * sy;
+      if (txt->shrinkToFit) d.fontSize = TextMetrics::fittedPixelSize(*txt, d.fontSize, d.rect.width);
       if (d.fontSize < 1.0f) continue;  // shrunk to nothing (a tween from scale 0, say)
       texts_.push_back(txt->text);
       d.text = texts_.back();
@@ -250,7 +267,7 @@ void ScenePresenter::addUI(float sx, float sy) {
       const int a = static_cast<int>(txt->alignment);
       d.align = static_cast<HAlign>(a % 3);
       d.valign = static_cast<VAlign>(a / 3);
-      d.wrap = true;
+      d.wrap = !txt->shrinkToFit;
       if (txt->outline) {
         d.outline = std::max(1.0f, d.fontSize / 16.0f);
         d.outlineColor = Color(0, 0, 0, 0.85f * alpha);

@@ -137,6 +137,7 @@ struct UIDraw {
 
 struct RenderList {
   int width = 0, height = 0;          // drawable pixels of the target (Window::drawableSize); required
+  unsigned framebuffer = 0;           // the target: 0 the window's, else a framebuffer of width x height
   std::vector<RenderCamera> cameras;  // none: the frame is cleared black, UI still draws
   DirectionalLight light;
   Color ambient{0.35f, 0.35f, 0.40f, 1.0f};
@@ -147,11 +148,16 @@ struct RenderList {
   uint32_t particleLayer = 1;
   std::vector<TrailDraw> trails;
   std::vector<UIDraw> ui;             // drawn in order, after every camera, over the whole target
-  // Quality: opaque meshes cast and receive the directional light's shadows; edges are
-  // multisampled; the 3D view renders at sceneWidth x sceneHeight and is scaled to the target
-  // (0 x 0, or with antialias: the target's own size). The UI always draws at the target's size.
+  // Quality: opaque meshes cast and receive the directional light's shadows (a square map of
+  // shadowMapSize pixels a side); edges are smoothed, multisampled (`samples` of them) or, with
+  // edgeFilter, by a filter over the finished picture as it goes to the target; the 3D view renders
+  // at sceneWidth x sceneHeight and is scaled to the target (0 x 0: the target's own size). The
+  // UI always draws at the target's size.
   bool shadows = false;
   bool antialias = false;
+  int samples = 4;
+  bool edgeFilter = false;
+  int shadowMapSize = 1024;
   int sceneWidth = 0, sceneHeight = 0;
 
   // Empties the lists and resets the environment, keeping the capacity.
@@ -167,6 +173,9 @@ struct RenderList {
     sky = nullptr;
     particleLayer = 1;
     shadows = antialias = false;
+    samples = 4;
+    edgeFilter = false;
+    shadowMapSize = 1024;
     sceneWidth = sceneHeight = 0;
   }
 };

@@ -79,6 +79,7 @@ struct Renderer::Impl {
   CoveredScene covered;
   ShadowPass shadow;
   SceneTarget sceneTarget;
+  SceneTarget resolved;  // a multisampled world resolved at its own size, to be stretched
   unsigned copyVertexArray = 0;  // none of its own attributes: the copy's triangle is made in its shader
   int depthAskedOf = -1;         // the framebuffer whose depth buffer the driver was asked about...
   bool depthAnswer = true;       // ...and its answer (a window keeps hers for its whole life)
@@ -102,9 +103,10 @@ struct Renderer::Impl {
   // The world's framebuffer onto the target (bound again afterwards), stretched over tw x th:
   // one textured triangle when the framebuffer is a texture (the software rasteriser draws it in
   // a fraction of what its blit costs), else a blit (multisampled, or no copy program).
-  void show(SceneTarget& world, int tw, int th) {
+  void show(SceneTarget& world, int tw, int th, bool filter = false) {
     const unsigned tex = world.colorTexture();
-    ShaderProgram* p = tex && copyVertexArray ? ctx.shaders.copy() : nullptr;
+    ShaderProgram* p = !tex || !copyVertexArray ? nullptr : filter ? ctx.shaders.edge() : ctx.shaders.copy();
+    if (!p && filter && tex && copyVertexArray) p = ctx.shaders.copy();  // no edge filter here: a plain copy
     if (!p) {
       world.resolve(tw, th);
       return;
@@ -120,7 +122,18 @@ struct Renderer::Impl {
     ctx.state.useAlways(*p);
     ctx.state.bindVertexArray(copyVertexArray);
     ctx.state.bindTexture(0, tex);
+    // The filter blends between texels: the texture is read linearly while it draws.
+    const bool linear = filter && p->screen >= 0;
+    if (linear) {
+      glUniform2f(p->screen, static_cast<float>(world.width()), static_cast<float>(world.height()));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (linear) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -225,6 +238,7 @@ void Renderer::shutdown() {
   r.covered.destroy();
   r.shadow.destroy();
   r.sceneTarget.destroy();
+  r.resolved.destroy();
   if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
   r.copyVertexArray = 0;
   r.depthAskedOf = -1;
@@ -298,6 +312,8 @@ Vec2 Renderer::textureSize(TextureHandle h) const {
 
 unsigned Renderer::textureGL(TextureHandle h) const { return impl_->ctx.gpu.textureId(h); }
 
+void Renderer::setShadowCaching(bool on) { impl_->shadow.setCaching(on); }
+
 void Renderer::setFonts(const std::string& regular, const std::string& bold) {
   impl_->ctx.text.setFonts(regular, bold);
 }
@@ -328,6 +344,7 @@ void Renderer::render(const RenderList& list) {
   // the particles, which go up once.
   ctx.state.stats = {};
   ctx.state.beginFrame();
+  if (list.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, list.framebuffer);
   ctx.state.setEnvironment(list);
   r.effects.uploadParticles(list);
 
@@ -344,15 +361,27 @@ void Renderer::render(const RenderList& list) {
     // frames after; a world drawn straight to the target gets a copy of its own there.
     // A target with no depth buffer (the game's window) has the world drawn in that framebuffer too.
     int sw = tw, sh = th;
-    if (!list.antialias && list.sceneWidth > 0 && list.sceneHeight > 0)
-      sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
-    const bool apart = list.antialias || sw != tw || sh != th || !r.targetHasDepth();
-    const bool own = apart && r.sceneTarget.bind(sw, sh, list.antialias ? 4 : 0);
+    if (list.sceneWidth > 0 && list.sceneHeight > 0) sw = std::min(tw, list.sceneWidth), sh = std::min(th, list.sceneHeight);
+    const bool filter = list.antialias && list.edgeFilter;
+    const int samples = list.antialias && !filter ? std::max(1, list.samples) : 0;
+    const bool apart = samples > 0 || filter || sw != tw || sh != th || !r.targetHasDepth();
+    const bool own = apart && r.sceneTarget.bind(sw, sh, samples);
     const bool copy = covered && !own && r.covered.begin(tw, th);
     if (!own) sw = tw, sh = th;
+    r.shadow.setSize(list.shadowMapSize);
     r.drawCameras(list, sw, sh);
-    if (own) r.show(r.sceneTarget, tw, th);
-    if (covered && own) r.covered.keptIn(r.sceneTarget, tw, th);
+    // A multisampled world smaller than the target is resolved at its own size first (a blit
+    // cannot resolve and stretch at once), then stretched like any other.
+    SceneTarget* shown = own ? &r.sceneTarget : nullptr;
+    if (own && samples > 0 && (sw != tw || sh != th)) {
+      r.sceneTarget.unbind();
+      if (r.resolved.bind(sw, sh, 0)) {
+        r.sceneTarget.resolveInto(r.resolved);
+        shown = &r.resolved;
+      }
+    }
+    if (shown) r.show(*shown, tw, th, filter);
+    if (covered && shown) r.covered.keptIn(*shown, tw, th);
     if (copy) {
       r.covered.end();
       r.show(r.covered.kept(), tw, th);

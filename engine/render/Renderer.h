@@ -115,6 +115,9 @@ class Renderer {
 
   // Draws a frame into the current framebuffer (the window's back buffer).
   void render(const RenderList& list);
+  // Whether the shadow map of the casters that stand still is kept between frames (on by
+  // default; off draws every caster every frame, the reference for tests and benchmarks).
+  void setShadowCaching(bool on);
 
   struct Stats {
     int drawCalls = 0;
@@ -127,6 +130,8 @@ class Renderer {
     size_t textEntries = 0;  // strings in the text cache
     uint64_t textRendered = 0;  // strings rendered since init (cache misses)
     bool sceneReused = false;   // the world under a full-screen overlay was the kept copy
+    int shadowCasterDraws = 0;  // casters drawn into the sun's shadow map (kept or live)
+    int shadowMapsKept = 0;     // times the kept shadow map of the still casters was drawn again
   };
   // Figures of the last render().
   const Stats& stats() const;

@@ -61,6 +61,16 @@ void SceneTarget::resolve(int tw, int th) {
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+void SceneTarget::resolveInto(const SceneTarget& dst) {
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, dst.width_, dst.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo_);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 void SceneTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_)); }
 
 void SceneTarget::destroy() {

@@ -16,6 +16,10 @@ class SceneTarget {
   // Without samples the colour is a texture, which a draw can stretch over the target for much
   // less than the software rasteriser's blit costs; 0 when multisampled.
   unsigned colorTexture() const { return samples_ == 0 ? texture_ : 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Resolves this (multisampled) framebuffer into `dst` of the same size, which is left bound.
+  void resolveInto(const SceneTarget& dst);
   // The framebuffer that was bound before bind(), bound again (nothing copied).
   void unbind();
   void destroy();

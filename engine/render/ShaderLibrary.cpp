@@ -75,6 +75,11 @@ ShaderProgram* ShaderLibrary::copy() {
   return get(copy_, "", shaders::kCopyVert, shaders::kCopyFrag, false, "copy", nullptr);
 }
 
+ShaderProgram* ShaderLibrary::edge() {
+  if (edge_.program.id) return &edge_.program;
+  return get(edge_, "", shaders::kCopyVert, shaders::kEdgeFrag, false, "edge filter", nullptr);
+}
+
 void ShaderLibrary::destroyAll() {
   auto drop = [](Slot& s) {
     destroyShaderProgram(s.program);
@@ -88,6 +93,7 @@ void ShaderLibrary::destroyAll() {
   for (Slot& s : trails_) drop(s);
   drop(ui_);
   drop(copy_);
+  drop(edge_);
 }
 
 }  // namespace gr

@@ -27,6 +27,7 @@ class ShaderLibrary {
   ShaderProgram* trails(int fog);
   ShaderProgram* ui(std::string& error);
   ShaderProgram* copy();
+  ShaderProgram* edge();  // the copy with the edge filter
   void destroyAll();
 
  private:
@@ -45,6 +46,7 @@ class ShaderLibrary {
   std::array<Slot, kFogModes> trails_{};
   Slot ui_;
   Slot copy_;
+  Slot edge_;
 };
 
 }  // namespace gr

@@ -24,5 +24,6 @@ extern const char* const kUiVert;
 extern const char* const kUiFrag;
 extern const char* const kCopyVert;  // a framebuffer onto the target
 extern const char* const kCopyFrag;
+extern const char* const kEdgeFrag;  // the same, its edges smoothed (the edge filter)
 
 }  // namespace gr::shaders

@@ -57,6 +57,9 @@ class Text : public Graphic {
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool outline = true;  // a dark rim so texts read on any background
+  // Kept on one line: drawn smaller where the text at fontSize would be wider than its
+  // rectangle (a long name on a narrow screen), never larger.
+  bool shrinkToFit = false;
 };
 
 }  // namespace gr

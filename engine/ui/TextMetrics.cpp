@@ -94,12 +94,25 @@ float TextMetrics::scaleOf(const RectTransform& rect) {
   return unscaled > 0 ? rect.canvasRect().height / unscaled : 1.0f;
 }
 
+float TextMetrics::fittedPixelSize(const Text& text, float pixelSize, float width) {
+  if (!text.shrinkToFit || width <= 0 || pixelSize < 1) return pixelSize;
+  // Glyph widths do not scale exactly with the size (hinting, rounding): step down until it fits.
+  float size = pixelSize;
+  for (int i = 0; i < 8 && size >= 1; ++i) {
+    const float w = measure(text.text, static_cast<int>(std::lround(size)), text.bold).x;
+    if (w <= width) break;
+    size = std::floor(std::min(size - 1, size * width / w));
+  }
+  return std::max(1.0f, size);
+}
+
 Vec2 TextMetrics::drawnSize(const Text& text) {
   const RectTransform* rt = text.rectTransform();
   const Canvas* c = rt ? rt->canvas() : nullptr;
   const float scale = (c ? c->scaleFactor() : 1.0f) * (rt ? scaleOf(*rt) : 1.0f);
-  return measure(text.text, static_cast<int>(std::lround(text.fontSize * scale)), text.bold,
-                 rt ? rt->screenRect().width : 0.0f);
+  const float width = rt ? rt->screenRect().width : 0.0f;
+  const float size = fittedPixelSize(text, text.fontSize * scale, width);
+  return measure(text.text, static_cast<int>(std::lround(size)), text.bold, text.shrinkToFit ? 0.0f : width);
 }
 
 }  // namespace gr

@@ -19,6 +19,9 @@ struct TextMetrics {
   // The same for a Text element as it is drawn now on its canvas (its font size scaled by the
   // canvas and by the scale of its rectangle, wrapped at its rectangle's width), in screen pixels.
   static Vec2 drawnSize(const Text& text);
+  // The pixel size a text is drawn at: `pixelSize`, or for a shrink-to-fit text the largest
+  // size not above it at which its widest line fits `width` pixels unwrapped.
+  static float fittedPixelSize(const Text& text, float pixelSize, float width);
   // How much the local scales of an element and its UI parents enlarge it (1: not at all).
   static float scaleOf(const RectTransform& rect);
 };

@@ -267,7 +267,7 @@ GR_REGISTER(Image, [](TypeBuilder<Image>& t) {
 })
 GR_REGISTER(Text, [](TypeBuilder<Text>& t) {
   t.base<Graphic>();
-  GR_FIELDS(t, text, fontSize, bold, alignment, outline);
+  GR_FIELDS(t, text, fontSize, bold, alignment, outline, shrinkToFit);
 })
 
 }  // namespace gr

@@ -6,55 +6,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 #include "engine/Log.h"
 
 namespace {
 
-// The stored copy is base64 text under "glassrange:" + path. Each function answers through its
-// return value only; a browser without storage (private mode, switched off) answers "none".
+// The copies themselves are kept by the page's store (BrowserStorage.js, loaded before the
+// game): these calls hand bytes across. A browser without storage answers "none".
 
-// The stored copy's bytes in a malloc'd buffer (size in *size); null with *size 0 when there is
-// none, null with *size -1 when the text is not base64 (damage).
-EM_JS(unsigned char*, gr_storage_read, (const char* path, int* size), {
-  var text = null;
-  try { text = window.localStorage.getItem("glassrange:" + UTF8ToString(path)); } catch (e) {}
+// The newer readable copy's bytes in a malloc'd buffer (size in *size); null with *size 0 when
+// there is none. *damaged: 1 when the localStorage copy is unreadable, 2 the IndexedDB one.
+EM_JS(unsigned char*, gr_storage_read, (const char* path, int* size, int* damaged), {
   HEAP32[size >> 2] = 0;
-  if (text === null) return 0;
-  var bin;
-  try { bin = atob(text); } catch (e) { HEAP32[size >> 2] = -1; return 0; }
-  var out = _malloc(bin.length > 0 ? bin.length : 1);
-  for (var i = 0; i < bin.length; ++i) HEAPU8[out + i] = bin.charCodeAt(i);
-  HEAP32[size >> 2] = bin.length;
+  HEAP32[damaged >> 2] = 0;
+  if (typeof grStore === "undefined") return 0;
+  var r = grStore.read(UTF8ToString(path));
+  HEAP32[damaged >> 2] = (r.damaged.indexOf("localStorage") >= 0 ? 1 : 0) | (r.damaged.indexOf("IndexedDB") >= 0 ? 2 : 0);
+  if (!r.bytes) return 0;
+  var out = _malloc(r.bytes.length > 0 ? r.bytes.length : 1);
+  HEAPU8.set(r.bytes, out);
+  HEAP32[size >> 2] = r.bytes.length;
   return out;
 });
 
 // 1 stored, 0 refused (quota, storage off).
 EM_JS(int, gr_storage_write, (const char* path, const unsigned char* data, int size), {
-  var parts = [];
-  for (var i = 0; i < size; i += 8192) {
-    parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 8192))));
-  }
-  try {
-    window.localStorage.setItem("glassrange:" + UTF8ToString(path), btoa(parts.join("")));
-    return 1;
-  } catch (e) {
-    return 0;
-  }
+  if (typeof grStore === "undefined") return 0;
+  return grStore.write(UTF8ToString(path), HEAPU8.subarray(data, data + size)) ? 1 : 0;
 });
 
 EM_JS(void, gr_storage_rename, (const char* from, const char* to), {
-  try {
-    var s = window.localStorage;
-    var v = s.getItem("glassrange:" + UTF8ToString(from));
-    if (v !== null) s.setItem("glassrange:" + UTF8ToString(to), v);
-    s.removeItem("glassrange:" + UTF8ToString(from));
-  } catch (e) {}
+  if (typeof grStore !== "undefined") grStore.rename(UTF8ToString(from), UTF8ToString(to));
 });
 
 EM_JS(void, gr_storage_remove, (const char* path), {
-  try { window.localStorage.removeItem("glassrange:" + UTF8ToString(path)); } catch (e) {}
+  if (typeof grStore !== "undefined") grStore.remove(UTF8ToString(path));
 });
 
 void makeFolders(const std::string& path) {
@@ -76,14 +62,22 @@ std::string stamp() {
 namespace gr::BrowserStorage {
 
 bool restore(const std::string& path) {
-  int size = 0;
-  unsigned char* bytes = gr_storage_read(path.c_str(), &size);
-  if (size < 0) {
+  int size = 0, damaged = 0;
+  unsigned char* bytes = gr_storage_read(path.c_str(), &size, &damaged);
+  if (damaged) {
+    // Only the damaged copy goes aside: the other one, when it reads, is the progress.
     const std::string aside = path + ".corrupt-" + stamp();
-    gr_storage_rename(path.c_str(), aside.c_str());
+    const char* which = damaged == 3 ? "both copies were" : damaged == 1 ? "its localStorage copy was" : "its IndexedDB copy was";
+    if (!bytes) {
+      gr_storage_rename(path.c_str(), aside.c_str());
+    } else {
+      // The readable copy is written back over the damaged one by the next write; the damaged
+      // bytes are kept under the aside name first.
+      gr_storage_rename(path.c_str(), aside.c_str());
+      gr_storage_write(path.c_str(), bytes, size);
+    }
     Log::error("The browser's stored copy of " + path + " is unreadable; moved it aside to " + aside +
-               " and started afresh");
-    return false;
+               (bytes ? " and kept the other, readable copy (" : " and started afresh (") + which + " damaged)");
   }
   if (!bytes) return false;
   makeFolders(path);

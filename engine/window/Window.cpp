@@ -137,6 +137,7 @@ bool Window::open(const WindowOptions& o) {
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
     Platform::displayWidth = mode.w;
     Platform::displayHeight = mode.h;
+    Platform::displayRefreshHz = mode.refresh_rate;
   }
   Platform::displayResolutionCount = std::max(1, SDL_GetNumDisplayModes(display));
   // (the size it got: full screen, or the page in a browser, decides it rather than the request)
@@ -246,14 +247,18 @@ void Window::swap() {
   if (targetFps_ > 0) {
     const uint64_t interval = freq / static_cast<uint64_t>(targetFps_);
     const uint64_t target = lastSwap_ + interval;
+    capWaitMs_ = 0;
     if (now < target) {
+      const uint64_t before = now;
       SDL_Delay(static_cast<Uint32>((target - now) * 1000 / freq));
       now = SDL_GetPerformanceCounter();
+      capWaitMs_ = double(now - before) * 1000.0 / double(freq);
     }
     // Keep a steady rhythm when a frame is a little late; after a stall, start afresh.
     lastSwap_ = (now >= target && now - target < interval) ? target : now;
   } else {
     lastSwap_ = now;
+    capWaitMs_ = 0;
   }
 }
 

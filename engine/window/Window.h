@@ -101,6 +101,8 @@ class Window {
   bool vsync() const { return vsync_; }
   // Caps the frame rate in swap() by sleeping; 0 or less: no cap (vsync still applies).
   void setTargetFrameRate(int fps) { targetFps_ = fps; }
+  // How long the last swap waited on purpose to keep to the frame-rate cap (not the swap's work).
+  double lastCapWaitMs() const { return capWaitMs_; }
   int targetFrameRate() const { return targetFps_; }
   void toggleFullscreen();
   void setFullscreen(bool on);
@@ -141,6 +143,7 @@ class Window {
   bool videoInit_ = false;
   bool vsync_ = true;
   int targetFps_ = 0;
+  double capWaitMs_ = 0;
   uint64_t lastSwap_ = 0;
   std::string error_;
   std::vector<WindowEvent> events_;

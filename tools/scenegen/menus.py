@@ -20,6 +20,12 @@ def canvas(kids, order=0):
 def label(name, t, pos, size, font=30, color="#ffffff", anchor=(0.5, 0.5), bold=True, align=None):
     return obj(name, comps=[rect(anchor, pos=pos, size=size), text(t, font, color, align=align, bold=bold)])
 
+def one_line(o):
+    # The label's text drawn smaller where it would not fit its rectangle on one line.
+    for c in o["components"]:
+        if c["type"] == "Text": c["shrinkToFit"] = True
+    return o
+
 def plate(name, size, pos=(0, 0), kids=None, color=PLATE, anchor=(0.5, 0.5), raycast=False):
     return obj(name, comps=[rect(anchor, pos=pos, size=size), image("roundedRect", color, raycast=raycast, params=rounded(size, 28))], kids=kids)
 
@@ -377,7 +383,8 @@ def gun_panel():
         bars.append(obj(f"Bar{k}", comps=[rect(pos=(0, y - 6), size=(220, 16)), image("roundedRect", "#ffffff30", raycast=False, params=rounded((220, 16), 8))], kids=[
             obj("Fill", comps=[full(), image("white", "#ffd23a", raycast=False, imageType="Filled", fillMethod="Horizontal", fillAmount=0.5)])]))
     info = plate("Info", (260, 330), (-310, 10), [
-        *[label(f"Name{i}", names[i].upper(), (0, 130), (240, 40), 28, "#ffd23a") | {"active": i == 0} for i in range(len(names))],
+        # On one line whatever the name: a long one is drawn smaller.
+        *[one_line(label(f"Name{i}", names[i].upper(), (0, 130), (240, 40), 28, "#ffd23a")) | {"active": i == 0} for i in range(len(names))],
         label("Line1", "", (0, 92), (240, 28), 19, "#e8eef8", bold=False),
         *bars,
         label("Line2", "", (0, -140), (240, 28), 19, "#e8eef8", bold=False)])
@@ -407,7 +414,7 @@ def gun_panel():
             "LevelSelect": "Canvas/LevelSelectionPanel", "WatchVideoObj": f"{GUN_PANEL}/VideoPanel",
             "gunSelectionRing": [f"{GUN_PANEL}/Thumb{i}/Ring" for i in range(len(names))],
             "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink",
-            "FreeCoinObj": "Canvas/FreeCoinsPanel"}
+            "FreeCoinObj": "Canvas/FreeCoinsPanel", "buyFlash": "Canvas/BuyFlash"}
     return panel("PlayerSelectionPanel", "PlayerSelection", extra=[shop], kids=[
         plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
         info, price, video, channel, free, *thumbs,
@@ -516,6 +523,10 @@ def notice_board():
     return obj("Notice", comps=[full(), {"type": "NoticeBoard", "label": "Canvas/Notice/Plate/Label", "plate": "Canvas/Notice/Plate"}], kids=[
         plate("Plate", (560, 64), (0, 60), [label("Label", "", (0, 0), (540, 56), 26, "#ffffff")], color="#0b1424e8", anchor=(0.5, 0))])
 
+def buy_flash():
+    # A bought gun's flash: over everything, taking no tap, faded out by the gun selection.
+    return obj("BuyFlash", active=False, comps=[full(), image("white", "#fff4c8b0", raycast=False)])
+
 def main_menu():
     groups = [{"MenuName": g, "tweens": [f"Canvas/{p}"]} for g, p in GROUPS]
     system = obj("MenuSystem", comps=[
@@ -540,7 +551,7 @@ def main_menu():
     settings_canvas = obj("SettingsCanvas", comps=[{"type": "Canvas", "referenceResolution": [720, 720], "expand": True, "sortingOrder": 20}],
                           kids=[settings_panel.panel("SettingsCanvas/Settings")])
     return [ads] + backdrop() + [copy("SoundController", "SoundController"), system,
-                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups() + [notice_board()]), settings_canvas]
+                         canvas([top_bar(), main_menu_panel()] + panels() + gun_popups() + popups() + [notice_board(), buy_flash()]), settings_canvas]
 
 def main():
     print(write_scene("Splash", splash()))

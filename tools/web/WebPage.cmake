@@ -27,7 +27,10 @@ target_link_options(glassrange PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}
 foreach(f IN LISTS WEB_FONTS)
   target_link_options(glassrange PRIVATE "SHELL:--preload-file ${f}@${f}")
 endforeach()
-set_property(TARGET glassrange APPEND PROPERTY LINK_DEPENDS "${WEB_SHELL}")
+# The lasting copies of the preference store (localStorage and IndexedDB), read before main runs.
+set(WEB_STORE_JS "${CMAKE_SOURCE_DIR}/engine/web/BrowserStorage.js")
+target_link_options(glassrange PRIVATE "SHELL:--pre-js ${WEB_STORE_JS}")
+set_property(TARGET glassrange APPEND PROPERTY LINK_DEPENDS "${WEB_SHELL}" "${WEB_STORE_JS}")
 # The assets are packed at link time: a changed scene file relinks the page.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET glassrange APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
@@ -47,8 +50,11 @@ foreach(case_and_name
     "damaged|Web: a damaged stored copy of the progress is moved aside and logged"
     "link|Web: the store link opens only the allowed page"
     "feed|Web: the promotion comes through the browser's fetch and opens only an allowed link"
-    "badscene|Web: a bad scene name in the address stops the page with a message naming it"
-    "twotabs|Web: a second tab that saves progress stops the first, so neither overwrites the other")
+    "dragarea|Web: a drag from anywhere outside a button aims, upright and sideways"
+    "killed|Web: the coins of a win survive the browser killed outright moments after it"
+    "linkscene|Web: a link opens a level only when the save has it unlocked, after the privacy notice"
+    "badscene|Web: an address's bad scene or seed is told as a page tells it and the game starts"
+    "twotabs|Web: a second tab waits with Play here, which takes the save over and stops the first")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)

@@ -5,6 +5,7 @@
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 badscene, twotabs
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
+//   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
 // GLASSRANGE_CHROMIUM (default /usr/bin/chromium), GLASSRANGE_WEB_SHOTS (a folder: screenshots
@@ -23,6 +24,9 @@ const CHROMIUM = process.env.GLASSRANGE_CHROMIUM || "/usr/bin/chromium";
 const SHOTS = process.env.GLASSRANGE_WEB_SHOTS || "";
 const PHONE_PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const PHONE_LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+// The phone of the issue reports: 412 x 915 CSS pixels at 2.625 device pixels each.
+const TALL_PORTRAIT = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+const TALL_LANDSCAPE = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
 
 function fail(message) {
   throw new Error(message);
@@ -43,8 +47,7 @@ function startServer() {
   });
 }
 
-async function openBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-chromium-"));
+async function openBrowser(profile = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-chromium-")), extraArgs = []) {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
@@ -54,6 +57,11 @@ async function openBrowser() {
       // Chromium refuses its sandbox to root, as CI runs; the page is our own, served locally.
       ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
       "--mute-audio", "--no-first-run", "--no-default-browser-check",
+      // Larger than every emulated screen in device pixels: the browser drops the moves of a
+      // touch outside its window (800 x 600 by default), which left the lower third of an
+      // upright 412 x 915 phone at 2.625 device pixels a CSS pixel dead.
+      "--screen-info={2600x2600}", "--window-size=2600,2600",
+      ...extraArgs,
     ],
   });
   return { browser, profile };
@@ -63,7 +71,11 @@ async function openBrowser() {
 async function openPage(browser, viewport) {
   const page = await browser.newPage();
   page.log = [];
-  page.on("console", (m) => page.log.push(m.text()));
+  page.warnings = [];  // what the page printed as warnings or errors
+  page.on("console", (m) => {
+    page.log.push(m.text());
+    if (m.type() === "warning" || m.type() === "error") page.warnings.push(m.type() + ": " + m.text());
+  });
   page.on("pageerror", (e) => page.log.push("page error: " + e.message));
   await page.evaluateOnNewDocument(() => {
     window.__opened = [];
@@ -240,7 +252,7 @@ const cases = {
   // Touches start the level, one finger aims while a second fires, and the shot counts.
   async touch({ browser, base }) {
     const page = await openPage(browser, PHONE_LANDSCAPE);
-    await load(page, base, "scene=ForestLevel1&seed=5");
+    await load(page, base, "dev=1&scene=ForestLevel1&seed=5");
     const fingers = new Fingers(page);
     const before = await startLevelByTouch(page, fingers);
     // The sound plays (Chromium served from 127.0.0.1 lets it start before any gesture, so when
@@ -273,6 +285,46 @@ const cases = {
     if (before.Ace.CurrentBullets - fired.Ace.CurrentBullets !== 1) fail("one tap fired " + (before.Ace.CurrentBullets - fired.Ace.CurrentBullets) + " shots");
   },
 
+  // "Drag anywhere to aim": a drag that starts at any point of the screen outside a button turns
+  // the gun, upright and sideways (the narrow layout moves buttons; the drag area stays whole).
+  async dragarea({ browser, base }) {
+    for (const vp of [TALL_PORTRAIT, TALL_LANDSCAPE]) {
+      const page = await openPage(browser, vp);
+      // (a level of many bottles: its time outlasts the drags)
+      await load(page, base, "dev=1&scene=ForestLevel10&seed=3");
+      const fingers = new Fingers(page);
+      await startLevelByTouch(page, fingers, vp, "ForestLevel10");
+      const dead = [];
+      let checked = 0;
+      for (let row = 0; row < 6; ++row)
+        for (let col = 0; col < 5; ++col) {
+          const p = { x: vp.width * (0.04 + 0.92 * col / 4), y: vp.height * (0.03 + 0.94 * row / 5) };
+          const hit = await page.evaluate((x, y) => JSON.parse(Module.UTF8ToString(Module._glassrange_hit(x, y))), p.x, vp.height - p.y);
+          if (hit.keeps) continue;  // a button: its press is its own
+          const before = (await state(page)).gun;
+          // Away from the edge at the sides, else by turns, so the gun stays clear of its limits.
+          const sign = col === 0 ? 1 : col === 4 ? -1 : (row + col) % 2 ? 1 : -1;
+          await fingers.press(1, p);
+          for (let i = 1; i <= 2; ++i) {
+            await fingers.move(1, { x: p.x + sign * 30 * i, y: p.y });
+            await frames(page, 1);
+          }
+          await fingers.lift(1);
+          await frames(page, 1);
+          const after = (await state(page)).gun;
+          ++checked;
+          // (the gun sways by itself a little: a drag turns it by degrees, the way it was dragged)
+          const turned = ((after.yaw - before.yaw + 540) % 360) - 180;
+          if (!(turned * sign > 1)) dead.push([Math.round(p.x), Math.round(p.y), hit.target, Number(turned.toFixed(2))]);
+        }
+      const s = await state(page);
+      if (s.Ace.IsGameOver) fail("the level ended during the drags");
+      if (checked < 22) fail("only " + checked + " of 30 points were outside a button at " + vp.width + "x" + vp.height);
+      if (dead.length) fail("at " + vp.width + "x" + vp.height + " a drag from these points (CSS x, y, what they hit, degrees turned) did not aim: " + JSON.stringify(dead));
+      await page.close();
+    }
+  },
+
   // Progress kept in the browser's storage survives a reload of the page: the accepted privacy
   // notice, and with it every saved key.
   async reload({ browser, base }) {
@@ -294,7 +346,7 @@ const cases = {
   // A damaged copy in the browser's storage is moved aside with a log line; the game starts fresh.
   async damaged({ browser, base }) {
     const page = await openPage(browser, PHONE_LANDSCAPE);
-    await load(page, base, "scene=MainMenu");
+    await load(page, base, "dev=1&scene=MainMenu");
     const key = await page.evaluate(() => Object.keys(localStorage).find((k) => k.startsWith("glassrange:") && k.endsWith("prefs.sqlite")));
     if (!key) fail("the game stored no preferences: " + JSON.stringify(await page.evaluate(() => Object.keys(localStorage))));
     await page.evaluate((k) => localStorage.setItem(k, "this is not what the game stored%%%"), key);
@@ -311,7 +363,7 @@ const cases = {
   // A tap on the main menu's store link opens the allowed store page and nothing else.
   async link({ browser, base }) {
     const page = await openPage(browser, PHONE_LANDSCAPE);
-    await load(page, base, "scene=MainMenu");
+    await load(page, base, "dev=1&scene=MainMenu");
     await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
     await frames(page, 60);  // the menu's panels slide in
     await page.evaluate(() => { window.__opened = []; });
@@ -330,7 +382,7 @@ const cases = {
     for (const [link, expected] of [["https://studio.example/g7", ["https://studio.example/g7"]], ["javascript:alert(document.cookie)", []]]) {
       const page = await openPage(browser, PHONE_LANDSCAPE);
       await serveFeed(page, link);
-      await load(page, base, "scene=MainMenu");
+      await load(page, base, "dev=1&scene=MainMenu");
       await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
       await waitFor(page, "the promotion's picture", () => page.log.some((l) => /Loading Successful from server/.test(l)) && page.fed.has("/l.png"));
       await frames(page, 60);
@@ -347,31 +399,106 @@ const cases = {
     }
   },
 
-  // Two tabs of the game: when one stores progress, the other stops rather than write over it.
+  // Two tabs of the game: the second stops before it starts, centred, with "Play here"; that
+  // takes the save over, and the first tab stops.
   async twotabs({ browser, base }) {
-    const first = await openPage(browser, PHONE_LANDSCAPE);
-    await load(first, base, "scene=MainMenu");
-    const second = await openPage(browser, PHONE_LANDSCAPE);
-    await load(second, base, "");
-    await acceptPrivacyNotice(second);  // the second tab saves the accepted notice
-    await waitForState(second, "the main menu in the second tab", (s) => s.scene === "MainMenu", 90000);
-    await first.waitForFunction(() => window.glassrange.stopped, { timeout: 10000, polling: 100 });
+    const first = await openPage(browser, PHONE_PORTRAIT);
+    await load(first, base, "dev=1&scene=MainMenu");
+    await waitForState(first, "the main menu", (s) => s.scene === "MainMenu");
+    const second = await openPage(browser, PHONE_PORTRAIT);
+    await second.goto(base + "/glassrange.html", { waitUntil: "load" });
+    await second.waitForFunction(() => getComputedStyle(document.getElementById("elsewhere")).display !== "none", { timeout: 30000, polling: 50 });
+    const box = await second.evaluate(() => {
+      const r = (id) => document.getElementById(id).getBoundingClientRect();
+      const t = r("elsewhere-text"), b = r("play-here");
+      return { text: document.getElementById("elsewhere-text").textContent, button: document.getElementById("play-here").textContent,
+               cx: (Math.min(t.left, b.left) + Math.max(t.right, b.right)) / 2, cy: (t.top + b.bottom) / 2, w: innerWidth, h: innerHeight };
+    });
+    if (!/another tab/.test(box.text) || box.button !== "Play here") fail("the second tab says " + JSON.stringify(box));
+    if (Math.abs(box.cx - box.w / 2) > 4 || Math.abs(box.cy - box.h / 2) > box.h * 0.1) fail("the message is not centred: " + JSON.stringify(box));
+    if (await second.evaluate(() => window.glassrange.frames)) fail("the second tab ran frames while the first plays");
+    const firstPrefs = (await state(first)).prefs;
+    // Play here: the second starts with the first one's progress, and the first stops.
+    const at = await centreOfElement(second, "#play-here");
+    const finger = new Fingers(second);  // (no frames run yet to wait for between press and lift)
+    await finger.press(1, at);
+    await finger.lift(1);
+    await second.waitForFunction(() => window.glassrange.frames > 2, { timeout: 60000, polling: 100 });
+    await first.waitForFunction(() => window.glassrange.stopped && getComputedStyle(document.getElementById("elsewhere")).display !== "none", { timeout: 10000, polling: 50 });
     const frozen = await first.evaluate(() => window.glassrange.frames);
     await frames(second, 20);
     if ((await first.evaluate(() => window.glassrange.frames)) !== frozen) fail("the first tab still runs");
-    const shown = await first.evaluate(() => document.getElementById("status").textContent);
-    if (!/another tab/.test(shown)) fail("the first tab says " + JSON.stringify(shown));
-    if ((await state(second)).prefs.PrivacyPolicy !== 1) fail("the second tab lost its progress");
+    const secondPrefs = (await state(second)).prefs;
+    for (const [k, v] of Object.entries(firstPrefs))
+      if (JSON.stringify(secondPrefs[k]) !== JSON.stringify(v)) fail("the second tab has " + k + " = " + JSON.stringify(secondPrefs[k]) + ", the first had " + JSON.stringify(v));
   },
 
-  // A bad scene name in the address stops the game with a message naming it, on the page.
+  // What an address asks for that cannot be is told as a page tells it, and the game starts:
+  // a scene that is not the game's, a seed that is not a number. Info lines are not warnings,
+  // and touches print no errors.
   async badscene({ browser, base }) {
-    const page = await openPage(browser, PHONE_LANDSCAPE);
-    await page.goto(base + "/glassrange.html?scene=NoSuchRange", { waitUntil: "load" });
-    await page.waitForFunction(() => window.glassrange.error, { timeout: 60000, polling: 100 });
-    const shown = await page.evaluate(() => document.getElementById("status").textContent);
-    if (!/unknown scene "NoSuchRange"/.test(shown)) fail("the page says " + JSON.stringify(shown));
-    if (await page.evaluate(() => window.glassrange.frames)) fail("frames ran after the error");
+    for (const [query, said] of [["scene=../../etc", /^This link's level isn't part of the game$/], ["seed=abc", /^This link's seed isn't a whole number/]]) {
+      const page = await openPage(browser, PHONE_PORTRAIT);
+      await load(page, base, query);
+      const notice = await page.evaluate(() => { const n = document.getElementById("notice"); return getComputedStyle(n).display !== "none" ? n.textContent : null; });
+      if (!notice || !said.test(notice)) fail("for ?" + query + " the page says " + JSON.stringify(notice));
+      const s = await waitForState(page, "the start-up scene", (x) => x.scene === "Startup", 60000);
+      await new Fingers(page).tap(1, { x: 200, y: 400 });
+      await frames(page, 5);
+      if (page.log.some((l) => /scenes:|ForestLevel2/.test(l))) fail("the page lists the scenes: " + page.log.join("\n"));
+      if (page.warnings.length) fail("for ?" + query + " the page printed warnings or errors:\n" + page.warnings.join("\n"));
+      await page.close();
+    }
+  },
+
+  // A player's link opens a level only as the save allows: on a new profile the privacy notice
+  // comes first and a locked level stays shut; after the notice the first level opens.
+  async linkscene({ browser, base }) {
+    const page = await openPage(browser, PHONE_PORTRAIT);
+    await load(page, base, "scene=AirportLevel15");
+    await acceptPrivacyNotice(page);
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu", 90000);
+    const notice = await page.evaluate(() => document.getElementById("notice").textContent);
+    if (/locked/.test(notice)) fail("a new profile was told of the lock before the notice: " + notice);
+    await load(page, base, "scene=AirportLevel15");
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu" || s.scene === "AirportLevel15", 90000);
+    if ((await state(page)).scene === "AirportLevel15") fail("the link opened a locked level");
+    const said = await page.evaluate(() => document.getElementById("notice").textContent);
+    if (!/still locked/.test(said)) fail("the page says " + JSON.stringify(said) + " of a locked level");
+    await load(page, base, "scene=ForestLevel1");
+    await waitForState(page, "the first level", (s) => s.scene === "ForestLevel1", 90000);
+  },
+
+  // Progress survives the browser killed outright (as a phone kills it in the background) at
+  // moments after a win: the coins of the results are there when the game is opened again.
+  async killed({ base }) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-chromium-"));
+    try {
+      for (const delayMs of [200, 500, 1000, 2000]) {
+        let { browser } = await openBrowser(profile);
+        let page = await openPage(browser, PHONE_PORTRAIT);
+        await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+        const before = (await state(page)).prefs.TotalCurrency || 0;
+        let coins = before;
+        const until = Date.now() + 90000;
+        while (coins <= before) {
+          if (Date.now() > until) fail("the bot did not win the level: " + JSON.stringify((await state(page)).Ace));
+          coins = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._glassrange_state())).prefs.TotalCurrency || 0);
+          await new Promise((r) => setTimeout(r, 20));
+        }
+        await new Promise((r) => setTimeout(r, delayMs));
+        browser.process().kill("SIGKILL");
+        await new Promise((r) => browser.process().exitCode !== null || browser.process().signalCode ? r() : browser.process().once("exit", r));
+        ({ browser } = await openBrowser(profile));
+        page = await openPage(browser, PHONE_PORTRAIT);
+        await load(page, base, "dev=1&scene=MainMenu");
+        const after = (await state(page)).prefs.TotalCurrency || 0;
+        await browser.close();
+        if (after !== coins) fail("killed " + delayMs + " ms after the win showed " + coins + " coins, the game reopened with " + after);
+      }
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
   },
 
   // Figures for the closing note: load time, frame rate, file sizes.
@@ -383,7 +510,7 @@ const cases = {
     await first.close();
     // The frame rate in a level, started by touch.
     const page = await openPage(browser, PHONE_LANDSCAPE);
-    await load(page, base, "scene=ForestLevel1&seed=1");
+    await load(page, base, "dev=1&scene=ForestLevel1&seed=1");
     await startLevelByTouch(page, new Fingers(page));
     await frames(page, 30);
     const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
@@ -397,6 +524,35 @@ const cases = {
     }
     console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
   },
+};
+
+// Figures for the adaptive quality: the heaviest forest level on a phone upright and sideways
+// (412x915 at a device pixel ratio of 2.625), started by touch and played for 25 s; the render
+// scale and steps it settled on, the changes it made, and the frame time after the first 3 s.
+cases.quality = async function quality({ browser, base }) {
+  const out = [];
+  for (const [name, vp] of [
+    ["portrait", { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true }],
+    ["landscape", { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true }],
+  ]) {
+    const page = await openPage(browser, vp);
+    await load(page, base, "scene=ForestLevel15&seed=1");
+    const fingers = new Fingers(page);
+    await waitForState(page, "the level", (s) => s.scene === "ForestLevel15");
+    const until = Date.now() + 30000;
+    while (Date.now() < until && !((await state(page)).Ace.CurrentBullets > 0)) {
+      await fingers.tap(9, { x: vp.width * 0.5, y: vp.height * 0.5 });
+      await frames(page, 10);
+    }
+    await new Promise((r) => setTimeout(r, 25000));
+    const q = (await state(page)).quality;
+    out.push({ orientation: name, drawable: [Math.round(vp.width * vp.deviceScaleFactor), Math.round(vp.height * vp.deviceScaleFactor)],
+               renderScale: q.renderScale, step: q.step, describe: q.describe, changes: q.scene.changes, lastChangeAt: q.scene.lastChangeAt,
+               medianMsAfter3s: q.scene.medianMsAfter3s, p95MsAfter3s: q.scene.p95MsAfter3s,
+               log: page.log.filter((l) => l.indexOf("Quality:") >= 0) });
+    await page.close();
+  }
+  console.log(JSON.stringify(out, null, 2));
 };
 
 // A solid-colour PNG, made here.
@@ -449,6 +605,11 @@ async function serveFeed(page, link) {
   });
 }
 
+// The centre of a page element in CSS pixels.
+async function centreOfElement(page, selector) {
+  return page.evaluate((sel) => { const r = document.querySelector(sel).getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; }, selector);
+}
+
 async function waitFor(page, what, test, timeoutMs = 30000) {
   const until = Date.now() + timeoutMs;
   while (Date.now() < until) {
@@ -469,7 +630,7 @@ async function acceptPrivacyNotice(page) {
 
 async function levelWithHud(browser, base, viewport, shot) {
   const page = await openPage(browser, viewport);
-  await load(page, base, "scene=ForestLevel1&seed=2");
+  await load(page, base, "dev=1&scene=ForestLevel1&seed=2");
   await startLevelByTouch(page, new Fingers(page), viewport);
   await frames(page, 30);
   const s = await state(page);
@@ -510,8 +671,8 @@ async function levelWithHud(browser, base, viewport, shot) {
 
 // Starts the level with taps (on whatever start or tutorial panel shows) until it is in play; the
 // state at that moment.
-async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE) {
-  await waitForState(page, "the level", (s) => s.scene === "ForestLevel1");
+async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE, level = "ForestLevel1") {
+  await waitForState(page, "the level", (s) => s.scene === level);
   await frames(page, 10);
   const until = Date.now() + 30000;
   while (Date.now() < until) {
@@ -522,6 +683,9 @@ async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE) {
   }
   fail("touches did not start the level: " + JSON.stringify((await state(page)).GameController));
 }
+
+// Cases that start (and kill) browsers of their own.
+const OWN_BROWSERS = new Set(["killed"]);
 
 async function main() {
   const name = process.argv[2];
@@ -534,7 +698,8 @@ async function main() {
     process.exit(2);
   }
   const { server, base } = await startServer();
-  const { browser, profile } = await openBrowser();
+  // (a case that runs its own browsers gets none)
+  const { browser, profile } = OWN_BROWSERS.has(name) ? {} : await openBrowser();
   let code = 0;
   try {
     await cases[name]({ browser, base });
@@ -543,9 +708,9 @@ async function main() {
     console.error(name + ": FAILED: " + e.message);
     code = 1;
   } finally {
-    await browser.close().catch(() => {});
+    if (browser) await browser.close().catch(() => {});
     server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
   }
   process.exit(code);
 }
