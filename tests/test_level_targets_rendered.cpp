@@ -26,6 +26,7 @@
 #include "engine/scene/Physics.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/GunFraming.h"
 #include "gameplay/PlayerGunController.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
@@ -217,6 +218,83 @@ TEST_P(LevelTargetsRendered, EveryBottleOfTheOpeningViewIsLargeAndUncoveredOnEve
       for (const auto& [name, rect] : hud)
         EXPECT_FALSE(body.overlaps(rect)) << "the HUD's " << name << " at [" << rect.x << "," << rect.y << " " << rect.width
                                           << "x" << rect.height << "] covers the bottle at " << body;
+    }
+  }
+}
+
+// The gun aimed at each bottle in turn, with every gun, at 16:9, 21:9 and on an upright phone:
+// the model's pixels (what changes when it is hidden) cover no bottle where the bottles then
+// stand, and none lies under SHOOT. The model turns with its camera, so its pixels are found once
+// for each gun and screen; the bottles' boxes come from the camera at each aim.
+TEST_P(LevelTargetsRendered, AimedAtEachBottleEveryGunCoversNoOtherBottleAndKeepsClearOfShoot) {
+  const std::string level = GetParam();
+  const ScreenShape shapes[] = {{640, 360}, {840, 360}, {360, 640}};
+  for (const ScreenShape shape : shapes) {
+    grtest::GlHarness gl;
+    if (!gl.open(shape.w, shape.h, "gun framing")) GTEST_SKIP() << gl.why();
+    gr::ScenePresenter presenter(gl.renderer);
+    for (int g = 0; g < gr::GunRoster::count(); ++g) {
+      SCOPED_TRACE(level + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " with gun " + std::to_string(g));
+      start(level, shape, g);
+      if (HasFatalFailure()) return;
+      tapToStart();  // SHOOT shows
+      frames(2);
+      auto* gun = scene()->FindObjectOfType<PlayerGunController>();
+      ASSERT_TRUE(gun && gun->playerCam);
+      gun->setEnabled(false);  // held where it is pointed, without its sway
+      gr::Camera* cam = gun->playerCam.get();
+      gr::GameObject* model = gun->gameObject()->transform().Find("Model")->gameObject();
+      // The world without the sun's shadows: the gun's own shadow on the ground is no cover.
+      auto unshadowed = [&] {
+        presenter.build(*scene(), gl.width, gl.height, gl.width, gl.height);
+        gr::RenderList l = presenter.list();
+        l.ui.clear();
+        l.shadows = false;
+        gl.renderer.render(l);
+        return gl.readBack();
+      };
+      const grtest::Pixels with = unshadowed();
+      model->SetActive(false);
+      const grtest::Pixels without = unshadowed();
+      model->SetActive(true);
+      ASSERT_TRUE(with.ok() && without.ok());
+      // Pixels of the gun inside a box (lower-left origin, clipped to the screen).
+      auto gunPixels = [&](float fx0, float fy0, float fx1, float fy1) {
+        const int x0 = std::max(0, static_cast<int>(std::ceil(fx0))), x1 = std::min(shape.w - 1, static_cast<int>(std::floor(fx1)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(fy0))), y1 = std::min(shape.h - 1, static_cast<int>(std::floor(fy1)));
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) n += differs(with, without, x, y) ? 1 : 0;
+        return n;
+      };
+      gr::GameObject* shoot = scene()->Find("Shoot");
+      ASSERT_NE(shoot, nullptr);
+      const gr::Rect sr = shoot->GetComponent<gr::RectTransform>()->screenRect();
+      EXPECT_EQ(gunPixels(sr.x, sr.y, sr.x + sr.width, sr.y + sr.height), 0) << "the gun reaches under SHOOT";
+
+      std::vector<Target*> bottles = scene()->FindObjectsOfType<Target>();
+      ASSERT_FALSE(bottles.empty());
+      for (Target* aimed : bottles) {
+        auto* ac = aimed->gameObject()->GetComponent<gr::CapsuleCollider>();
+        ASSERT_NE(ac, nullptr);
+        const gr::Vec3 point = aimed->transform().TransformPoint(ac->center);
+        gr::Transform& t = gun->transform();
+        for (int i = 0; i < 8; ++i) t.LookAt(t.position() + (point - cam->transform().position()));
+        for (Target* b : bottles) {
+          auto* c = b->gameObject()->GetComponent<gr::CapsuleCollider>();
+          const float r = c->radius, hh = std::max(c->height / 2, r);
+          float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+          bool front = true;
+          for (int i = 0; i < 8; ++i) {
+            const gr::Vec3 p = cam->WorldToScreenPoint(b->transform().TransformPoint(c->center + gr::Vec3(i & 1 ? r : -r, i & 2 ? hh : -hh, i & 4 ? r : -r)));
+            front = front && p.z > 0;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+          }
+          if (!front) continue;
+          EXPECT_EQ(gunPixels(x0, y0, x1, y1), 0) << "aimed at " << aimed->gameObject()->name << ", the gun covers "
+                                                  << b->gameObject()->name << " at [" << x0 << "," << y0 << " to " << x1 << "," << y1 << "] (" << gun->gameObject()->GetComponent<GunFraming>()->overlapsLeft() << " overlaps the framing could not avoid)";
+        }
+      }
     }
   }
 }

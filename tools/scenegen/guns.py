@@ -79,6 +79,8 @@ def gun_template(i):
          "playerCam": f"{name}/GunCamera",
          "timeBetweenEachFiring": g["cadence"], "XRotationLimits": X_LIMITS, "YRotationLimits": Y_LIMITS,
          "MouseSensitivity": g["sens"], "RemapNoise": g["sway"]},
+        # The model framed by the screen's shape: clear of the bottles at every aim and of SHOOT.
+        {"type": "GunFraming", "view": f"{name}/GunCamera", "model": f"{name}/Model"},
         {"type": "Animator", "defaultState": "Idle", "clips": {"Shoot": {"length": L, "wrapMode": "Once", "tracks": tracks}}},
     ], kids=[
         obj("Model", comps=[model("gun", index=i)], kids=[
