@@ -494,7 +494,8 @@ TEST(WholeRun, TheTourPlaysEveryLevelInOrderThroughNextAndNothingSavedGoesDown) 
     ASSERT_TRUE(prefs.is_object());
     for (const std::string& l : levels) EXPECT_GE(prefs.value(l, 0), 1) << l << ": the level's stars";
     for (const auto& [key, value] : before.items()) {
-      if (value.is_number()) EXPECT_GE(prefs.value(key, json(0)).get<double>(), value.get<double>()) << key << " went down";
+      if (!value.is_number()) continue;
+      EXPECT_GE(prefs.value(key, json(0)).get<double>(), value.get<double>()) << key << " went down";
     }
     before = prefs;
   }
