@@ -71,6 +71,15 @@ def gun_display(name, pos, scale, prefix, active=True, length=12):
     return obj(name, pos=pos, active=active, comps=[{"type": "SelectedGunDisplay", "guns": [f"{prefix}/Turntable/Gun{i}" for i in range(10)]}], kids=[
         obj("Turntable", comps=[spin(length)], kids=guns(scale))])
 
+def stage_fit(stage):
+    # The gun on display keeps to the free space between the gun selection's plates.
+    p = "Canvas/PlayerSelectionPanel"
+    stage["components"].append({"type": "GunStageFit", "viewCamera": "Main Camera",
+                                "guns": [f"GunStage/Turntable/Gun{i}" for i in range(10)],
+                                "keepClearOf": [f"{p}/Info", f"{p}/PricePlate", f"{p}/VideoPanel", f"{p}/ChannelLink", f"{p}/FreeCoin"],
+                                "ceiling": f"{p}/TitlePlate", "floor": f"{p}/Thumb0"})
+    return stage
+
 def backdrop():
     # The range at dusk: a table of bottles on the left, the player's gun on a crate on the right.
     bottles = [("wine", "#3c8a4cd0"), ("soda", "#b04a2ad0"), ("beer", "#8a5a20d0"), ("potion", "#6a3ac8d0"), ("whisky", "#c08a30d0")]
@@ -91,7 +100,7 @@ def backdrop():
         obj("GunCrate", pos=(1.8, 0, 1.0), rot=(0, -20, 0), comps=[model("crate", size=0.8)]),
         gun_display("MenuGun", (1.8, 1.1, 1.0), 2.0, "MenuGun"),
         # Shown while the gun selection is open: the gun large, in front of the camera.
-        gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8),
+        stage_fit(gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8)),
     ]
     return out
 
