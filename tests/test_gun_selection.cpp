@@ -384,3 +384,38 @@ TEST_F(GunSelection, TheGunOnDisplayTurnsInTheFreeSpaceBetweenThePanelsOnEverySc
     }
   }
 }
+
+// Each thumbnail names its own gun's picture and each picture's camera frames that gun, whether
+// or not anything draws it (headless, the request waits and the numbered circle shows); the lock
+// shows on exactly the guns not owned, and goes when one is bought.
+TEST_F(GunSelection, EachThumbnailFramesItsOwnGunAndLocksTheGunsNotOwned) {
+  openGuns(5000);
+  if (HasFatalFailure()) return;
+  for (int g = 0; g < 10; ++g) {
+    SCOPED_TRACE("gun " + std::to_string(g));
+    const std::string i = std::to_string(g);
+    auto* shot = get<Image>(kPanel + "/Thumb" + i + "/Model");
+    auto* cam = find("GunThumbStudio/Stand" + i + "/Camera")->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(shot->renderTexture, cam->targetTexture);
+    EXPECT_EQ(cam->pendingRenders(), 1) << "drawn once, when a renderer takes it";
+    EXPECT_NE(Camera::main(), cam);
+    // The camera looks at its own gun, from close enough that the model fills the picture.
+    GameObject* gun = find("GunThumbStudio/Stand" + i + "/Gun");
+    Vec3 lo, hi;
+    ASSERT_TRUE(gun->GetComponent<ModelRenderer>()->restBounds(lo, hi));
+    const Vec3 mid = gun->transform().TransformPoint((lo + hi) * 0.5f);
+    const Vec3 toGun = glm::normalize(mid - cam->transform().position());
+    EXPECT_GT(glm::dot(toGun, cam->transform().forward()), 0.999f);
+    const float size = glm::length(gun->transform().TransformPoint(hi) - gun->transform().TransformPoint(lo));
+    const float seen = 2 * glm::length(mid - cam->transform().position()) * std::tan(glm::radians(cam->fieldOfView) / 2);
+    EXPECT_GT(size, 0.7f * seen) << "the gun is small in its picture";
+    EXPECT_LE(size, 1.01f * seen) << "the gun is cut off";
+    EXPECT_EQ(active(kPanel + "/Thumb" + i + "/Lock"), g != 0);
+  }
+  browse(1);
+  tap(kPanel + "/Select");
+  tap("Canvas/PurchacePopUp/Box/PYes");
+  EXPECT_FALSE(active(kPanel + "/Thumb1/Lock")) << "a bought gun loses its lock";
+  EXPECT_TRUE(active(kPanel + "/Thumb2/Lock"));
+}
