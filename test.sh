@@ -29,18 +29,8 @@ if [ "$WEB" = 1 ]; then bash tools/setup.sh --web; else bash tools/setup.sh; fi
 JOBS=${GLASSRANGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # A virtual display for the rendered tests, unless one is already there.
-XVFB_PID=""
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-  sleep 1
-fi
+source tools/xvfb.sh
+start_xvfb 90 120
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
