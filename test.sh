@@ -66,7 +66,7 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
   cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
   mkdir -p build-fuzz/artifacts
   RUNS=()
-  # The scene target takes whole level files and the menu scene (the largest, under 300 KB).
+  # The scene target takes whole level files and the menu scene (the largest, about 400 KB).
   SCENE_LEN=1048576
   if [ "$FUZZ_SCALE" != 1 ]; then RUNS=(-runs=1000000); fi
   fuzz() {  # target seconds max-length seed-folders...
@@ -88,7 +88,9 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
     echo "fuzz_$t: ${runs:-?} executions, ${speed:-?} a second (limit ${secs} s), ${found} findings"
     [ "$ok" = 1 ] || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
   }
-  fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
+  # Beside the whole scenes, small seeds written from them (each object and each template alone).
+  python3 tools/fuzz_seeds.py build-fuzz/seeds/scene >/dev/null
+  fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes build-fuzz/seeds/scene & SCENE_PID=$!
   FUZZ_OK=1
   fuzz replay $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0
   fuzz command_line $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/command_line fuzz/regressions/command_line || FUZZ_OK=0
