@@ -54,7 +54,9 @@ foreach(case_and_name
     "killed|Web: the coins of a win survive the browser killed outright moments after it"
     "linkscene|Web: a link opens a level only when the save has it unlocked, after the privacy notice"
     "badscene|Web: an address's bad scene or seed is told as a page tells it and the game starts"
-    "twotabs|Web: a second tab waits with Play here, which takes the save over and stops the first")
+    "twotabs|Web: a second tab waits with Play here, which takes the save over and stops the first"
+    "tilt|Web: tilting the phone by ten degrees turns the gun by ten, upright and sideways, beside the drag"
+    "haptics|Web: a shot and a broken bottle buzz the phone, and nothing buzzes with vibration off")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)
