@@ -3,6 +3,7 @@
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
+//                                 dragarea, killed, linkscene, sound, offline,
 //                                 badscene, twotabs, tilt, haptics
 //   node browser_test.js measure   prints the load time, frame rate and file sizes
 //   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
@@ -34,9 +35,9 @@ function fail(message) {
 
 // --- the server and the browser -------------------------------------------------------------
 
-function startServer() {
+function startServer(dir = WEB_DIR, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(ROOT, "tools", "web", "serve.py"), WEB_DIR, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const server = spawn("python3", [path.join(ROOT, "tools", "web", "serve.py"), dir, String(port)], { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     server.stdout.on("data", (d) => {
       out += d;
@@ -612,28 +613,191 @@ const cases = {
     if (!(quiet.Ace.FiredShotCount > 0)) fail("the bot fired no shot");
   },
 
-  // Figures for the closing note: load time, frame rate, file sizes.
+  // Sound starts with the first touch, click or key and not before it, both where the browser
+  // would let it start at once ("user-gesture-required" leaves Web Audio free) and where it
+  // waits for the user's activation (a touchstart is none: the touch's end is). The page is only
+  // watched through plain evaluations here: the test tools' own ones count as a gesture.
+  async sound({ base }) {
+    const audio = "(typeof Module !== 'undefined' && Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'";
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const gestures = {
+      touch: async (page) => {
+        const p = { x: 20, y: PHONE_PORTRAIT.height / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+        await page.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [p] });
+        await sleep(100);
+        await page.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+      },
+      click: (page) => page.mouse.click(20, PHONE_PORTRAIT.height / 2),
+      key: (page) => page.keyboard.press("KeyX"),
+    };
+    for (const policy of ["user-gesture-required", "document-user-activation-required"]) {
+      const { browser, profile } = await openBrowser(undefined, ["--autoplay-policy=" + policy]);
+      try {
+        for (const [name, gesture] of Object.entries(gestures)) {
+          const page = await openPage(browser, PHONE_PORTRAIT);
+          const quiet = async (expr) => (await page.cdp.send("Runtime.evaluate", { expression: expr, returnByValue: true })).result.value;
+          const until = async (what, expr, ms) => {
+            for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await quiet(expr)) return;
+            fail(policy + ", " + name + ": timed out waiting for " + what + " (the sound is " + (await quiet(audio)) + ")\n" + page.log.slice(-20).join("\n"));
+          };
+          await page.goto(base + "/glassrange.html?dev=1&scene=MainMenu", { waitUntil: "load", timeout: 120000 });
+          // The menu plays its music for a second with nobody touching anything.
+          await until("the menu", "window.glassrange.error || window.glassrange.frames > 60", 120000);
+          const error = await quiet("window.glassrange.error");
+          if (error) fail("the page failed: " + error);
+          await sleep(500);
+          const before = await quiet(audio);
+          if (before === "none") fail(policy + ": the game made no audio context");
+          if (before === "running") fail(policy + ": the sound runs before any " + name);
+          await gesture(page);
+          await until("the sound after a " + name, audio + " === 'running'", 10000);
+          await page.close();
+        }
+      } finally {
+        await browser.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }
+  },
+
+  // Installable and offline: the page names its manifest and icons (drawn at build time); once
+  // loaded, it starts and plays a level with the network gone (DevTools offline for the page and
+  // its service worker, and the server stopped); a new build served is what the next load runs,
+  // whole, and it is then the one kept for offline play.
+  async offline() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-site-"));
+    for (const f of fs.readdirSync(WEB_DIR)) if (/^(glassrange\.|sw\.js|manifest\.webmanifest|icon-)/.test(f)) fs.copyFileSync(path.join(WEB_DIR, f), path.join(dir, f));
+    // (one port throughout: the service worker belongs to the page's origin)
+    const port = await new Promise((r) => { const s = require("net").createServer(); s.listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => r(p)); }); });
+    const serve = () => startServer(dir, port);
+    let { server, base } = await serve();
+    const stopServer = async () => {
+      server.kill();
+      await new Promise((r) => (server.exitCode !== null || server.signalCode ? r() : server.once("exit", r)));
+    };
+    const { browser, profile } = await openBrowser();
+    // No network: the page and every service worker are taken offline, and the server stops.
+    // (network conditions belong to the DevTools session that set them: one session a worker,
+    // and a worker that is gone may never answer)
+    const sessions = new Map();
+    const network = async (page, online) => {
+      await page.setOfflineMode(!online);
+      const live = browser.targets().filter((t) => t.type() === "service_worker");
+      for (const t of [...sessions.keys()]) if (!live.includes(t)) sessions.delete(t);
+      for (const t of live) {
+        const send = async () => {
+          if (!sessions.has(t)) sessions.set(t, await t.createCDPSession());
+          const w = sessions.get(t);
+          await w.send("Network.enable");
+          await w.send("Network.emulateNetworkConditions", { offline: !online, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        };
+        await Promise.race([send().catch(() => {}), new Promise((r) => setTimeout(r, 3000))]);
+      }
+    };
+    const keptSets = (page) => page.evaluate(async () => {
+      const out = {};
+      for (const n of await caches.keys()) out[n] = (await (await caches.open(n)).keys()).map((r) => r.url.replace(/^.*\//, ""));
+      return out;
+    });
+    try {
+      const page = await openPage(browser, PHONE_PORTRAIT);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const v1 = await page.evaluate(() => window.glassrange.version);
+      if (!/^[0-9a-f]{16}$/.test(v1)) fail("the page names no build version: " + v1);
+      const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+      if (manifest.name !== "Glass Range" || manifest.display !== "fullscreen" || manifest.orientation !== "any" || manifest.icons.length < 2)
+        fail("the manifest is " + JSON.stringify(manifest));
+      for (const size of ["192x192", "512x512"])
+        if (!manifest.icons.some((i) => i.sizes === size && i.purpose.split(" ").includes("any"))) fail("the manifest has no " + size + " icon");
+      for (const icon of manifest.icons) {
+        const png = decodePng(fs.readFileSync(path.join(dir, icon.src.split("?")[0])));
+        const colours = colourVariety(png, 0.1, 0.1, 0.9, 0.9);
+        if (png.width + "x" + png.height !== icon.sizes || colours < 4) fail("the icon " + icon.src + " is " + png.width + "x" + png.height + " with " + colours + " colours");
+      }
+      await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active && !!navigator.serviceWorker.controller, { timeout: 60000, polling: 200 });
+      const sets1 = await keptSets(page);
+      const kept1 = sets1["glassrange-" + v1] || [];
+      for (const f of ["glassrange.html", "glassrange.js", "glassrange.wasm", "glassrange.data", "manifest.webmanifest", "icon-192.png"])
+        if (!kept1.some((k) => k === f || k === f + "?v=" + v1)) fail("the offline set lacks " + f + ": " + JSON.stringify(sets1));
+
+      await stopServer();
+      await network(page, false);
+      await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+      if ((await page.evaluate(() => window.glassrange.version)) !== v1) fail("offline, the page is not the kept build");
+      await waitForState(page, "a level won offline", (s) => s.Ace.GameWon, 90000);
+      // The store link of a closed network answers nothing, and the game plays on regardless.
+
+      // A new build: the same files under a new version stamp.
+      const v2 = "0123456789abcdef";
+      for (const f of ["glassrange.html", "sw.js"]) {
+        fs.writeFileSync(path.join(dir, f), fs.readFileSync(path.join(dir, f), "utf8").split(v1).join(v2));
+        fs.rmSync(path.join(dir, f + ".gz"), { force: true });
+      }
+      ({ server, base } = await serve());
+      await network(page, true);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const now = await page.evaluate(() => window.glassrange.version);
+      if (now !== v2) fail("the next load after a new build ran " + now + ", not the new " + v2);
+      const asked = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /glassrange\.(js|wasm|data)/.test(n)));
+      if (asked.length < 3 || asked.some((n) => !n.endsWith("?v=" + v2))) fail("the new page asked for another build's files: " + asked.join(", "));
+      // The new build's worker takes over with its own whole set, and that is what plays offline.
+      await page.waitForFunction(async (v) => (await caches.keys()).includes("glassrange-" + v) && navigator.serviceWorker.controller &&
+                                   (await (await fetch("sw.js", { cache: "no-store" })).text()).includes(v), { timeout: 60000, polling: 200 }, v2);
+      await page.waitForFunction(async () => { const r = await navigator.serviceWorker.getRegistration(); return r && r.active && !r.installing && !r.waiting; }, { timeout: 60000, polling: 200 });
+      const sets2 = await keptSets(page);
+      const kept2 = sets2["glassrange-" + v2] || [];
+      if (kept2.some((k) => /\?v=/.test(k) && !k.endsWith("?v=" + v2))) fail("the new set mixes builds: " + JSON.stringify(sets2));
+      await stopServer();
+      await network(page, false);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const offlineNow = await page.evaluate(() => window.glassrange.version);
+      if (offlineNow !== v2) fail("offline after the new build the page ran " + offlineNow + ", not " + v2);
+    } finally {
+      await browser.close().catch(() => {});
+      server.kill();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  // Figures for the closing note (medians of 5): navigation to the first frame (the splash, as
+  // a player opens the page) and to an interactive main menu (its buttons answer), the frame
+  // rate in a level, and the download sizes.
   async measure({ browser, base }) {
-    // Page open to the first frame: the splash, as a player opens the page.
-    const first = await openPage(browser, PHONE_LANDSCAPE);
-    await load(first, base, "");
-    const firstFrameMs = await first.evaluate(() => window.glassrange.firstFrameAt);  // since the navigation began
-    await first.close();
-    // The frame rate in a level, started by touch.
-    const page = await openPage(browser, PHONE_LANDSCAPE);
+    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const firstFrame = [], menu = [];
+    for (let i = 0; i < 5; ++i) {
+      const page = await openPage(browser, TALL_PORTRAIT);
+      await load(page, base, "");
+      firstFrame.push(await page.evaluate(() => window.glassrange.firstFrameAt));  // since the navigation began
+      await page.close();
+      const m = await openPage(browser, TALL_PORTRAIT);
+      await load(m, base, "dev=1&scene=MainMenu");
+      await m.waitForFunction(() => {
+        const r = JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["Canvas/MainMenuPanel/moregames"])));
+        return r !== null;
+      }, { timeout: 60000, polling: 20 });
+      menu.push(await m.evaluate(() => performance.now()));
+      await m.close();
+    }
+    const page = await openPage(browser, TALL_PORTRAIT);
     await load(page, base, "dev=1&scene=ForestLevel1&seed=1");
-    await startLevelByTouch(page, new Fingers(page));
+    await startLevelByTouch(page, new Fingers(page), TALL_PORTRAIT);
     await frames(page, 30);
     const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
     await new Promise((r) => setTimeout(r, 5000));
     const f1 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
     const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
     const sizes = {};
+    let gzipTotal = 0;
     for (const f of ["glassrange.wasm", "glassrange.js", "glassrange.data", "glassrange.html"]) {
       const raw = fs.statSync(path.join(WEB_DIR, f)).size, gz = fs.statSync(path.join(WEB_DIR, f + ".gz")).size;
       sizes[f] = { raw, gzip: gz };
+      gzipTotal += gz;
     }
-    console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
+    console.log(JSON.stringify({ firstFrameMs: Math.round(median(firstFrame)), firstFrameRuns: firstFrame.map(Math.round),
+                                 menuMs: Math.round(median(menu)), menuRuns: menu.map(Math.round),
+                                 levelFps412x915: Number(fps.toFixed(1)), gzipTotal, sizes }, null, 2));
   },
 };
 
@@ -824,7 +988,7 @@ async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE, level = "F
 }
 
 // Cases that start (and kill) browsers of their own.
-const OWN_BROWSERS = new Set(["killed"]);
+const OWN_BROWSERS = new Set(["killed", "sound", "offline"]);
 
 async function main() {
   const name = process.argv[2];
@@ -836,8 +1000,8 @@ async function main() {
     console.error("no web build in " + WEB_DIR + " (tools/web/build.sh makes it)");
     process.exit(2);
   }
-  const { server, base } = await startServer();
-  // (a case that runs its own browsers gets none)
+  // (a case that runs its own browsers, or its own server, gets none)
+  const { server, base } = name === "offline" ? {} : await startServer();
   const { browser, profile } = OWN_BROWSERS.has(name) ? {} : await openBrowser();
   let code = 0;
   try {
@@ -848,7 +1012,7 @@ async function main() {
     code = 1;
   } finally {
     if (browser) await browser.close().catch(() => {});
-    server.kill();
+    if (server) server.kill();
     if (profile) fs.rmSync(profile, { recursive: true, force: true });
   }
   process.exit(code);
