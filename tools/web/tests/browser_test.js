@@ -5,7 +5,8 @@
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 dragarea, killed, linkscene, sound, offline,
 //                                 badscene, twotabs, tilt, haptics
-//   node browser_test.js measure   prints the load time, frame rate and file sizes
+//   node browser_test.js measure   prints the download, the start-up times and the frame time against
+//                                 the bare loop (tools/web/measure.sh builds the bare page first)
 //   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
@@ -760,44 +761,157 @@ const cases = {
     }
   },
 
-  // Figures for the closing note (medians of 5): navigation to the first frame (the splash, as
-  // a player opens the page) and to an interactive main menu (its buttons answer), the frame
-  // rate in a level, and the download sizes.
-  async measure({ browser, base }) {
-    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    const firstFrame = [], menu = [];
-    for (let i = 0; i < 5; ++i) {
-      const page = await openPage(browser, TALL_PORTRAIT);
-      await load(page, base, "");
-      firstFrame.push(await page.evaluate(() => window.glassrange.firstFrameAt));  // since the navigation began
-      await page.close();
-      const m = await openPage(browser, TALL_PORTRAIT);
-      await load(m, base, "dev=1&scene=MainMenu");
-      await m.waitForFunction(() => {
-        const r = JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["Canvas/MainMenuPanel/moregames"])));
-        return r !== null;
-      }, { timeout: 60000, polling: 20 });
-      menu.push(await m.evaluate(() => performance.now()));
-      await m.close();
-    }
-    const page = await openPage(browser, TALL_PORTRAIT);
-    await load(page, base, "dev=1&scene=ForestLevel1&seed=1");
-    await startLevelByTouch(page, new Fingers(page), TALL_PORTRAIT);
-    await frames(page, 30);
-    const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
-    await new Promise((r) => setTimeout(r, 5000));
-    const f1 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
-    const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
+  // Figures for the closing note, not a test of them (they depend on the machine): medians of
+  // GLASSRANGE_MEASURE_ROUNDS runs (5). The download (gzip, every file of the page); navigation to
+  // the first frame (the splash, as a player opens the page) and to an interactive main menu (a
+  // press on Play lands on its button), on a first visit (a new profile: no cache, no service
+  // worker) and a visit after it (the kept set); and the frame time of the game against the bare
+  // loop (glassrange_bare.html, tools/web/measure.sh builds it) for ForestLevel1 and the menu,
+  // upright and sideways (412x915 and 915x412 at 2.625), with the step the quality settled on.
+  // A frame's time is the main loop's call with the GPU's work finished (a pixel read back), as the
+  // desktop benchmarks time a frame with its swap and glFinish; rounds take the game and the bare
+  // loop in turn.
+  async measure({ base }) {
+    const rounds = Number(process.env.GLASSRANGE_MEASURE_ROUNDS || 5);
+    const only = process.env.GLASSRANGE_MEASURE_ONLY || "";  // "start" or "frames": that part alone
+    const median = (xs) => (xs.length ? xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
+    const p95 = (xs) => (xs.length ? xs.slice().sort((a, b) => a - b)[Math.floor(xs.length * 0.95)] : NaN);
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const round1 = (x) => Math.round(x * 10) / 10;
+    const out = { rounds };
+
+    // The download.
     const sizes = {};
-    let gzipTotal = 0;
-    for (const f of ["glassrange.wasm", "glassrange.js", "glassrange.data", "glassrange.html"]) {
-      const raw = fs.statSync(path.join(WEB_DIR, f)).size, gz = fs.statSync(path.join(WEB_DIR, f + ".gz")).size;
-      sizes[f] = { raw, gzip: gz };
-      gzipTotal += gz;
+    let startGzip = 0, allGzip = 0;
+    for (const f of fs.readdirSync(WEB_DIR).filter((f) => /^(glassrange\.(html|js|wasm|data)|sw\.js|manifest\.webmanifest|icon-.*\.png)$/.test(f)).sort()) {
+      const raw = fs.readFileSync(path.join(WEB_DIR, f));
+      const gz = f.endsWith(".png") ? raw.length : zlib.gzipSync(raw, { level: 9 }).length;  // (a PNG is compressed already)
+      sizes[f] = { raw: raw.length, gzip: gz };
+      allGzip += gz;
+      if (/^glassrange\./.test(f)) startGzip += gz;
     }
-    console.log(JSON.stringify({ firstFrameMs: Math.round(median(firstFrame)), firstFrameRuns: firstFrame.map(Math.round),
-                                 menuMs: Math.round(median(menu)), menuRuns: menu.map(Math.round),
-                                 levelFps412x915: Number(fps.toFixed(1)), gzipTotal, sizes }, null, 2));
+    out.download = { gzipToStart: startGzip, gzipAllFiles: allGzip, files: sizes };
+
+    // Navigation to the first frame and to an interactive menu.
+    const menuLive = async (page) => {
+      await page.waitForFunction(() => {
+        if (!window.glassrange.frames) return false;
+        const r = JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["Canvas/MainMenuPanel/Play"])));
+        if (!r) return false;
+        const hit = JSON.parse(Module.UTF8ToString(Module._glassrange_hit(r.x + r.width / 2, r.y + r.height / 2)));
+        return hit.keeps && /Play$/.test(hit.target || "");
+      }, { timeout: 60000, polling: 10 });
+      return page.evaluate(() => performance.now());
+    };
+    const starts = { first: { firstFrame: [], menu: [] }, again: { firstFrame: [], menu: [] } };
+    for (let i = 0; i < (only === "frames" ? 0 : rounds); ++i) {
+      const { browser, profile } = await openBrowser();
+      try {
+        for (const visit of ["first", "again"]) {
+          const page = await openPage(browser, TALL_PORTRAIT);
+          await load(page, base, "");
+          starts[visit].firstFrame.push(await page.evaluate(() => window.glassrange.firstFrameAt));
+          if (visit === "first") await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 60000, polling: 100 });
+          await page.close();
+          const m = await openPage(browser, TALL_PORTRAIT);
+          await m.goto(base + "/glassrange.html?dev=1&scene=MainMenu", { waitUntil: "load", timeout: 120000 });
+          starts[visit].menu.push(await menuLive(m));
+          await m.close();
+        }
+      } finally {
+        await browser.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }
+    out.start = {};
+    for (const visit of ["first", "again"])
+      out.start[visit] = { firstFrameMs: Math.round(median(starts[visit].firstFrame)), firstFrameRuns: starts[visit].firstFrame.map(Math.round),
+                           menuMs: Math.round(median(starts[visit].menu)), menuRuns: starts[visit].menu.map(Math.round) };
+    console.error("start: " + JSON.stringify(out.start));
+
+    // The frame time, the game against the bare loop.
+    if (only === "start") {
+      console.log(JSON.stringify(out, null, 2));
+      return;
+    }
+    if (!fs.existsSync(path.join(WEB_DIR, "glassrange_bare.html"))) {
+      out.frames = "no glassrange_bare.html (tools/web/measure.sh builds it)";
+      console.log(JSON.stringify(out, null, 2));
+      return;
+    }
+    const timeFrames = async (page, ms) => {
+      await page.evaluate(() => {
+        window.__times = [];
+        window.__gaps = [];
+        Module.preMainLoop = () => { const t = performance.now(); if (window.__t0) window.__gaps.push(t - window.__t0); window.__t0 = t; };
+        const post = Module.__post || (Module.__post = Module.postMainLoop || (() => {}));
+        // (gl.finish does not wait in Chromium: reading a pixel back does, whatever is bound)
+        const px = new Uint8Array(4);
+        Module.postMainLoop = () => {
+          const read = GLctx.getParameter(GLctx.READ_FRAMEBUFFER_BINDING);
+          GLctx.bindFramebuffer(GLctx.READ_FRAMEBUFFER, null);
+          GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, px);
+          GLctx.bindFramebuffer(GLctx.READ_FRAMEBUFFER, read);
+          window.__times.push(performance.now() - window.__t0);
+          post();
+        };
+      });
+      await sleep(ms);
+      return page.evaluate(() => { const r = { times: window.__times, gaps: window.__gaps }; Module.postMainLoop = Module.__post; Module.preMainLoop = null; return r; });
+    };
+    const { browser, profile } = await openBrowser();
+    out.frames = [];
+    try {
+      for (const [scene, query] of [["ForestLevel1", "scene=ForestLevel1&seed=1"], ["MainMenu", "scene=MainMenu&seed=1"]]) {
+        for (const [shape, vp] of [["portrait 412x915", TALL_PORTRAIT], ["landscape 915x412", TALL_LANDSCAPE]]) {
+          const game = [], bare = [], gameGap = [], bareGap = [], steps = [];
+          let describe = "";
+          for (let i = 0; i < rounds; ++i) {
+            const start = async (page) => {
+              if (scene === "MainMenu") await waitForState(page, "the menu", (s) => s.scene === "MainMenu");
+              else await startLevelByTouch(page, new Fingers(page), vp, scene);
+            };
+            // The game, settled: its quality has had 5 s to choose.
+            const g = await openPage(browser, vp);
+            await load(g, base, "dev=1&" + query);
+            await start(g);
+            await sleep(5000);
+            const q = (await state(g)).quality;
+            const t = await timeFrames(g, 3000);
+            const q2 = (await state(g)).quality;
+            if (q2.step !== q.step) console.error(scene + " " + shape + ": the quality moved from step " + q.step + " to " + q2.step + " while timed");
+            steps.push(q.step);
+            describe = q.describe;
+            game.push(median(t.times));
+            gameGap.push(median(t.gaps));
+            await g.close();
+            // The bare loop at the same step, in the same page size.
+            const b = await openPage(browser, vp);
+            await b.goto(base + "/glassrange_bare.html?" + query, { waitUntil: "load", timeout: 120000 });
+            await b.waitForFunction(() => window.glassrange.frames > 2 || window.glassrange.error, { timeout: 120000, polling: 100 });
+            await start(b);
+            await sleep(1000);
+            // (a scene the quality does not steer, the menu, keeps the one-time decision in both)
+            const began = await b.evaluate((step) => Module._glassrange_bare_begin(step), q.steps > 0 ? q.step : -1);
+            if (began !== 0) fail("the bare loop did not start: " + b.log.slice(-5).join("\n"));
+            await sleep(500);
+            const u = await timeFrames(b, 3000);
+            bare.push(median(u.times));
+            bareGap.push(median(u.gaps));
+            console.error(scene + " " + shape + " round " + (i + 1) + ": game " + round1(game[i]) + " ms, bare " + round1(bare[i]) + " ms at " + q.describe + " | " + b.log.filter((l) => /^bare loop:/.test(l)).join(" "));
+            await b.close();
+          }
+          const gm = median(game), bm = median(bare);
+          out.frames.push({ scene, shape, ratio: Math.round((gm / bm) * 100) / 100, gameMs: round1(gm), bareMs: round1(bm),
+                            gameRuns: game.map(round1), bareRuns: bare.map(round1), gameFramePeriodMs: round1(median(gameGap)),
+                            bareFramePeriodMs: round1(median(bareGap)), steps, settledOn: describe });
+        }
+      }
+    } finally {
+      await browser.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+    console.log(JSON.stringify(out, null, 2));
   },
 };
 
@@ -988,7 +1102,7 @@ async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE, level = "F
 }
 
 // Cases that start (and kill) browsers of their own.
-const OWN_BROWSERS = new Set(["killed", "sound", "offline"]);
+const OWN_BROWSERS = new Set(["killed", "sound", "offline", "measure"]);
 
 async function main() {
   const name = process.argv[2];
