@@ -8,6 +8,7 @@
 
 #include "app/Runner.h"
 #include "engine/Engine.h"
+#include "engine/HeapStats.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -58,6 +59,9 @@ class WindowSession {
       gr::AdaptiveQuality::get().setTarget(static_cast<int>(ds.x), static_cast<int>(ds.y));
     }
     if (!gr::Engine::get().loadSceneNow(o_.scene)) return fail(1);
+    // Haptics: the phone's vibrator in the browser, a gamepad's rumble on a desktop.
+    gr::Platform::backend().vibrate = [this](int64_t ms) { window_.vibrate(ms); };
+    gr::Platform::backend().cancelVibration = [this] { window_.cancelVibration(); };
     runner_.setEventPump([this] { pump(); });
     gr::Engine::get().hooks().present = [this] { present(); };
     // The frame time steers the 3D view's quality for a player (desktop and browser alike); a
@@ -99,6 +103,8 @@ class WindowSession {
     gr::AdaptiveQuality::get().setSteering(false);
     gr::Engine::get().hooks().sceneLoaded = chainedSceneLoaded_;
     gr::Engine::get().hooks().present = nullptr;
+    gr::Platform::backend().vibrate = nullptr;
+    gr::Platform::backend().cancelVibration = nullptr;
     runner_.setEventPump(nullptr);
     gr::AudioDevice::close();
     return code_;
@@ -170,7 +176,8 @@ class WindowSession {
           runner_.inject(s);
           break;
         case gr::WindowEventType::Stick:
-          s.kind = ScriptEvent::Stick;
+        case gr::WindowEventType::Tilt:  // a stick's position, or the device's yaw and pitch
+          s.kind = e.type == gr::WindowEventType::Stick ? ScriptEvent::Stick : ScriptEvent::Tilt;
           s.name = e.key;
           s.fraction = e.position;
           runner_.inject(s);
@@ -207,6 +214,7 @@ class WindowSession {
       return;
     }
     window_.swap();
+    gr::HeapStats::logEvery(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
     presentMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++framesShown_;
   }
@@ -221,6 +229,7 @@ class WindowSession {
   bool shotTaken_ = false;
   int code_ = 0;
   std::chrono::steady_clock::time_point last_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool sceneLoaded_ = true;  // a scene went live since the last frame (it settles before it is measured)
   std::function<void(gr::Scene&)> chainedSceneLoaded_;
   double presentMs_ = 0;                   // the last frame's present phase
