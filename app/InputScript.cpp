@@ -96,6 +96,17 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       if (!(ls >> e.name >> x >> y) || (e.name != "left" && e.name != "right")) return bad("expected stick left|right X Y");
       if (!RunValues::stick(x, e.fraction.x, why)) return refused("the stick's x", x);
       if (!RunValues::stick(y, e.fraction.y, why)) return refused("the stick's y", y);
+    } else if (kind == "tilt") {
+      e.kind = ScriptEvent::Tilt;
+      std::string x, y;
+      if (!(ls >> x)) return bad("expected tilt YAW PITCH or tilt off");
+      if (x == "off") {
+        e.name = "off";
+      } else {
+        if (!(ls >> y)) return bad("expected tilt YAW PITCH or tilt off");
+        if (!RunValues::angle(x, e.fraction.x, why)) return refused("the tilt's yaw", x);
+        if (!RunValues::angle(y, e.fraction.y, why)) return refused("the tilt's pitch", y);
+      }
     } else if (kind == "focus") {
       e.kind = ScriptEvent::Focus;
       ls >> e.name;
@@ -143,6 +154,12 @@ std::string InputScript::format(const ScriptEvent& e) {
     case ScriptEvent::Up: o << "up " << xy; break;
     case ScriptEvent::Stick: o << "stick " << e.name << ' ' << xy; break;
     case ScriptEvent::Focus: o << "focus " << e.name; break;
+    case ScriptEvent::Tilt:
+      if (e.name == "off")
+        o << "tilt off";
+      else
+        o << "tilt " << xy;
+      break;
     case ScriptEvent::KeyDown: o << "key down " << e.name; break;
     case ScriptEvent::KeyUp: o << "key up " << e.name; break;
     case ScriptEvent::Press: o << "press " << e.name; break;
@@ -193,6 +210,12 @@ void applyScriptEvent(const ScriptEvent& e) {
     case ScriptEvent::Move: gr::Input::pointerMove(px, e.pointer); break;
     case ScriptEvent::Up: gr::Input::pointerUp(px, e.pointer); break;
     case ScriptEvent::Stick: gr::Input::stick(e.name, e.fraction); break;
+    case ScriptEvent::Tilt:
+      if (e.name == "off")
+        gr::Input::tiltOff();
+      else
+        gr::Input::tilt(e.fraction);
+      break;
     case ScriptEvent::Focus:
       if (focusHandler()) focusHandler()(e.name == "gained");
       break;

@@ -48,6 +48,10 @@ void Input::beginFrame() {
         if (e.key == "left") sticks_[0] = e.position;
         if (e.key == "right") sticks_[1] = e.position;
         break;
+      case InputEvent::Tilt:
+        motionSensor_ = e.key != "off";
+        if (motionSensor_) pose_ = e.position;
+        break;
       case InputEvent::KeyDown:
         if (!keysHeld_.count(e.key)) keysDown_.insert(e.key);
         keysHeld_.insert(e.key);
@@ -75,6 +79,8 @@ void Input::reset() {
   primary_ = 0;
   fingersHeld_.clear();
   sticks_[0] = sticks_[1] = {0, 0};
+  motionSensor_ = false;
+  pose_ = {0, 0};
   keysDown_.clear();
   keysUp_.clear();
   keysHeld_.clear();
