@@ -128,6 +128,9 @@ void PlayerSelectionMenu::updateInfo() {
   // again here too: a cleared save never leaves the player without a gun.
   if (!owned(0)) PlayerPrefs::SetInt(PrefKeys::PurchaseStatus(0), 1);
   limitBoundsForIndex();
+  // Each thumbnail shows its lock while its gun is not owned.
+  for (size_t k = 0; k < gunLocks.size(); ++k)
+    if (gunLocks[k]) gunLocks[k]->SetActive(!owned(static_cast<int>(k)));
   if (AllPlayers.empty()) return Log::error("PlayerSelectionMenu on '" + gameObject()->name + "': AllPlayers is empty");
   const players& g = AllPlayers[static_cast<size_t>(playerIndex)];
   const std::string price = std::to_string(g.price);
@@ -287,7 +290,7 @@ GR_REGISTER(PlayerSelectionMenu, [](TypeBuilder<PlayerSelectionMenu>& t) {
   t.base<Ace>();
   GR_FIELDS(t, AllPlayers, playerIndex, priceText, popUpPriceText, infoTexts, FillImages, selectButtonText, SelectionMenu,
             PurchacePopUp, InsufficientFundPopUp, LevelSelect, WatchVideoObj, gunSelectionRing, videoad_count_text, youTubeBtn,
-            FreeCoinObj, buyFlash);
+            FreeCoinObj, buyFlash, gunLocks);
   t.method("updateInfo", &M::updateInfo);
   t.method("goToYouTubeChannel", &M::goToYouTubeChannel);
   t.method("previousGun", &M::previousGun);

@@ -71,6 +71,8 @@ class PlayerSelectionMenu : public Ace, public RewardedVideoRequester {
   // gun turning once on its stand and the wallet counting down to the new balance.
   gr::Ref<gr::Image> buyFlash;
   static constexpr float kCelebrationSeconds = 0.8f;
+  // The lock over each gun's thumbnail, shown while the gun is not owned (by gun index).
+  std::vector<gr::Ref<gr::GameObject>> gunLocks;
 
   void Awake() override;
   void OnEnable() override;

@@ -22,7 +22,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "hud/TotalCurrency.h"
+#include "menus/GunStageFit.h"
 #include "menus/PlayerSelectionMenu.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/ModelRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/Input.h"
 
 using namespace gr;
 
@@ -323,4 +328,94 @@ TEST_F(GunSelection, AProgramKilledRightAfterABuyKeepsTheCoinsAndThePurchaseToge
     PlayerPrefs::openInMemory();
   }
   std::filesystem::remove(file);
+}
+
+// The gun on display turns between the panels: at every angle of its turn, on every screen
+// shape, its model stays on the screen, under the title, over the row of guns and clear of the
+// plates beside it, and it fills the free space it was given (an upright phone shows it large).
+TEST_F(GunSelection, TheGunOnDisplayTurnsInTheFreeSpaceBetweenThePanelsOnEveryScreenShape) {
+  struct Shape {
+    int w, h;
+  };
+  const Shape shapes[] = {{1280, 720}, {720, 1280}, {2520, 1080}, {412, 915}, {915, 412}, {960, 720}};
+  const std::vector<std::string> plates = {"Info", "PricePlate", "VideoPanel", "ChannelLink", "FreeCoin"};
+  for (const Shape sh : shapes) {
+    Screen::width = sh.w;
+    Screen::height = sh.h;
+    openGuns();
+    if (HasFatalFailure()) return;
+    auto* fit = find("GunStage")->GetComponent<GunStageFit>();
+    ASSERT_NE(fit, nullptr);
+    Camera* cam = fit->viewCamera.get();
+    ASSERT_NE(cam, nullptr);
+    for (int g = 0; g < 10; ++g) {
+      SCOPED_TRACE(std::to_string(sh.w) + "x" + std::to_string(sh.h) + " gun " + std::to_string(g));
+      browse(g);
+      seconds(0.5);  // the panel is in place
+      GameObject* gun = find("GunStage/Turntable/Gun" + std::to_string(g));
+      ASSERT_TRUE(gun->activeInHierarchy());
+      Vec3 lo, hi;
+      ASSERT_TRUE(gun->GetComponent<ModelRenderer>()->restBounds(lo, hi));
+      Transform& table = find("GunStage/Turntable")->transform();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (int a = 0; a < 24; ++a) {
+        table.setLocalRotation(Quat(glm::radians(Vec3(0, 15.0f * a, 0))));
+        for (int c = 0; c < 8; ++c) {
+          const Vec3 corner(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z);
+          const Vec3 p = cam->WorldToScreenPoint(gun->transform().TransformPoint(corner));
+          ASSERT_GT(p.z, 0);
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+      }
+      EXPECT_GE(x0, 0);
+      EXPECT_LE(x1, sh.w);
+      const Rect title = get<RectTransform>(kPanel + "/TitlePlate")->screenRect();
+      const Rect row = get<RectTransform>(kPanel + "/Thumb0")->screenRect();
+      EXPECT_LE(y1, title.y) << "the gun reaches up into the title";
+      EXPECT_GE(y0, row.y + row.height) << "the gun reaches down into the row of guns";
+      for (const std::string& name : plates) {
+        const Rect r = get<RectTransform>(kPanel + "/" + name)->screenRect();
+        const bool apart = x1 <= r.x || x0 >= r.x + r.width || y1 <= r.y || y0 >= r.y + r.height;
+        EXPECT_TRUE(apart) << "the gun [" << x0 << "," << y0 << " to " << x1 << "," << y1 << "] reaches behind " << name;
+      }
+      const Rect free = fit->freeSpace();
+      EXPECT_TRUE(x1 - x0 >= 0.8f * free.width || y1 - y0 >= 0.8f * free.height)
+          << "the gun [" << (x1 - x0) << " x " << (y1 - y0) << "] is small in its free space " << free.width << " x " << free.height;
+    }
+  }
+}
+
+// Each thumbnail names its own gun's picture and each picture's camera frames that gun, whether
+// or not anything draws it (headless, the request waits and the numbered circle shows); the lock
+// shows on exactly the guns not owned, and goes when one is bought.
+TEST_F(GunSelection, EachThumbnailFramesItsOwnGunAndLocksTheGunsNotOwned) {
+  openGuns(5000);
+  if (HasFatalFailure()) return;
+  for (int g = 0; g < 10; ++g) {
+    SCOPED_TRACE("gun " + std::to_string(g));
+    const std::string i = std::to_string(g);
+    auto* shot = get<Image>(kPanel + "/Thumb" + i + "/Model");
+    auto* cam = find("GunThumbStudio/Stand" + i + "/Camera")->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(shot->renderTexture, cam->targetTexture);
+    EXPECT_EQ(cam->pendingRenders(), 1) << "drawn once, when a renderer takes it";
+    EXPECT_NE(Camera::main(), cam);
+    // The camera looks at its own gun, from close enough that the model fills the picture.
+    GameObject* gun = find("GunThumbStudio/Stand" + i + "/Gun");
+    Vec3 lo, hi;
+    ASSERT_TRUE(gun->GetComponent<ModelRenderer>()->restBounds(lo, hi));
+    const Vec3 mid = gun->transform().TransformPoint((lo + hi) * 0.5f);
+    const Vec3 toGun = glm::normalize(mid - cam->transform().position());
+    EXPECT_GT(glm::dot(toGun, cam->transform().forward()), 0.999f);
+    const float size = glm::length(gun->transform().TransformPoint(hi) - gun->transform().TransformPoint(lo));
+    const float seen = 2 * glm::length(mid - cam->transform().position()) * std::tan(glm::radians(cam->fieldOfView) / 2);
+    EXPECT_GT(size, 0.7f * seen) << "the gun is small in its picture";
+    EXPECT_LE(size, 1.01f * seen) << "the gun is cut off";
+    EXPECT_EQ(active(kPanel + "/Thumb" + i + "/Lock"), g != 0);
+  }
+  browse(1);
+  tap(kPanel + "/Select");
+  tap("Canvas/PurchacePopUp/Box/PYes");
+  EXPECT_FALSE(active(kPanel + "/Thumb1/Lock")) << "a bought gun loses its lock";
+  EXPECT_TRUE(active(kPanel + "/Thumb2/Lock"));
 }

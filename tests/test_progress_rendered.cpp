@@ -71,7 +71,10 @@ TEST_P(ProgressRendered, TheGunOnDisplayIsDrawnAsItsModelWithItsRing) {
   const Shot s = menuAfter({"Play"}, GetParam(), 2.5, &log);
   if (!s.ok()) GTEST_SKIP() << "no OpenGL here: " << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-  EXPECT_GT(share(s, layout(s, 0, 0, 260, 200), gunMetal), 0.06f) << "the pistol turns in the middle";
+  // Between the plates of a wide screen, or in the band under them on an upright one.
+  const float between = share(s, layout(s, 0, 0, 260, 200), gunMetal);
+  const float under = s.height > s.width ? share(s, layout(s, 0, -374, 400, 300), gunMetal) : 0.0f;
+  EXPECT_GT(std::max(between, under), 0.06f) << "the pistol turns in the free space";
   EXPECT_GT(share(s, fromBottom(s, -378, 215, 72, 72), yellow), 0.08f) << "the first thumbnail's ring";
   EXPECT_LT(share(s, fromBottom(s, -294, 215, 72, 72), yellow), 0.01f) << "no ring on the second";
   EXPECT_GT(share(s, fromBottom(s, 150, 110, 200, 60), greenish), 0.5f) << "the select button";

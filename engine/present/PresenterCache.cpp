@@ -88,4 +88,22 @@ const RenderMaterial* PresenterCache::material(const Material& m) {
   return &slot->material;
 }
 
+PresenterCache::NamedTarget& PresenterCache::target(const std::string& name, int width, int height) {
+  NamedTarget& t = targets_[name];
+  if (t.target && (t.target.width != width || t.target.height != height)) {
+    renderer_.destroyTarget(t.target);
+    t.drawn = false;
+  }
+  if (!t.target && !t.failed) {
+    t.target = renderer_.createTarget(width, height);
+    t.failed = !t.target;
+  }
+  return t;
+}
+
+TextureHandle PresenterCache::drawnTarget(const std::string& name) const {
+  const auto it = targets_.find(name);
+  return it != targets_.end() && it->second.drawn ? it->second.target.texture : TextureHandle{};
+}
+
 }  // namespace gr

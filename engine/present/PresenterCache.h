@@ -10,10 +10,10 @@
 
 #include "engine/render/RenderMaterial.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 
 namespace gr {
 
-class Renderer;
 struct Material;
 
 class PresenterCache {
@@ -30,6 +30,17 @@ class PresenterCache {
 
   size_t meshCount() const { return meshes_.size(); }
 
+  // Offscreen targets by name, made at their first draw (at that draw's size) and kept for the
+  // run; `drawn` marks that a picture is in one. A target the driver cannot make stays empty.
+  struct NamedTarget {
+    Renderer::Target target;
+    bool drawn = false;
+    bool failed = false;
+  };
+  NamedTarget& target(const std::string& name, int width, int height);
+  // The texture of a target that holds a picture; none otherwise.
+  TextureHandle drawnTarget(const std::string& name) const;
+
  private:
   Renderer& renderer_;
   std::unordered_map<std::string, MeshHandle> meshes_;
@@ -39,6 +50,7 @@ class PresenterCache {
     RenderMaterial material;
   };
   std::unordered_map<const Material*, std::unique_ptr<CachedMaterial>> materials_;
+  std::unordered_map<std::string, NamedTarget> targets_;
 };
 
 }  // namespace gr

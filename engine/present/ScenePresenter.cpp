@@ -76,11 +76,52 @@ void ScenePresenter::build(Scene& scene, int dw, int dh, int ww, int wh) {
   addParticles(scene);
   // Trails, head first.
   addTrails(scene);
+  // Cameras that draw into offscreen targets (drawn first, in draw()).
+  addTargetCameras();
   // UI, in screen pixels of the drawable (pointer coordinates are window pixels).
   addUI(ww > 0 ? static_cast<float>(dw) / ww : 1.0f, wh > 0 ? static_cast<float>(dh) / wh : 1.0f);
 }
 
-void ScenePresenter::draw() { renderer_.render(list_); }
+void ScenePresenter::draw() {
+  drawTargets();
+  renderer_.render(list_);
+}
+
+void ScenePresenter::addTargetCameras() {
+  targetDraws_.clear();
+  for (Camera* c : Camera::targetCameras()) {
+    if (!c->gameObject()->activeInHierarchy() || (c->pendingRenders() == 0 && !c->isActiveAndEnabled())) continue;
+    TargetDraw t;
+    t.source = c;
+    t.camera = c->renderCamera();
+    t.camera.viewport = {0, 0, 1, 1};
+    t.name = c->targetTexture;
+    t.width = std::clamp(static_cast<int>(std::lround(c->targetSize.x)), 1, 4096);
+    t.height = std::clamp(static_cast<int>(std::lround(c->targetSize.y)), 1, 4096);
+    targetDraws_.push_back(std::move(t));
+  }
+}
+
+// Each target camera sees the frame's world (its meshes, light, look and effects), no UI, plain
+// quality: a picture for the UI to show, made at its own size.
+void ScenePresenter::drawTargets() {
+  for (const TargetDraw& t : targetDraws_) {
+    PresenterCache::NamedTarget& nt = cache_.target(t.name, t.width, t.height);
+    if (!nt.target) continue;
+    targetList_ = list_;
+    targetList_.ui.clear();
+    targetList_.cameras.assign(1, t.camera);
+    targetList_.width = t.width;
+    targetList_.height = t.height;
+    targetList_.framebuffer = nt.target.framebuffer;
+    targetList_.shadows = targetList_.antialias = false;
+    targetList_.sceneWidth = targetList_.sceneHeight = 0;
+    renderer_.render(targetList_);
+    nt.drawn = true;
+    t.source->takeRender();  // the request is met
+  }
+  targetDraws_.clear();
+}
 
 void ScenePresenter::addCameras() {
   for (Camera* c : Camera::allCameras()) {
@@ -245,7 +286,14 @@ void ScenePresenter::addUI(float sx, float sy) {
     d.rotation = g->transform().localEulerAngles().z;
     if (auto* img = dynamic_cast<Image*>(g)) {
       d.kind = UIKind::Image;
-      if (!img->sprite.empty()) d.texture = cache_.texture(img->sprite, paramsText(img->spriteParams), true);
+      if (const TextureHandle shot = img->renderTexture.empty() ? TextureHandle{} : cache_.drawnTarget(img->renderTexture)) {
+        d.texture = shot;
+        d.uv = {0, 1, 1, -1};  // the target's rows go up from the bottom
+      } else if (!img->sprite.empty()) {
+        d.texture = cache_.texture(img->sprite, paramsText(img->spriteParams), true);
+      } else if (!img->renderTexture.empty()) {
+        continue;  // nothing to show until the target is drawn
+      }
       if (img->type == ImageType::Filled) {
         d.fill = static_cast<UIFill>(static_cast<int>(img->fillMethod) + 1);
         d.fillAmount = img->fillAmount;

@@ -14,6 +14,7 @@
 
 namespace gr {
 
+class Camera;
 class Renderer;
 class Scene;
 
@@ -44,6 +45,8 @@ class ScenePresenter {
   void addParticles(Scene& scene);
   void addTrails(Scene& scene);
   void addUI(float scaleX, float scaleY);
+  void addTargetCameras();
+  void drawTargets();
 
   Renderer& renderer_;
   PresenterCache cache_;
@@ -66,6 +69,15 @@ class ScenePresenter {
   RenderMaterial sky_;
   std::vector<std::vector<Vec3>> trailPoints_;  // the trails' points, head first; reused
   std::vector<std::string> texts_;              // the texts' strings, alive until the list is drawn
+  // Cameras that draw into an offscreen target this frame, each drawn before the frame itself.
+  struct TargetDraw {
+    Camera* source = nullptr;  // alive from build() to draw() in one frame
+    RenderCamera camera;
+    std::string name;
+    int width = 0, height = 0;
+  };
+  std::vector<TargetDraw> targetDraws_;
+  RenderList targetList_;  // the frame's list, seen by one target camera; reused
 };
 
 }  // namespace gr

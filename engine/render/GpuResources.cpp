@@ -279,6 +279,16 @@ TextureHandle GpuResources::createTexture(const ImageView& im, const TextureOpti
   return TextureHandle{store(textures_, freeTextures_, t)};
 }
 
+TextureHandle GpuResources::adoptTexture(unsigned id, int width, int height) {
+  GpuTexture t;
+  t.id = id;
+  t.width = width;
+  t.height = height;
+  t.options = {TextureFilter::Linear, TextureWrap::Clamp};
+  t.live = true;
+  return TextureHandle{store(textures_, freeTextures_, t)};
+}
+
 bool GpuResources::updateTexture(TextureHandle h, const ImageView& im) {
   if (!texture(h) || im.width <= 0 || im.height <= 0 || !im.rgba) return false;
   GpuTexture& t = textures_[h.id - 1];

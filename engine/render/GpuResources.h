@@ -68,6 +68,8 @@ class GpuResources {
   TextureHandle createTexture(const ImageView& image, const TextureOptions& options);
   bool updateTexture(TextureHandle h, const ImageView& image);
   void destroyTexture(TextureHandle h);
+  // A texture that a framebuffer draws into (RGBA8, linear, clamped), registered like the others.
+  TextureHandle adoptTexture(unsigned id, int width, int height);
   const GpuTexture* texture(TextureHandle h) const {
     return h.id && h.id <= textures_.size() && textures_[h.id - 1].live ? &textures_[h.id - 1] : nullptr;
   }

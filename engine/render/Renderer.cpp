@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/render/EffectsPass.h"
@@ -84,6 +85,7 @@ struct Renderer::Impl {
   int depthAskedOf = -1;         // the framebuffer whose depth buffer the driver was asked about...
   bool depthAnswer = true;       // ...and its answer (a window keeps hers for its whole life)
   std::vector<uint32_t> cameraOrder;  // reused, so a steady frame allocates nothing
+  std::unordered_map<unsigned, unsigned> targetDepth;  // offscreen targets' depth buffers, by framebuffer
 
   // Whether the framebuffer the frame goes to has a depth buffer; the driver is asked again only
   // when another one is bound (getters are round trips in a browser).
@@ -239,6 +241,11 @@ void Renderer::shutdown() {
   r.shadow.destroy();
   r.sceneTarget.destroy();
   r.resolved.destroy();
+  for (auto& [fbo, depth] : r.targetDepth) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &depth);
+  }
+  r.targetDepth.clear();
   if (r.copyVertexArray) glDeleteVertexArrays(1, &r.copyVertexArray);
   r.copyVertexArray = 0;
   r.depthAskedOf = -1;
@@ -312,6 +319,73 @@ Vec2 Renderer::textureSize(TextureHandle h) const {
 
 unsigned Renderer::textureGL(TextureHandle h) const { return impl_->ctx.gpu.textureId(h); }
 
+Renderer::Target Renderer::createTarget(int w, int h) {
+  Impl& r = *impl_;
+  Target t;
+  if (!r.ready || w <= 0 || h <= 0) return t;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (w > maxSize || h > maxSize) {
+    Log::error("Renderer: refused a target of " + std::to_string(w) + "x" + std::to_string(h));
+    return t;
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  GLuint tex = 0, depth = 0, fbo = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // Clear once, so that a target shown before its first draw shows nothing.
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  r.ctx.state.forgetBindings();
+  if (!complete) {
+    Log::error("Renderer: the driver cannot draw into a target of " + std::to_string(w) + "x" + std::to_string(h));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &tex);
+    return t;
+  }
+  t.texture = r.ctx.gpu.adoptTexture(tex, w, h);
+  t.framebuffer = fbo;
+  t.width = w;
+  t.height = h;
+  r.targetDepth[fbo] = depth;
+  return t;
+}
+
+void Renderer::destroyTarget(Target& t) {
+  Impl& r = *impl_;
+  if (r.ready && t.framebuffer) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    if (auto it = r.targetDepth.find(t.framebuffer); it != r.targetDepth.end()) {
+      glDeleteRenderbuffers(1, &it->second);
+      r.targetDepth.erase(it);
+    }
+    r.ctx.gpu.destroyTexture(t.texture);
+    r.ctx.state.forgetBindings();
+    r.depthAskedOf = -1;
+  }
+  t = {};
+}
+
 void Renderer::setShadowCaching(bool on) { impl_->shadow.setCaching(on); }
 
 void Renderer::setFonts(const std::string& regular, const std::string& bold) {
@@ -344,7 +418,11 @@ void Renderer::render(const RenderList& list) {
   // the particles, which go up once.
   ctx.state.stats = {};
   ctx.state.beginFrame();
-  if (list.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, list.framebuffer);
+  GLint before = 0;
+  if (list.framebuffer) {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    glBindFramebuffer(GL_FRAMEBUFFER, list.framebuffer);
+  }
   ctx.state.setEnvironment(list);
   r.effects.uploadParticles(list);
 
@@ -399,6 +477,7 @@ void Renderer::render(const RenderList& list) {
   ctx.state.stats.textEntries = ctx.text.entries();
   ctx.state.stats.textRendered = ctx.text.rendered();
   ctx.state.endFrame();
+  if (list.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(before));
 }
 
 }  // namespace gr

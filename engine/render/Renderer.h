@@ -106,6 +106,19 @@ class Renderer {
   void destroyTexture(TextureHandle handle);
   Vec2 textureSize(TextureHandle handle) const;
 
+  // Offscreen targets: a colour texture that UI draws can show (as `texture`, with the uv
+  // {0, 1, 1, -1}: its rows go up from the bottom), with a depth buffer of its own. A list drawn
+  // with `framebuffer` set to the target's and its size draws into it; the framebuffer bound
+  // before is bound again afterwards. An empty target when the driver cannot make one.
+  struct Target {
+    TextureHandle texture;
+    unsigned framebuffer = 0;
+    int width = 0, height = 0;
+    explicit operator bool() const { return framebuffer != 0 && texture; }
+  };
+  Target createTarget(int width, int height);
+  void destroyTarget(Target& target);
+
   // Font files for texts (DejaVu Sans and Sans Bold by default).
   void setFonts(const std::string& regular, const std::string& bold);
   // Pixel size of a text as it would be drawn (wrapWidth 0: no wrapping). Uses the text cache.

@@ -57,8 +57,17 @@ std::vector<Camera*> Camera::allCameras() {
   Scene* s = Scene::active();
   if (!s) return out;
   for (Camera* c : s->FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+    if (c->isActiveAndEnabled() && c->targetTexture.empty()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+std::vector<Camera*> Camera::targetCameras() {
+  std::vector<Camera*> out;
+  Scene* s = Scene::active();
+  if (!s) return out;
+  for (Camera* c : s->FindObjectsOfType<Camera>())
+    if (!c->targetTexture.empty()) out.push_back(c);
   return out;
 }
 
@@ -66,14 +75,15 @@ Camera* Camera::main() {
   Scene* s = Scene::active();
   if (!s) return nullptr;
   for (Camera* c : s->FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+    if (c->isActiveAndEnabled() && c->targetTexture.empty() && c->gameObject()->CompareTag("MainCamera")) return c;
   const std::vector<Camera*> cams = allCameras();
   return cams.empty() ? nullptr : cams.front();
 }
 
 GR_REGISTER(Camera, [](TypeBuilder<Camera>& t) {
   GR_FIELDS(t, fieldOfView, minHorizontalFieldOfView, nearClipPlane, farClipPlane, allowHDR, depth, clearFlags, backgroundColor,
-            cullingMask);
+            cullingMask, targetTexture, targetSize);
+  t.method("Render", &Camera::Render);
 })
 
 }  // namespace gr

@@ -12,6 +12,7 @@
 //   - Screen points are pixels of the whole screen (Screen::width x Screen::height) with the
 //     origin at the lower-left corner, y up; `rect` is the camera's part of it in fractions.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -37,6 +38,12 @@ class Camera : public Component {
   Color backgroundColor{0.35f, 0.55f, 0.8f, 1};
   Rect rect{0, 0, 1, 1};  // viewport in screen fractions
   uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn (bit n = layer n)
+  // An offscreen target by name: "" draws to the screen; a name draws into the target of that
+  // name and size (pixels), which UI images show by naming it (Image::renderTexture). Such a
+  // camera is never the main camera; it draws every frame while enabled, and once after each
+  // Render() while disabled (a picture made once and kept).
+  std::string targetTexture;
+  Vec2 targetSize{256, 256};
 
   // The ray from the camera through a screen pixel (lower-left origin); it starts on the near
   // plane and its direction has unit length. A Vec3's z is ignored.
@@ -53,8 +60,20 @@ class Camera : public Component {
   // The camera as the renderer takes it (pose from the transform, fields as they are now).
   RenderCamera renderCamera() const;
 
+  // Asks for one draw into the target at the next frame drawn (nothing without a target). The
+  // headless runner draws nothing: the request stays until a renderer takes it.
+  void Render() { if (!targetTexture.empty()) ++renderRequests_; }
+  int pendingRenders() const { return renderRequests_; }
+  // The presenter, having drawn the target: the pending request is met.
+  void takeRender() { renderRequests_ = 0; }
+  // Cameras with a target on active objects, enabled or not.
+  static std::vector<Camera*> targetCameras();
+
   static Camera* main();
   static std::vector<Camera*> allCameras();  // enabled ones on active objects, in depth order
+
+ private:
+  int renderRequests_ = 0;
 };
 
 }  // namespace gr

@@ -55,6 +55,19 @@ Model ModelRenderer::buildModel() {
   return model;
 }
 
+bool ModelRenderer::restBounds(Vec3& lo, Vec3& hi) {
+  if (boundsKnown_ == 0) {
+    Model model = model_.empty() ? buildModel() : model_;
+    const MeshData whole = model.merged();
+    boundsKnown_ = whole.vertices.empty() ? -1 : 1;
+    boundsLo_ = whole.boundsMin;
+    boundsHi_ = whole.boundsMax;
+  }
+  if (boundsKnown_ < 0) return false;
+  lo = boundsLo_, hi = boundsHi_;
+  return true;
+}
+
 bool ModelRenderer::partGone(const std::string& part) {
   Log::error("ModelRenderer on '" + gameObject()->name + "': the part object '" + part + "' is gone");
   failed_ = true;

@@ -46,6 +46,9 @@ class ModelRenderer : public Component {
   const Material& mergedMaterial();
   // drawAsOne: the draws it saves are its parts but one (0 before the parts are known).
   size_t partCount() const { return model_.parts.size(); }
+  // The box around the whole model at rest, in this object's frame (worked out once); false,
+  // and nothing set, for a model that cannot be built.
+  bool restBounds(Vec3& lo, Vec3& hi);
 
  private:
   Model buildModel();  // empty, with an error line, when the kind or its parameters are wrong
@@ -60,6 +63,8 @@ class ModelRenderer : public Component {
   MeshData merged_;
   uint64_t version_ = 0;
   std::shared_ptr<Material> material_;
+  int boundsKnown_ = 0;  // 0 not yet, 1 known, -1 no model
+  Vec3 boundsLo_{0, 0, 0}, boundsHi_{0, 0, 0};
 };
 
 }  // namespace gr

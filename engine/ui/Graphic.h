@@ -45,6 +45,9 @@ class Image : public Graphic {
   int fillOrigin = 0;        // Radial360: 0 bottom, 1 right, 2 top, 3 left
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Shows a camera's offscreen target of this name (Camera::targetTexture) once it has been
+  // drawn; until then, and where nothing draws (headless), the sprite, or nothing without one.
+  std::string renderTexture;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

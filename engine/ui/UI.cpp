@@ -274,7 +274,7 @@ GR_REGISTER(Image, [](TypeBuilder<Image>& t) {
   t.base<Graphic>();
   GR_FIELDS(t, sprite, spriteParams);
   t.field("imageType", &Image::type);  // "type" names the component kind
-  GR_FIELDS(t, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect);
+  GR_FIELDS(t, fillMethod, fillAmount, fillOrigin, fillClockwise, preserveAspect, renderTexture);
 })
 GR_REGISTER(Text, [](TypeBuilder<Text>& t) {
   t.base<Graphic>();

@@ -71,6 +71,26 @@ def gun_display(name, pos, scale, prefix, active=True, length=12):
     return obj(name, pos=pos, active=active, comps=[{"type": "SelectedGunDisplay", "guns": [f"{prefix}/Turntable/Gun{i}" for i in range(10)]}], kids=[
         obj("Turntable", comps=[spin(length)], kids=guns(scale))])
 
+def stage_fit(stage):
+    # The gun on display keeps to the free space between the gun selection's plates.
+    p = "Canvas/PlayerSelectionPanel"
+    stage["components"].append({"type": "GunStageFit", "viewCamera": "Main Camera",
+                                "guns": [f"GunStage/Turntable/Gun{i}" for i in range(10)],
+                                "keepClearOf": [f"{p}/Info", f"{p}/PricePlate", f"{p}/VideoPanel", f"{p}/ChannelLink", f"{p}/FreeCoin"],
+                                "ceiling": f"{p}/TitlePlate", "floor": f"{p}/Thumb0"})
+    return stage
+
+def thumb_studio():
+    # Out of sight under the ground: each gun on a stand of its own with the camera that draws it
+    # into its thumbnail, once, when the menu loads.
+    stands = [obj(f"Stand{i}", pos=(3 * i, 0, 0), kids=[
+        obj("Gun", comps=[model("gun", index=i)]),
+        obj("Camera", comps=[{"type": "Camera", "enabled": False, "targetTexture": f"GunThumb{i}", "targetSize": [160, 160],
+                              "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 0], "fieldOfView": 30}])]) for i in range(10)]
+    return obj("GunThumbStudio", pos=(0, -60, 0), comps=[{"type": "GunThumbnails",
+                                                          "cameras": [f"GunThumbStudio/Stand{i}/Camera" for i in range(10)],
+                                                          "guns": [f"GunThumbStudio/Stand{i}/Gun" for i in range(10)]}], kids=stands)
+
 def backdrop():
     # The range at dusk: a table of bottles on the left, the player's gun on a crate on the right.
     bottles = [("wine", "#3c8a4cd0"), ("soda", "#b04a2ad0"), ("beer", "#8a5a20d0"), ("potion", "#6a3ac8d0"), ("whisky", "#c08a30d0")]
@@ -91,7 +111,8 @@ def backdrop():
         obj("GunCrate", pos=(1.8, 0, 1.0), rot=(0, -20, 0), comps=[model("crate", size=0.8)]),
         gun_display("MenuGun", (1.8, 1.1, 1.0), 2.0, "MenuGun"),
         # Shown while the gun selection is open: the gun large, in front of the camera.
-        gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8),
+        stage_fit(gun_display("GunStage", (0, 1.4, -2.4), 1.5, "GunStage", active=False, length=8)),
+        thumb_studio(),
     ]
     return out
 
@@ -410,6 +431,13 @@ def gun_panel():
     for i in range(len(names)):
         x = -378 + 84 * i
         t = calls(button(f"Thumb{i}", str(i + 1), (x, 215), size=(72, 72), color=BLUE, anchor=(0.5, 0), font=28), f"OnNext{i}")
+        t["children"][0] = obj("Label", comps=[rect((0, 0), pos=(14, 13), size=(26, 22)), text(str(i + 1), 15, "#ffffff", bold=True)])
+        # The gun's own model over its number (the number shows where nothing draws the model),
+        # a lock while it is not owned, and the ring on the gun on display.
+        t["children"].append(obj("Model", comps=[rect((0, 0), (1, 1), (0, 0), (-4, -4)), image("", "#ffffff", raycast=False) | {"renderTexture": f"GunThumb{i}"}]))
+        t["children"].append(obj("Lock", active=(i != 0), comps=[rect((1, 1), pos=(-13, -13), size=(22, 24))], kids=[
+            obj("Shackle", comps=[rect((0.5, 1), pos=(0, -7), size=(14, 14)), image("ring", "#e8eef8", raycast=False, params={"size": 64, "thickness": 10})]),
+            obj("Body", comps=[rect((0.5, 0), pos=(0, 7), size=(20, 14)), image("roundedRect", "#d99a1e", raycast=False, params=rounded((20, 14), 4))])]))
         t["children"].append(obj("Ring", active=(i == 0), comps=[full(), image("ring", "#ffd23a", raycast=False, params={"size": 128, "thickness": 12})]))
         thumbs.append(t)
     shop = {"type": "PlayerSelectionMenu",
@@ -423,7 +451,8 @@ def gun_panel():
             "LevelSelect": "Canvas/LevelSelectionPanel", "WatchVideoObj": f"{GUN_PANEL}/VideoPanel",
             "gunSelectionRing": [f"{GUN_PANEL}/Thumb{i}/Ring" for i in range(len(names))],
             "videoad_count_text": f"{GUN_PANEL}/VideoPanel/Count", "youTubeBtn": f"{GUN_PANEL}/ChannelLink",
-            "FreeCoinObj": "Canvas/FreeCoinsPanel", "buyFlash": "Canvas/BuyFlash"}
+            "FreeCoinObj": "Canvas/FreeCoinsPanel", "buyFlash": "Canvas/BuyFlash",
+            "gunLocks": [f"{GUN_PANEL}/Thumb{i}/Lock" for i in range(len(names))]}
     return panel("PlayerSelectionPanel", "PlayerSelection", extra=[shop], kids=[
         plate("TitlePlate", (600, 80), (0, -225), [label("Title", "CHOOSE YOUR GUN", (0, 0), (580, 60), 40, "#ffd23a")], anchor=(0.5, 1)),
         info, price, video, channel, free, *thumbs,
