@@ -15,7 +15,12 @@
 
 #include "GameTest.h"
 #include "ParamNames.h"
+#include "app/RunKeeper.h"
+#include "core/GameSettings.h"
 #include "core/PrefKeys.h"
+#include "core/ReplayWatch.h"
+#include "engine/DataDir.h"
+#include "engine/PlayerPrefs.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 #include "engine/Input.h"
@@ -494,13 +499,21 @@ TEST(WatchBestRun, AWonRunIsKeptAndWatchingItEndsTheSameAndChangesNothingSaved) 
   EXPECT_NE(watched.log.find("Watching the kept run of StreetLevel2"), std::string::npos) << watched.log;
   EXPECT_EQ(watched.log.find("[error]"), std::string::npos) << watched.log;
 
-  // The same from the results: WATCH once the buttons show (6 s after the results).
-  std::string withWatch = fileBytes(file);
-  char press[64];
-  std::snprintf(press, sizeof press, "%.6f press WatchRun\n", won + 7.0);
-  withWatch += press;
+  // The same from the results: WATCH once the buttons show (6 s after the results), then SKIP.
+  auto then = [&](const std::string& events) {
+    std::string text = fileBytes(file);
+    char line[96];
+    std::istringstream in(events);
+    double at = 0;
+    std::string what;
+    while (in >> at && std::getline(in >> std::ws, what)) {
+      std::snprintf(line, sizeof line, "%.6f %s\n", won + at, what.c_str());
+      text += line;
+    }
+    return text;
+  };
   const std::string file2 = fromResults.file("watch.txt");
-  std::ofstream(file2) << withWatch;
+  std::ofstream(file2) << then("7.0 press WatchRun\n7.3 press ReplaySkip\n");
   const GameRun both = play("--replay " + file2, fromResults);
   ASSERT_EQ(both.exitCode, 0) << both.log;
   EXPECT_EQ(both.state["replay"]["watching"], true) << both.log;
@@ -508,6 +521,17 @@ TEST(WatchBestRun, AWonRunIsKeptAndWatchingItEndsTheSameAndChangesNothingSaved) 
     EXPECT_EQ(both.state["Ace"][k], played.state["Ace"][k]) << k;
   EXPECT_EQ(both.state["prefs"], played.state["prefs"]) << "the coins, stars, scores and counters are as the win left them";
   EXPECT_EQ(fileBytes(fromResults.file("runs/StreetLevel2.txt")), keptBytes);
+
+  // The back key leaves a watched run for the main menu, which opens on itself.
+  TempDir escaped;
+  const std::string file3 = escaped.file("escape.txt");
+  std::ofstream(file3) << then("7.0 press WatchRun\n7.3 key down escape\n7.4 key up escape\n");
+  const GameRun back = play("--replay " + file3, escaped);
+  ASSERT_EQ(back.exitCode, 0) << back.log;
+  EXPECT_EQ(back.state["scene"], "MainMenu") << back.log;
+  EXPECT_EQ(back.state["Menus"]["currentMenu"], "mainMenu");
+  EXPECT_EQ(back.state["replay"]["watching"], false);
+  for (const auto& [key, value] : played.state["prefs"].items()) EXPECT_EQ(back.state["prefs"][key], value) << key;  // (the menu adds its own)
 }
 
 // A kept file that does not read back (cut short, written over, or too big to be a run) is
@@ -550,4 +574,23 @@ TEST(WatchBestRun, ADamagedOrOversizedKeptRunIsIgnoredWithOneLineAndNothingElseI
     for (size_t at = menu.log.find("is ignored: "); at != std::string::npos; at = menu.log.find("is ignored: ", at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << menu.log;
   }
+}
+
+// Erasing the progress erases the kept runs with it (and nothing else in their folder).
+TEST(WatchBestRun, ResettingTheProgressForgetsTheKeptRuns) {
+  TempDir dir;
+  gr::DataDir::setOverride(dir.path);
+  gr::PlayerPrefs::openInMemory();
+  RunKeeper keeper;
+  keeper.install();
+  ASSERT_TRUE(gr::DataDir::ensure(dir.file("runs")));
+  std::ofstream(dir.file("runs/ForestLevel1.txt")) << "# glassrange input v3\n";
+  std::ofstream(dir.file("runs/notes.md")) << "mine\n";
+  GameSettings::resetProgress();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("runs/ForestLevel1.txt")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("runs/notes.md")));
+  keeper.uninstall();
+  EXPECT_FALSE(static_cast<bool>(ReplayWatch::forgetAll));
+  gr::PlayerPrefs::close();
+  gr::DataDir::setOverride("");
 }

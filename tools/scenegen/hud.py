@@ -212,8 +212,7 @@ replay_overlay = obj("ReplayOverlay", comps=[canvas(20), {"type": "ReplayOverlay
     obj("Row", comps=[rect((0.5, 1), pos=(0, -200), size=(600, 60))], kids=[
         button("ReplaySkip", "SKIP \u25b6\u25b6", (-205, 0), size=(150, 56), color="#2a6fb8", font=24),
         obj("Tag", comps=[rect(pos=(0, 0), size=(180, 50)), image("roundedRect", "#e0402ee0", raycast=False, params=rounded((180, 50), 20))], kids=[
-            obj("Label", comps=[full(), text("REPLAY", 30, "#ffffff", bold=True),
-                                {"type": "blinkingText", "targettext": [f"{P}/Tag/Label"], "modulationMul": 2}])]),
+            obj("Label", comps=[full(), text("REPLAY", 30, "#ffffff", bold=True)])]),
         button("ReplayExit", "EXIT", (205, 0), size=(150, 56), color="#5b6478", font=24)])])
 
 tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions", "StartCue": "Tutorial/StartCue"}], kids=[
