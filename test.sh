@@ -76,15 +76,18 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
   cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
   mkdir -p build-fuzz/artifacts
   RUNS=()
-  SCENE_LEN=65536
-  if [ "$FUZZ_SCALE" != 1 ]; then RUNS=(-runs=1000000); SCENE_LEN=1048576; fi
+  # The scene target takes whole level files and the menu scene (the largest, under 300 KB).
+  SCENE_LEN=1048576
+  if [ "$FUZZ_SCALE" != 1 ]; then RUNS=(-runs=1000000); fi
   fuzz() {  # target seconds max-length seed-folders...
     local t=$1 secs=$2 len=$3 seeds=() d; shift 3
     for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done
     mkdir -p "build-fuzz/corpus/$t"
     local before ok=1
     before=$(find build-fuzz/artifacts -name "$t-*" | wc -l)
+    # Inputs that run faster are mutated more often (a whole level costs a hundred small ones).
     ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz_$t" -max_total_time="$secs" "${RUNS[@]}" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 \
+      -entropic_scale_per_exec_time=1 \
       -max_len="$len" -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" \
       "build-fuzz/corpus/$t" "${seeds[@]}" > "build-fuzz/fuzz_$t.log" 2>&1 || ok=0
     local runs speed found
@@ -95,8 +98,6 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
     echo "fuzz_$t: ${runs:-?} executions, ${speed:-?} a second (limit ${secs} s), ${found} findings"
     [ "$ok" = 1 ] || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
   }
-  # With --fuzz the scene target takes whole level files and the menu scene (the largest, under
-  # 300 KB); the normal run keeps to inputs of 64 KiB.
   fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
   FUZZ_OK=1
   fuzz replay $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0

@@ -77,6 +77,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       if (!value(o.screenshot)) return false;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-all") {
+      o.autoplay = o.autoplayAll = true;
     } else if (a == "--record") {
       if (!value(o.record)) return false;
     } else if (a == "--replay") {
@@ -136,6 +138,9 @@ std::string Options::helpText(const std::vector<std::string>& scenes) {
        "  --screenshot FILE   save a PNG of the frame at --at SECONDS, then exit\n"
        "  --at SECONDS        when to take the screenshot (default 0: the first frame)\n"
        "  --autoplay          a bot plays the level and prints one line per event\n"
+       "  --autoplay-all      the bot plays every level in order, through NEXT and the menus\n"
+       "                      (ads and offers handled as a player would), a line per level;\n"
+       "                      the run ends when the last level is won\n"
        "  --record FILE       write every input event with its time to FILE\n"
        "  --replay FILE       play such a file back\n"
        "  --watch LEVEL       watch the level's kept best run (as WATCH does; nothing is saved)\n"

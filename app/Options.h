@@ -20,7 +20,8 @@ struct Options {
   bool seedSet = false;
   std::string screenshot;       // --screenshot FILE
   double screenshotAt = 0;      // --at SECONDS
-  bool autoplay = false;        // --autoplay
+  bool autoplay = false;        // --autoplay (or --autoplay-all)
+  bool autoplayAll = false;     // --autoplay-all: the whole game, level after level
   std::string record;           // --record FILE
   std::string replay;           // --replay FILE
   std::string watch;            // --watch LEVEL: the level's kept best run

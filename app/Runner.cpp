@@ -111,7 +111,7 @@ int Runner::run() {
     recorder_ = std::make_unique<InputRecorder>();
     if (!recorder_->open(opt_.record, opt_.seed, opt_.scene, opt_.dt)) return 2;  // a bad --record path
   }
-  if (opt_.autoplay) bot_ = std::make_unique<Autoplay>([this](const ScriptEvent& e) { inject(e); }, std::cout);
+  if (opt_.autoplay) bot_ = std::make_unique<Autoplay>([this](const ScriptEvent& e) { inject(e); }, std::cout, opt_.autoplayAll);
   AceEvents::OnGameEnd.add(this, 0, [this](const gr::Variant&, const gr::EventArgs*) {
     lastEndAt_ = gr::Time::realtimeSinceStartup;
     if (firstEndAt_ < 0) firstEndAt_ = lastEndAt_;
@@ -151,6 +151,7 @@ int Runner::finish(int code) {
   if (opt_.dumpState) printState();
   if (opt_.profile) std::cerr << gr::FrameProfiler::get().report();
   gr::FrameProfiler::setComponentsOn(false);
+  if (bot_ && bot_->stuck() && code == 0) code = 1;
   bot_.reset();
   keeper_.reset();
   gr::Engine::get().shutdown();
@@ -236,6 +237,13 @@ bool Runner::shouldStop(double now, int64_t framesRun) {
   if (opt_.frames) return framesRun >= *opt_.frames;
   if (opt_.seconds) return now + 1e-9 >= *opt_.seconds;
   if (!opt_.screenshot.empty()) return false;  // the window loop ends after the shot
+  // The whole game: a moment after the last level is won (or at once when the bot is stuck).
+  if (opt_.autoplayAll && bot_) {
+    if (bot_->stuck()) return true;
+    if (!bot_->tourDone()) return false;
+    if (tourDoneAt_ < 0) tourDoneAt_ = now;
+    return now - tourDoneAt_ >= 2.5;
+  }
   if (!opt_.headless) return false;
   if (Ace::GameWon && !wonSeen_) {
     lastEndAt_ = now;

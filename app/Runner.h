@@ -61,6 +61,7 @@ class Runner {
   // Level ends and starts as they happened (real seconds), for the headless stop rule.
   double firstEndAt_ = -1, lastEndAt_ = -1, lastStartAt_ = -1;
   bool wonSeen_ = false;
+  double tourDoneAt_ = -1;  // --autoplay-all: when the last level was won
   bool autoPaused_ = false;
   float savedScale_ = 1;
   bool startedAtSplash_ = false;  // build index 0: the run may end idle in the main menu

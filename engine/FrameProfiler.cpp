@@ -26,19 +26,7 @@ void FrameProfiler::mark(FramePhase p) {
   const auto i = static_cast<size_t>(p);
   if (series_.size() <= i) series_.resize(static_cast<size_t>(FramePhase::Count));
   if (p == FramePhase::Events) ++frames_;
-  Series& s = series_[i];
-  if (s.skip > 0) {
-    --s.skip;
-  } else {
-    s.us.push_back(std::chrono::duration<float, std::micro>(now - last_).count());
-    s.skip = s.stride - 1;
-    if (s.us.size() >= kMaxSamples) {
-      size_t k = 0;
-      for (size_t j = 0; j < s.us.size(); j += 2) s.us[k++] = s.us[j];
-      s.us.resize(k);
-      s.stride *= 2;
-    }
-  }
+  series_[i].us.add(std::chrono::duration<float, std::micro>(now - last_).count());
   last_ = now;
 }
 
@@ -71,7 +59,7 @@ std::vector<FrameProfiler::PhaseStats> FrameProfiler::phases() const {
   std::vector<PhaseStats> out;
   for (size_t i = 0; i < static_cast<size_t>(FramePhase::Count); ++i) {
     const std::vector<float> none;
-    const std::vector<float>& us = i < series_.size() ? series_[i].us : none;
+    const std::vector<float>& us = i < series_.size() ? series_[i].us.values() : none;
     out.push_back({framePhaseName(static_cast<FramePhase>(i)), us.size(), percentile(us, 0.5), percentile(us, 0.99)});
   }
   return out;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/EvenSamples.h"
+
 namespace gr {
 
 class Component;
@@ -50,12 +52,12 @@ class FrameProfiler {
   std::string report(size_t topN = 5) const;
 
  private:
-  // Each phase keeps at most this many samples; past it, every other one is dropped and later
-  // frames are sampled half as often, so a long run keeps an even spread in bounded memory.
-  static constexpr size_t kMaxSamples = 1u << 16;
+  // Each phase keeps at most this many samples, evenly spread over the run (EvenSamples), in
+  // room taken when the phase is first timed: a window left on the menu for an hour holds no more
+  // than it held after a minute. Enough for a median and a 99th percentile.
+  static constexpr size_t kMaxSamples = 4096;
   struct Series {
-    std::vector<float> us;
-    uint32_t stride = 1, skip = 0;
+    EvenSamples<float> us{kMaxSamples};
   };
   struct Entry {
     std::string label;

@@ -384,6 +384,11 @@ void clearCache() {
   measuredTemplates().clear();
 }
 
+void forgetFile(const std::string& path) {
+  cache().erase(path);
+  measuredTemplates().erase(path);
+}
+
 std::string templatePath(const std::string& name) { return Engine::get().assetPath("templates/" + name + ".json"); }
 
 GameObject* buildObject(Scene& scene, const nlohmann::json& j, Transform* parent, BindContext& ctx,

@@ -55,6 +55,9 @@ bool checkTemplate(const std::string& templateName, std::string& error);
 // The file is read and parsed under the limits above.
 const nlohmann::json* loadFile(const std::string& path, std::string& error);
 void clearCache();
+// Drops one file from the cache, and what was measured of it, so that its next use reads it
+// again (a template that was just rewritten); the rest stays cached.
+void forgetFile(const std::string& path);
 // Builds one object (and its subtree) under `parent`; not live yet. Null if the entry is not an
 // object at all.
 GameObject* buildObject(Scene& scene, const nlohmann::json& j, Transform* parent, BindContext& ctx,

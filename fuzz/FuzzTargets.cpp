@@ -12,9 +12,12 @@
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneLoader.h"
+#include "engine/StaticResets.h"
+#include "engine/Time.h"
 #include "engine/UrlOpener.h"
 #include "engine/audio/AudioDevice.h"
 
@@ -25,7 +28,8 @@ namespace {
 
 constexpr size_t kMaxTemplates = 4;
 
-// The fuzzed data must not wander far: a scene and its templates of at most this much.
+// The fuzzed data must not wander far: a scene and its templates of at most this much (above the
+// largest shipped scene, so that whole level files are fuzzed).
 constexpr size_t kMaxInput = 1 << 20;
 
 std::vector<std::string> split(const std::string& text, const std::string& mark) {
@@ -71,24 +75,51 @@ void startEngine() {
   gr::Engine::reset(cfg);
 }
 
+// Between inputs the engine stays up and keeps what no input can change (the shipped templates
+// parsed and measured, meshes and sounds made): the last input's scene goes, and the game's
+// statics, clocks, input, saved keys and random draws start afresh, so each input runs as it
+// would on its own.
+void resetBetweenInputs() {
+  gr::Engine& e = gr::Engine::get();
+  e.shutdown();
+  gr::StaticResets::resetAll();
+  gr::Time::reset();
+  gr::Input::reset();
+  gr::PlayerPrefs::DeleteAll();
+  e.seed(1);
+}
+
+// Writes the fuzzed templates F0... that the input carries (and removes the others), rewriting
+// only those that changed; each is forgotten by the loader so that its next use reads it again.
+void writeTemplates(const std::vector<std::string>& parts) {
+  static std::string written[kMaxTemplates];
+  static bool present[kMaxTemplates] = {};
+  for (size_t i = 0; i < kMaxTemplates; ++i) {
+    const fs::path t = assetDir() / "templates" / ("F" + std::to_string(i) + ".json");
+    const bool want = i + 1 < parts.size();
+    if (want && (!present[i] || written[i] != parts[i + 1])) {
+      std::ofstream(t, std::ios::binary | std::ios::trunc) << parts[i + 1];
+      written[i] = parts[i + 1];
+    } else if (!want && present[i]) {
+      std::error_code ec;
+      fs::remove(t, ec);
+    }
+    present[i] = want;
+    // Forgotten every time: what was measured of another template may have copied this one.
+    gr::SceneLoader::forgetFile(gr::SceneLoader::templatePath("F" + std::to_string(i)));
+  }
+}
+
 }  // namespace
 
 int scene(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   startEngine();
   const std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data), size), "\n%%\n");
-  for (size_t i = 0; i < kMaxTemplates; ++i) {
-    const fs::path t = assetDir() / "templates" / ("F" + std::to_string(i) + ".json");
-    if (i + 1 < parts.size())
-      std::ofstream(t, std::ios::binary | std::ios::trunc) << parts[i + 1];
-    else
-      fs::remove(t);
-  }
-  gr::SceneLoader::clearCache();
+  writeTemplates(parts);
   gr::Engine& e = gr::Engine::get();
   if (e.loadSceneJson(parts[0], "Fuzz")) e.runFrames(3, 1.0f / 60.0f);
-  e.loadSceneNow("Empty");
-  e.runFrames(1, 1.0f / 60.0f);
+  resetBetweenInputs();
   return 0;
 }
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "TestScene.h"
+#include "engine/Engine.h"
+#include "engine/EvenSamples.h"
+#include "engine/FrameProfiler.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/present/AdaptiveQuality.h"
@@ -209,4 +212,30 @@ TEST_F(AdaptiveQualityTest, TheSettingsPinItAndTheDecisionSetsItsStart) {
   aq().setDevice(true, 0, 0);
   EXPECT_TRUE(Log::contains("The setting QualityStep must be auto or a step from 0 to 8, got \"12\"", LogLevel::Error));
   EXPECT_TRUE(aq().inCharge());
+}
+
+// A window left open for hours: the frame records keep an even spread of the frames in the room
+// they took at the start, so the heap does not climb frame after frame.
+TEST(FrameRecords, ALongRunKeepsAnEvenSpreadInTheRoomTakenAtTheStart) {
+  EvenSamples<uint32_t> s(64);
+  s.add(0);
+  const size_t room = s.values().capacity();
+  const uint32_t* at = s.values().data();
+  for (uint32_t i = 1; i < 100000; ++i) s.add(i);
+  EXPECT_EQ(s.values().capacity(), room);
+  EXPECT_EQ(s.values().data(), at);
+  ASSERT_GE(s.size(), 32u);
+  EXPECT_LT(s.size(), 64u);
+  for (size_t i = 1; i < s.size(); ++i) EXPECT_EQ(s.values()[i] - s.values()[i - 1], s.stride()) << i;
+  EXPECT_GT(s.values().back(), 100000u - 2 * s.stride());
+
+  FrameProfiler& p = FrameProfiler::get();
+  p.reset();
+  for (int i = 0; i < 200000; ++i) {
+    p.beginFrame();
+    for (int k = 0; k < static_cast<int>(FramePhase::Count); ++k) p.mark(static_cast<FramePhase>(k));
+  }
+  EXPECT_EQ(p.frames(), 200000u);
+  for (const FrameProfiler::PhaseStats& ph : p.phases()) EXPECT_LE(ph.samples, 4096u) << ph.name;
+  p.reset();
 }

@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameTest.h"
+#include "app/Autoplay.h"
 #include "ParamNames.h"
 #include "app/RunKeeper.h"
 #include "core/GameSettings.h"
@@ -593,4 +595,48 @@ TEST(WatchBestRun, ResettingTheProgressForgetsTheKeptRuns) {
   EXPECT_FALSE(static_cast<bool>(ReplayWatch::forgetAll));
   gr::PlayerPrefs::close();
   gr::DataDir::setOverride("");
+}
+
+// The tour (--autoplay-all) from the splash: through the menus into the first level, then level
+// after level through NEXT on the results, through the menus again where NEXT leads there (the
+// last level of a place, the star levels), to the last level of the list. Played twice on one
+// save folder: the second tour starts from the first level again, and nothing saved goes down.
+TEST(WholeRun, TheTourPlaysEveryLevelInOrderThroughNextAndNothingSavedGoesDown) {
+  std::vector<std::string> levels;
+  {
+    std::ifstream in(std::string(GLASSRANGE_ASSET_DIR) + "/scenes.json");
+    levels = Autoplay::levelsOf(json::parse(in)["scenes"].get<std::vector<std::string>>());
+  }
+  ASSERT_GE(levels.size(), 45u);
+  TempDir dir;
+  json before;
+  for (int tour = 0; tour < 2; ++tour) {
+    SCOPED_TRACE("tour " + std::to_string(tour + 1));
+    const GameRun r = play("--autoplay-all --seed 5", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0) << r.log;
+    // A line per level won, in the list's order.
+    std::vector<std::string> won;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+      double t = 0;
+      unsigned index = 0, count = 0;
+      char name[64] = {0};
+      if (std::sscanf(line.c_str(), "[autoplay] %lfs level %u/%u %63s won", &t, &index, &count, name) == 4) {
+        EXPECT_EQ(index, won.size() + 1) << line;
+        EXPECT_EQ(count, levels.size()) << line;
+        won.push_back(name);
+      }
+    }
+    EXPECT_EQ(won, levels);
+    EXPECT_NE(r.out.find("every level played: " + std::to_string(levels.size()) + " won"), std::string::npos);
+    EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+    const json& prefs = r.state["prefs"];
+    ASSERT_TRUE(prefs.is_object());
+    for (const std::string& l : levels) EXPECT_GE(prefs.value(l, 0), 1) << l << ": the level's stars";
+    for (const auto& [key, value] : before.items()) {
+      if (!value.is_number()) continue;
+      EXPECT_GE(prefs.value(key, json(0)).get<double>(), value.get<double>()) << key << " went down";
+    }
+    before = prefs;
+  }
 }

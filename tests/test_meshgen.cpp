@@ -213,6 +213,14 @@ TEST(MeshData, AppendKeepsFrontFacesThroughMirrorsAndMoves) {
   EXPECT_NEAR(signedVolume(m) / 6.0, 6.0 + 3.14159 / 3.0 * (0.25 + 0.1 + 0.04), 0.1);
   EXPECT_NEAR(m.boundsMin.y, -1.0f, 1e-4f);
   EXPECT_NEAR(m.boundsMax.y, 3.5f, 1e-4f);
+  // Bounds grown piece by piece are the bounds of the whole.
+  MeshData whole = m;
+  whole.computeBounds();
+  EXPECT_EQ(m.boundsMin, whole.boundsMin);
+  EXPECT_EQ(m.boundsMax, whole.boundsMax);
+  MeshData far;
+  far.append(Primitives::box({1, 1, 1}, Color::white()), composeTransform({10, 10, 10}, {0, 0, 0}));
+  EXPECT_NEAR(far.boundsMin.x, 9.5f, 1e-4f);  // not stretched to the empty mesh's origin
 }
 
 // ---- spectators ----

@@ -290,6 +290,8 @@ void HouseAds::endFullScreen(bool rewarded) {
   RewardedVideoAdClosedEvent.raise();
 }
 
+GameObject* HouseAds::closeButton() const { return closeButton_.get(); }
+
 void HouseAds::closeOverlay() {
   if (showing_ == Showing::Interstitial && elapsed_ < interstitialCloseDelay) return;  // not closable yet
   endFullScreen(false);  // a video closed before its reward pays nothing

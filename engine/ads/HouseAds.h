@@ -95,6 +95,10 @@ class HouseAds : public AdService {
   // On screen: the full-screen overlay and the banner strip in the running scene, if any.
   GameObject* overlay() const;
   GameObject* bannerStrip() const;
+  // The full-screen ad is a rewarded video (else an interstitial, when one shows).
+  bool showingVideo() const { return showing_ == Showing::Video; }
+  // The overlay's close button (active once it may be pressed), or null.
+  GameObject* closeButton() const;
   // Real seconds the full-screen ad has been on screen.
   float overlaySeconds() const { return elapsed_; }
   // What the overlay's buttons do (the window's pointer, or tests).

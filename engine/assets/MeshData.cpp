@@ -44,9 +44,14 @@ void MeshData::append(const MeshData& other, const Mat4& m) {
   const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
   // Room grows by doubling, so a mesh merged from many pieces is not copied once a piece.
   grow(vertices, other.vertices.size());
+  // The bounds grow by the new vertices alone: a mesh merged from many pieces is not measured
+  // again whole once a piece.
+  if (base == 0 && !other.vertices.empty()) boundsMin = boundsMax = Vec3(m * Vec4(other.vertices.front().position, 1.0f));
   for (Vertex v : other.vertices) {
     v.position = Vec3(m * Vec4(v.position, 1.0f));
     v.normal = safeNormalize(normalMatrix * v.normal, Vec3(0, 1, 0));
+    boundsMin = glm::min(boundsMin, v.position);
+    boundsMax = glm::max(boundsMax, v.position);
     vertices.push_back(v);
   }
   grow(indices, other.indices.size());
@@ -57,7 +62,7 @@ void MeshData::append(const MeshData& other, const Mat4& m) {
     if (mirrored) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
   }
-  computeBounds();
+  if (vertices.empty()) boundsMin = boundsMax = Vec3(0);
 }
 
 void MeshData::transform(const Mat4& m) {

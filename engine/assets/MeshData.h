@@ -40,7 +40,8 @@ struct MeshData {
 
   // Appends another mesh moved by `transform`: positions by the matrix, normals by its
   // inverse transpose (renormalised); a mirroring transform also flips the winding so the
-  // front faces stay in front. Bounds are recomputed.
+  // front faces stay in front. The bounds take in the new vertices (this mesh's own bounds are
+  // taken as current: computeBounds() after moving its vertices by hand).
   void append(const MeshData& other, const Mat4& transform = Mat4(1.0f));
   // Recomputes boundsMin/boundsMax from the vertices (both zero for an empty mesh).
   void computeBounds();

@@ -174,9 +174,9 @@ void AdaptiveQuality::forgetScene() {
 AdaptiveQuality::SceneReport AdaptiveQuality::sceneReport(double after) const {
   SceneReport r;
   std::vector<float> f;
-  for (const auto& [at, ms] : sceneFrames_)
+  for (const auto& [at, ms] : sceneFrames_.values())
     if (at >= after) f.push_back(ms);
-  r.frames = static_cast<int>(f.size());
+  r.frames = static_cast<int>(f.size() * sceneFrames_.stride());  // each kept frame stands for `stride`
   r.medianMs = percentile(f, 0.5);
   r.p95Ms = percentile(f, 0.95);
   r.changes = sceneChanges_;
@@ -216,7 +216,7 @@ double AdaptiveQuality::estimateMs(int to, double ms) const {
 
 void AdaptiveQuality::frame(double now, double frameMs, double presentMs) {
   if (!steering_) return;
-  if (sceneFrames_.size() < (1u << 16)) sceneFrames_.push_back({static_cast<float>(now - sceneAt_), static_cast<float>(frameMs)});
+  sceneFrames_.add({static_cast<float>(now - sceneAt_), static_cast<float>(frameMs)});
   if (forced_ || pinnedStep_ >= 0 || mode_ != Mode::Auto || ladder_.empty()) return;
   if (now - sceneAt_ < kSettleSeconds || !(frameMs > 0) || !std::isfinite(frameMs)) return;
   samples_.push_back({static_cast<float>(frameMs), static_cast<float>(std::clamp(presentMs, 0.0, frameMs))});

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/EvenSamples.h"
+
 
 namespace gr {
 
@@ -160,7 +162,8 @@ class AdaptiveQuality {
     float frameMs, presentMs;
   };
   std::vector<Sample> samples_;
-  std::vector<std::pair<float, float>> sceneFrames_;  // (seconds into the scene, frame ms), bounded
+  // (seconds into the scene, frame ms), an even spread of the scene's frames in a fixed room
+  EvenSamples<std::pair<float, float>> sceneFrames_{4096};
   int sceneChanges_ = 0;
   double sceneLastChange_ = -1;
   double sampledMs_ = 0;
