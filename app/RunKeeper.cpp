@@ -23,9 +23,6 @@
 #include "engine/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/AceButton.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/BrowserStorage.h"
-#endif
 
 namespace {
 // The replay's own buttons (assets/templates/ReplayOverlay.json) and where a watch goes after.
@@ -237,9 +234,6 @@ void RunKeeper::keep(const std::string& level) {
     std::remove(part.c_str());
     return;
   }
-#ifdef __EMSCRIPTEN__
-  gr::BrowserStorage::store(path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-#endif
   checked_.erase(level);
   gr::Log::info("Kept the best run of " + level + " in " + path);
 }
@@ -249,9 +243,6 @@ void RunKeeper::keep(const std::string& level) {
 std::optional<InputScript> RunKeeper::keptRun(const std::string& level) {
   if (!levelNameOk(level)) return std::nullopt;
   const std::string path = fileOf(level);
-#ifdef __EMSCRIPTEN__
-  gr::BrowserStorage::restore(path);
-#endif
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     checked_.erase(level);
@@ -288,9 +279,6 @@ void RunKeeper::forgetAll() {
     const std::string name = entry.path().filename().string();
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0 || !levelNameOk(name.substr(0, name.size() - 4))) continue;
     if (std::filesystem::remove(entry.path(), ec)) ++gone;
-#ifdef __EMSCRIPTEN__
-    gr::BrowserStorage::remove(entry.path().string());
-#endif
   }
   checked_.clear();
   if (gone) gr::Log::info("Forgot " + std::to_string(gone) + " kept best runs");
@@ -341,9 +329,12 @@ void RunKeeper::endWatch() {
   if (!watch_) return;
   gr::PlayerPrefs::endSandbox();
   if (GameSettings::applyAim) GameSettings::applyAim(GameSettings::aimSensitivity());
+  // (A restart pressed on the watched run's results is the player's: it stays.)
   const gr::TransformRef player = Ace::level.PlayerTrans;
+  const bool restart = Ace::GameRestart;
   Ace::level = watch_->savedState;
   Ace::level.PlayerTrans = player;
+  Ace::GameRestart = Ace::GameRestart || restart;
   watch_.reset();
   ReplayWatch::watching = ReplayWatch::playing = false;
 }

@@ -6,7 +6,8 @@
 // game's shared state, the screen), then notes every input event (times from the level's start),
 // every frame's step and the first read of each saved value, in the recorded-input format, until
 // the results show. A new best writes the recording, whole, to the save folder:
-// runs/<level>.txt, replaced atomically. A run in which a rewarded video was asked for is not kept
+// runs/<level>.txt, replaced atomically (in the browser, the page's files: a kept run lasts for
+// the session, as the browser's small lasting storage is the progress's). A run in which a rewarded video was asked for is not kept
 // (a replay shows no ads), nor one larger than kMaxFileBytes.
 //
 // Watching loads the level and starts it from what the recording began with, then plays its

@@ -153,8 +153,8 @@ int Runner::finish(int code) {
   gr::FrameProfiler::setComponentsOn(false);
   if (bot_ && bot_->stuck() && code == 0) code = 1;
   bot_.reset();
-  keeper_.reset();
   gr::Engine::get().shutdown();
+  keeper_.reset();  // after the scene's last hooks, which a watched run's sandbox still takes
   gr::PlayerPrefs::close();
   return code;
 }
