@@ -54,7 +54,8 @@ foreach(case_and_name
     "killed|Web: the coins of a win survive the browser killed outright moments after it"
     "linkscene|Web: a link opens a level only when the save has it unlocked, after the privacy notice"
     "badscene|Web: an address's bad scene or seed is told as a page tells it and the game starts"
-    "twotabs|Web: a second tab waits with Play here, which takes the save over and stops the first")
+    "twotabs|Web: a second tab waits with Play here, which takes the save over and stops the first"
+    "watch|Web: WATCH plays the kept best run under its REPLAY tag and SKIP ends it the same, upright and sideways")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)
