@@ -29,18 +29,8 @@ if [ "$WEB" = 1 ]; then bash tools/setup.sh --web; else bash tools/setup.sh; fi
 JOBS=${GLASSRANGE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # A virtual display for the rendered tests, unless one is already there.
-XVFB_PID=""
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-  sleep 1
-fi
+source tools/xvfb.sh
+start_xvfb 90 120
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
@@ -76,7 +66,7 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
   cmake --build build-fuzz -j "$JOBS" --target fuzz_scene fuzz_replay fuzz_command_line
   mkdir -p build-fuzz/artifacts
   RUNS=()
-  # The scene target takes whole level files and the menu scene (the largest, under 300 KB).
+  # The scene target takes whole level files and the menu scene (the largest, about 400 KB).
   SCENE_LEN=1048576
   if [ "$FUZZ_SCALE" != 1 ]; then RUNS=(-runs=1000000); fi
   fuzz() {  # target seconds max-length seed-folders...
@@ -98,7 +88,9 @@ if command -v clang++ >/dev/null && [ -n "$(find /usr/lib/llvm-*/lib/clang -name
     echo "fuzz_$t: ${runs:-?} executions, ${speed:-?} a second (limit ${secs} s), ${found} findings"
     [ "$ok" = 1 ] || { echo "fuzz_$t found a problem:"; tail -40 "build-fuzz/fuzz_$t.log"; return 1; }
   }
-  fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes & SCENE_PID=$!
+  # Beside the whole scenes, small seeds written from them (each object and each template alone).
+  python3 tools/fuzz_seeds.py build-fuzz/seeds/scene >/dev/null
+  fuzz scene $((60 * FUZZ_SCALE)) "$SCENE_LEN" fuzz/corpus/scene fuzz/regressions/scene assets/scenes build-fuzz/seeds/scene & SCENE_PID=$!
   FUZZ_OK=1
   fuzz replay $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/replay fuzz/regressions/replay || FUZZ_OK=0
   fuzz command_line $((30 * FUZZ_SCALE)) 65536 fuzz/corpus/command_line fuzz/regressions/command_line || FUZZ_OK=0

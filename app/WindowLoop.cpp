@@ -8,6 +8,7 @@
 
 #include "app/Runner.h"
 #include "engine/Engine.h"
+#include "engine/HeapStats.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -208,6 +209,7 @@ class WindowSession {
       return;
     }
     window_.swap();
+    gr::HeapStats::logEvery(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
     presentMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++framesShown_;
   }
@@ -222,6 +224,7 @@ class WindowSession {
   bool shotTaken_ = false;
   int code_ = 0;
   std::chrono::steady_clock::time_point last_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool sceneLoaded_ = true;  // a scene went live since the last frame (it settles before it is measured)
   std::function<void(gr::Scene&)> chainedSceneLoaded_;
   double presentMs_ = 0;                   // the last frame's present phase

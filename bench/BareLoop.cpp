@@ -22,6 +22,11 @@
 #include "engine/render/UIPass.h"
 #include "engine/render/UIGeometry.h"
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 reads a buffer back (getBufferSubData), which OpenGL ES 3.0's header does not declare.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
+
 namespace gr {
 namespace {
 

@@ -10,7 +10,7 @@
 // caster the renderer would draw into it (the same square, size and program), the lit meshes
 // sampling it, and the world multisampled, resolved by a blit.
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <map>
 #include <string>

@@ -20,9 +20,10 @@ PACKAGES=(
   python3 clang libclang-rt-14-dev
 )
 # The web build: the compiler, the browser its tests run in, tclsh (SQLite's amalgamation is
-# made by a Tcl script) and dpkg-source (unpacks the source packages).
+# made by a Tcl script), dpkg-source (unpacks the source packages) and fontTools (cuts the
+# page's fonts down to the characters the game shows).
 if [ "$WEB" = 1 ]; then
-  PACKAGES+=(emscripten chromium tcl dpkg-dev xz-utils gzip)
+  PACKAGES+=(emscripten chromium tcl dpkg-dev xz-utils gzip python3-fonttools)
   command -v npm >/dev/null || PACKAGES+=(nodejs npm)
 fi
 UPDATED=0

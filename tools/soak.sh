@@ -3,10 +3,13 @@
 #   menu      the main menu in a window, left alone
 #   results   a level won by the bot in a window, then its results screen left alone
 #   tour      --autoplay-all headless, tour after tour on one save folder
-# The two windowed runs sample the process's memory every 5 s and report the slope of each
-# measure after the first minute, in MB a minute: "anon" is all the memory the process wrote
-# (its heap and the driver's buffers), "heap" the allocator's main arena. Each must stay under
-# 0.02 MB a minute. After each tour the saved keys are read back (the run's --dump-state) and
+# The two windowed runs log their heap every 5 s (GLASSRANGE_HEAP_LOG: the bytes allocated and
+# not freed, and the room the allocator holds for them) while the script samples the process's
+# resident memory; each measure's slope after the first minute is reported in MB a minute. The
+# heap's live bytes must grow less than 0.02 MB a minute. The others say where any other growth
+# lies: "held" is the allocator's room (growing over flat live bytes: fragmentation), "anon"
+# everything the process wrote, the GL driver's buffers included (growing over a flat held heap:
+# the driver). After each tour the saved keys are read back (the run's --dump-state) and
 # none may be lower than after the tour before.
 #
 #   tools/soak.sh                       10 minutes each window, 15 of tours (all at once: about 15)
@@ -28,24 +31,14 @@ done
 BIN=${GLASSRANGE_BIN:-build/glassrange}
 [ -x "$BIN" ] || { echo "soak: no $BIN (build first: cmake --build build)" >&2; exit 2; }
 OUT=$(mktemp -d /tmp/glassrange-soak-XXXXXX)
-XVFB_PID=""
+source tools/xvfb.sh
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 130 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-  sleep 1
-fi
+start_xvfb 130 160
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # The promotion feed points at a closed local port: no run waits on a name lookup.
 export GLASSRANGE_FEED_URL=${GLASSRANGE_FEED_URL:-http://127.0.0.1:1/feed.xml}
@@ -55,7 +48,8 @@ echo "soak: $MINUTES minutes of each window, $TOUR_MINUTES of tours; files in $O
 window() {
   local name=$1; shift
   mkdir -p "$OUT/$name"
-  "$BIN" --windowed 1280x720 --data-dir "$OUT/$name" --seconds $((MINUTES * 60 + 10)) "$@" >"$OUT/$name.out" 2>&1 &
+  GLASSRANGE_HEAP_LOG="$OUT/$name.heap" "$BIN" --windowed 1280x720 --data-dir "$OUT/$name" --seconds $((MINUTES * 60 + 10)) "$@" \
+    >"$OUT/$name.out" 2>&1 &
   local pid=$! start
   start=$(date +%s)
   : >"$OUT/$name.mem"
@@ -102,22 +96,28 @@ def slope(points):
     sxx = sum((p[0] - mx) ** 2 for p in points)
     return sum((p[0] - mx) * (p[1] - my) for p in points) / sxx if sxx else float("nan")
 
-for name in ("menu", "results"):
+def rows_of(path, columns):
     rows = []
-    for line in open(os.path.join(out, name + ".mem")):
-        parts = line.split()
-        if len(parts) == 3: rows.append([float(v) for v in parts])
-    later = [r for r in rows if r[0] >= 60]
-    # kB a second to MB a minute
-    anon = slope([(r[0], r[1]) for r in later]) * 60 / 1024
-    heap = slope([(r[0], r[2]) for r in later]) * 60 / 1024
-    good = anon < 0.02 and heap < 0.02
+    if os.path.exists(path):
+        for line in open(path):
+            parts = line.split()
+            if len(parts) == columns: rows.append([float(v) for v in parts])
+    return rows
+
+for name in ("menu", "results"):
+    mem = rows_of(os.path.join(out, name + ".mem"), 3)      # seconds, RssAnon kB, [heap] kB
+    heap = rows_of(os.path.join(out, name + ".heap"), 3)    # seconds, live bytes, held bytes
+    per_min = lambda rows, col, unit: slope([(r[0], r[col]) for r in rows if r[0] >= 60]) * 60 / unit
+    live, held = per_min(heap, 1, 1 << 20), per_min(heap, 2, 1 << 20)
+    anon = per_min(mem, 1, 1024)
+    good = live < 0.02
     ok = ok and good
-    first = rows[0][1] / 1024 if rows else 0
-    last = rows[-1][1] / 1024 if rows else 0
-    print(f"soak {name}: {rows[-1][0] / 60 if rows else 0:.1f} min in a window, after the first minute anon "
-          f"{anon:+.4f} MB/min, heap {heap:+.4f} MB/min (anon {first:.1f} -> {last:.1f} MB): "
-          f"{'under' if good else 'OVER'} 0.02 MB/min")
+    span = heap[-1][0] / 60 if heap else 0
+    first = heap[0][1] / (1 << 20) if heap else 0
+    last = heap[-1][1] / (1 << 20) if heap else 0
+    print(f"soak {name}: {span:.1f} min in a window; after the first minute the heap's live bytes "
+          f"{live:+.4f} MB/min ({first:.1f} -> {last:.1f} MB), its held room {held:+.4f} MB/min, the "
+          f"process's anonymous memory {anon:+.4f} MB/min: {'under' if good else 'OVER'} 0.02 MB/min")
 
 fail = os.path.join(out, "tour.fail")
 if os.path.exists(fail):

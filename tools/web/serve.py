@@ -17,7 +17,8 @@ import sys
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
-                      ".html": "text/html; charset=utf-8"}
+                      ".html": "text/html; charset=utf-8",
+                      ".webmanifest": "application/manifest+json", ".png": "image/png"}
 
     def send_head(self):
         path = self.translate_path(self.path)  # confined to the folder by the base class

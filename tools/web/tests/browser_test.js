@@ -3,8 +3,10 @@
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
+//                                 dragarea, killed, linkscene, sound, offline,
 //                                 badscene, twotabs, watch
-//   node browser_test.js measure   prints the load time, frame rate and file sizes
+//   node browser_test.js measure   prints the download, the start-up times and the frame time against
+//                                 the bare loop (tools/web/measure.sh builds the bare page first)
 //   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
 //
 // Environment: GLASSRANGE_WEB_DIR (the folder with glassrange.html; default build-web/game),
@@ -34,9 +36,9 @@ function fail(message) {
 
 // --- the server and the browser -------------------------------------------------------------
 
-function startServer() {
+function startServer(dir = WEB_DIR, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(ROOT, "tools", "web", "serve.py"), WEB_DIR, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const server = spawn("python3", [path.join(ROOT, "tools", "web", "serve.py"), dir, String(port)], { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     server.stdout.on("data", (d) => {
       out += d;
@@ -549,28 +551,304 @@ const cases = {
     }
   },
 
-  // Figures for the closing note: load time, frame rate, file sizes.
-  async measure({ browser, base }) {
-    // Page open to the first frame: the splash, as a player opens the page.
-    const first = await openPage(browser, PHONE_LANDSCAPE);
-    await load(first, base, "");
-    const firstFrameMs = await first.evaluate(() => window.glassrange.firstFrameAt);  // since the navigation began
-    await first.close();
-    // The frame rate in a level, started by touch.
-    const page = await openPage(browser, PHONE_LANDSCAPE);
-    await load(page, base, "dev=1&scene=ForestLevel1&seed=1");
-    await startLevelByTouch(page, new Fingers(page));
-    await frames(page, 30);
-    const f0 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
-    await new Promise((r) => setTimeout(r, 5000));
-    const f1 = await page.evaluate(() => [window.glassrange.frames, performance.now()]);
-    const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
-    const sizes = {};
-    for (const f of ["glassrange.wasm", "glassrange.js", "glassrange.data", "glassrange.html"]) {
-      const raw = fs.statSync(path.join(WEB_DIR, f)).size, gz = fs.statSync(path.join(WEB_DIR, f + ".gz")).size;
-      sizes[f] = { raw, gzip: gz };
+  // Sound starts with the first touch, click or key and not before it, both where the browser
+  // would let it start at once ("user-gesture-required" leaves Web Audio free) and where it
+  // waits for the user's activation (a touchstart is none: the touch's end is). The page is only
+  // watched through plain evaluations here: the test tools' own ones count as a gesture.
+  async sound({ base }) {
+    const audio = "(typeof Module !== 'undefined' && Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'";
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const gestures = {
+      touch: async (page) => {
+        const p = { x: 20, y: PHONE_PORTRAIT.height / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+        await page.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [p] });
+        await sleep(100);
+        await page.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+      },
+      click: (page) => page.mouse.click(20, PHONE_PORTRAIT.height / 2),
+      key: (page) => page.keyboard.press("KeyX"),
+    };
+    for (const policy of ["user-gesture-required", "document-user-activation-required"]) {
+      const { browser, profile } = await openBrowser(undefined, ["--autoplay-policy=" + policy]);
+      try {
+        for (const [name, gesture] of Object.entries(gestures)) {
+          const page = await openPage(browser, PHONE_PORTRAIT);
+          const quiet = async (expr) => (await page.cdp.send("Runtime.evaluate", { expression: expr, returnByValue: true })).result.value;
+          const until = async (what, expr, ms) => {
+            for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await quiet(expr)) return;
+            fail(policy + ", " + name + ": timed out waiting for " + what + " (the sound is " + (await quiet(audio)) + ")\n" + page.log.slice(-20).join("\n"));
+          };
+          await page.goto(base + "/glassrange.html?dev=1&scene=MainMenu", { waitUntil: "load", timeout: 120000 });
+          // The menu plays its music for a second with nobody touching anything.
+          await until("the menu", "window.glassrange.error || window.glassrange.frames > 60", 120000);
+          const error = await quiet("window.glassrange.error");
+          if (error) fail("the page failed: " + error);
+          await sleep(500);
+          const before = await quiet(audio);
+          if (before === "none") fail(policy + ": the game made no audio context");
+          if (before === "running") fail(policy + ": the sound runs before any " + name);
+          await gesture(page);
+          await until("the sound after a " + name, audio + " === 'running'", 10000);
+          await page.close();
+        }
+      } finally {
+        await browser.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
     }
-    console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), fps: Number(fps.toFixed(1)), sizes }, null, 2));
+  },
+
+  // Installable and offline: the page names its manifest and icons (drawn at build time); once
+  // loaded, it starts and plays a level with the network gone (DevTools offline for the page and
+  // its service worker, and the server stopped); a new build served is what the next load runs,
+  // whole, and it is then the one kept for offline play.
+  async offline() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "glassrange-site-"));
+    for (const f of fs.readdirSync(WEB_DIR)) if (/^(glassrange\.|sw\.js|manifest\.webmanifest|icon-)/.test(f)) fs.copyFileSync(path.join(WEB_DIR, f), path.join(dir, f));
+    // (one port throughout: the service worker belongs to the page's origin)
+    const port = await new Promise((r) => { const s = require("net").createServer(); s.listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => r(p)); }); });
+    const serve = () => startServer(dir, port);
+    let { server, base } = await serve();
+    const stopServer = async () => {
+      server.kill();
+      await new Promise((r) => (server.exitCode !== null || server.signalCode ? r() : server.once("exit", r)));
+    };
+    const { browser, profile } = await openBrowser();
+    // No network: the page and every service worker are taken offline, and the server stops.
+    // (network conditions belong to the DevTools session that set them: one session a worker,
+    // and a worker that is gone may never answer)
+    const sessions = new Map();
+    const network = async (page, online) => {
+      await page.setOfflineMode(!online);
+      const live = browser.targets().filter((t) => t.type() === "service_worker");
+      for (const t of [...sessions.keys()]) if (!live.includes(t)) sessions.delete(t);
+      for (const t of live) {
+        const send = async () => {
+          if (!sessions.has(t)) sessions.set(t, await t.createCDPSession());
+          const w = sessions.get(t);
+          await w.send("Network.enable");
+          await w.send("Network.emulateNetworkConditions", { offline: !online, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        };
+        await Promise.race([send().catch(() => {}), new Promise((r) => setTimeout(r, 3000))]);
+      }
+    };
+    const keptSets = (page) => page.evaluate(async () => {
+      const out = {};
+      for (const n of await caches.keys()) out[n] = (await (await caches.open(n)).keys()).map((r) => r.url.replace(/^.*\//, ""));
+      return out;
+    });
+    try {
+      const page = await openPage(browser, PHONE_PORTRAIT);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const v1 = await page.evaluate(() => window.glassrange.version);
+      if (!/^[0-9a-f]{16}$/.test(v1)) fail("the page names no build version: " + v1);
+      const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+      if (manifest.name !== "Glass Range" || manifest.display !== "fullscreen" || manifest.orientation !== "any" || manifest.icons.length < 2)
+        fail("the manifest is " + JSON.stringify(manifest));
+      for (const size of ["192x192", "512x512"])
+        if (!manifest.icons.some((i) => i.sizes === size && i.purpose.split(" ").includes("any"))) fail("the manifest has no " + size + " icon");
+      for (const icon of manifest.icons) {
+        const png = decodePng(fs.readFileSync(path.join(dir, icon.src.split("?")[0])));
+        const colours = colourVariety(png, 0.1, 0.1, 0.9, 0.9);
+        if (png.width + "x" + png.height !== icon.sizes || colours < 4) fail("the icon " + icon.src + " is " + png.width + "x" + png.height + " with " + colours + " colours");
+      }
+      await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active && !!navigator.serviceWorker.controller, { timeout: 60000, polling: 200 });
+      const sets1 = await keptSets(page);
+      const kept1 = sets1["glassrange-" + v1] || [];
+      for (const f of ["glassrange.html", "glassrange.js", "glassrange.wasm", "glassrange.data", "manifest.webmanifest", "icon-192.png"])
+        if (!kept1.some((k) => k === f || k === f + "?v=" + v1)) fail("the offline set lacks " + f + ": " + JSON.stringify(sets1));
+
+      await stopServer();
+      await network(page, false);
+      await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+      if ((await page.evaluate(() => window.glassrange.version)) !== v1) fail("offline, the page is not the kept build");
+      await waitForState(page, "a level won offline", (s) => s.Ace.GameWon, 90000);
+      // The store link of a closed network answers nothing, and the game plays on regardless.
+
+      // A new build: the same files under a new version stamp.
+      const v2 = "0123456789abcdef";
+      for (const f of ["glassrange.html", "sw.js"]) {
+        fs.writeFileSync(path.join(dir, f), fs.readFileSync(path.join(dir, f), "utf8").split(v1).join(v2));
+        fs.rmSync(path.join(dir, f + ".gz"), { force: true });
+      }
+      ({ server, base } = await serve());
+      await network(page, true);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const now = await page.evaluate(() => window.glassrange.version);
+      if (now !== v2) fail("the next load after a new build ran " + now + ", not the new " + v2);
+      const asked = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name).filter((n) => /glassrange\.(js|wasm|data)/.test(n)));
+      if (asked.length < 3 || asked.some((n) => !n.endsWith("?v=" + v2))) fail("the new page asked for another build's files: " + asked.join(", "));
+      // The new build's worker takes over with its own whole set, and that is what plays offline.
+      await page.waitForFunction(async (v) => (await caches.keys()).includes("glassrange-" + v) && navigator.serviceWorker.controller &&
+                                   (await (await fetch("sw.js", { cache: "no-store" })).text()).includes(v), { timeout: 60000, polling: 200 }, v2);
+      await page.waitForFunction(async () => { const r = await navigator.serviceWorker.getRegistration(); return r && r.active && !r.installing && !r.waiting; }, { timeout: 60000, polling: 200 });
+      const sets2 = await keptSets(page);
+      const kept2 = sets2["glassrange-" + v2] || [];
+      if (kept2.some((k) => /\?v=/.test(k) && !k.endsWith("?v=" + v2))) fail("the new set mixes builds: " + JSON.stringify(sets2));
+      await stopServer();
+      await network(page, false);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const offlineNow = await page.evaluate(() => window.glassrange.version);
+      if (offlineNow !== v2) fail("offline after the new build the page ran " + offlineNow + ", not " + v2);
+    } finally {
+      await browser.close().catch(() => {});
+      server.kill();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  // Figures for the closing note, not a test of them (they depend on the machine): medians of
+  // GLASSRANGE_MEASURE_ROUNDS runs (5). The download (gzip, every file of the page); navigation to
+  // the first frame (the splash, as a player opens the page) and to an interactive main menu (a
+  // press on Play lands on its button), on a first visit (a new profile: no cache, no service
+  // worker) and a visit after it (the kept set); and the frame time of the game against the bare
+  // loop (glassrange_bare.html, tools/web/measure.sh builds it) for ForestLevel1 and the menu,
+  // upright and sideways (412x915 and 915x412 at 2.625), with the step the quality settled on.
+  // A frame's time is the main loop's call with the GPU's work finished (a pixel read back), as the
+  // desktop benchmarks time a frame with its swap and glFinish; rounds take the game and the bare
+  // loop in turn.
+  async measure({ base }) {
+    const rounds = Number(process.env.GLASSRANGE_MEASURE_ROUNDS || 5);
+    const only = process.env.GLASSRANGE_MEASURE_ONLY || "";  // "start" or "frames": that part alone
+    const median = (xs) => (xs.length ? xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
+    const p95 = (xs) => (xs.length ? xs.slice().sort((a, b) => a - b)[Math.floor(xs.length * 0.95)] : NaN);
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const round1 = (x) => Math.round(x * 10) / 10;
+    const out = { rounds };
+
+    // The download.
+    const sizes = {};
+    let startGzip = 0, allGzip = 0;
+    for (const f of fs.readdirSync(WEB_DIR).filter((f) => /^(glassrange\.(html|js|wasm|data)|sw\.js|manifest\.webmanifest|icon-.*\.png)$/.test(f)).sort()) {
+      const raw = fs.readFileSync(path.join(WEB_DIR, f));
+      const gz = f.endsWith(".png") ? raw.length : zlib.gzipSync(raw, { level: 9 }).length;  // (a PNG is compressed already)
+      sizes[f] = { raw: raw.length, gzip: gz };
+      allGzip += gz;
+      if (/^glassrange\./.test(f)) startGzip += gz;
+    }
+    out.download = { gzipToStart: startGzip, gzipAllFiles: allGzip, files: sizes };
+
+    // Navigation to the first frame and to an interactive menu.
+    const menuLive = async (page) => {
+      await page.waitForFunction(() => {
+        if (!window.glassrange.frames) return false;
+        const r = JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["Canvas/MainMenuPanel/Play"])));
+        if (!r) return false;
+        const hit = JSON.parse(Module.UTF8ToString(Module._glassrange_hit(r.x + r.width / 2, r.y + r.height / 2)));
+        return hit.keeps && /Play$/.test(hit.target || "");
+      }, { timeout: 60000, polling: 10 });
+      return page.evaluate(() => performance.now());
+    };
+    const starts = { first: { firstFrame: [], menu: [] }, again: { firstFrame: [], menu: [] } };
+    for (let i = 0; i < (only === "frames" ? 0 : rounds); ++i) {
+      const { browser, profile } = await openBrowser();
+      try {
+        for (const visit of ["first", "again"]) {
+          const page = await openPage(browser, TALL_PORTRAIT);
+          await load(page, base, "");
+          starts[visit].firstFrame.push(await page.evaluate(() => window.glassrange.firstFrameAt));
+          if (visit === "first") await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 60000, polling: 100 });
+          await page.close();
+          const m = await openPage(browser, TALL_PORTRAIT);
+          await m.goto(base + "/glassrange.html?dev=1&scene=MainMenu", { waitUntil: "load", timeout: 120000 });
+          starts[visit].menu.push(await menuLive(m));
+          await m.close();
+        }
+      } finally {
+        await browser.close().catch(() => {});
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }
+    out.start = {};
+    for (const visit of ["first", "again"])
+      out.start[visit] = { firstFrameMs: Math.round(median(starts[visit].firstFrame)), firstFrameRuns: starts[visit].firstFrame.map(Math.round),
+                           menuMs: Math.round(median(starts[visit].menu)), menuRuns: starts[visit].menu.map(Math.round) };
+    console.error("start: " + JSON.stringify(out.start));
+
+    // The frame time, the game against the bare loop.
+    if (only === "start") {
+      console.log(JSON.stringify(out, null, 2));
+      return;
+    }
+    if (!fs.existsSync(path.join(WEB_DIR, "glassrange_bare.html"))) {
+      out.frames = "no glassrange_bare.html (tools/web/measure.sh builds it)";
+      console.log(JSON.stringify(out, null, 2));
+      return;
+    }
+    const timeFrames = async (page, ms) => {
+      await page.evaluate(() => {
+        window.__times = [];
+        window.__gaps = [];
+        Module.preMainLoop = () => { const t = performance.now(); if (window.__t0) window.__gaps.push(t - window.__t0); window.__t0 = t; };
+        const post = Module.__post || (Module.__post = Module.postMainLoop || (() => {}));
+        // (gl.finish does not wait in Chromium: reading a pixel back does, whatever is bound)
+        const px = new Uint8Array(4);
+        Module.postMainLoop = () => {
+          const read = GLctx.getParameter(GLctx.READ_FRAMEBUFFER_BINDING);
+          GLctx.bindFramebuffer(GLctx.READ_FRAMEBUFFER, null);
+          GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, px);
+          GLctx.bindFramebuffer(GLctx.READ_FRAMEBUFFER, read);
+          window.__times.push(performance.now() - window.__t0);
+          post();
+        };
+      });
+      await sleep(ms);
+      return page.evaluate(() => { const r = { times: window.__times, gaps: window.__gaps }; Module.postMainLoop = Module.__post; Module.preMainLoop = null; return r; });
+    };
+    const { browser, profile } = await openBrowser();
+    out.frames = [];
+    try {
+      for (const [scene, query] of [["ForestLevel1", "scene=ForestLevel1&seed=1"], ["MainMenu", "scene=MainMenu&seed=1"]]) {
+        for (const [shape, vp] of [["portrait 412x915", TALL_PORTRAIT], ["landscape 915x412", TALL_LANDSCAPE]]) {
+          const game = [], bare = [], gameGap = [], bareGap = [], steps = [];
+          let describe = "";
+          for (let i = 0; i < rounds; ++i) {
+            const start = async (page) => {
+              if (scene === "MainMenu") await waitForState(page, "the menu", (s) => s.scene === "MainMenu");
+              else await startLevelByTouch(page, new Fingers(page), vp, scene);
+            };
+            // The game, settled: its quality has had 5 s to choose.
+            const g = await openPage(browser, vp);
+            await load(g, base, "dev=1&" + query);
+            await start(g);
+            await sleep(5000);
+            const q = (await state(g)).quality;
+            const t = await timeFrames(g, 3000);
+            const q2 = (await state(g)).quality;
+            if (q2.step !== q.step) console.error(scene + " " + shape + ": the quality moved from step " + q.step + " to " + q2.step + " while timed");
+            steps.push(q.step);
+            describe = q.describe;
+            game.push(median(t.times));
+            gameGap.push(median(t.gaps));
+            await g.close();
+            // The bare loop at the same step, in the same page size.
+            const b = await openPage(browser, vp);
+            await b.goto(base + "/glassrange_bare.html?" + query, { waitUntil: "load", timeout: 120000 });
+            await b.waitForFunction(() => window.glassrange.frames > 2 || window.glassrange.error, { timeout: 120000, polling: 100 });
+            await start(b);
+            await sleep(1000);
+            // (a scene the quality does not steer, the menu, keeps the one-time decision in both)
+            const began = await b.evaluate((step) => Module._glassrange_bare_begin(step), q.steps > 0 ? q.step : -1);
+            if (began !== 0) fail("the bare loop did not start: " + b.log.slice(-5).join("\n"));
+            await sleep(500);
+            const u = await timeFrames(b, 3000);
+            bare.push(median(u.times));
+            bareGap.push(median(u.gaps));
+            console.error(scene + " " + shape + " round " + (i + 1) + ": game " + round1(game[i]) + " ms, bare " + round1(bare[i]) + " ms at " + q.describe + " | " + b.log.filter((l) => /^bare loop:/.test(l)).join(" "));
+            await b.close();
+          }
+          const gm = median(game), bm = median(bare);
+          out.frames.push({ scene, shape, ratio: Math.round((gm / bm) * 100) / 100, gameMs: round1(gm), bareMs: round1(bm),
+                            gameRuns: game.map(round1), bareRuns: bare.map(round1), gameFramePeriodMs: round1(median(gameGap)),
+                            bareFramePeriodMs: round1(median(bareGap)), steps, settledOn: describe });
+        }
+      }
+    } finally {
+      await browser.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+    console.log(JSON.stringify(out, null, 2));
   },
 };
 
@@ -733,7 +1011,7 @@ async function startLevelByTouch(page, fingers, vp = PHONE_LANDSCAPE, level = "F
 }
 
 // Cases that start (and kill) browsers of their own.
-const OWN_BROWSERS = new Set(["killed"]);
+const OWN_BROWSERS = new Set(["killed", "sound", "offline", "measure"]);
 
 async function main() {
   const name = process.argv[2];
@@ -745,8 +1023,8 @@ async function main() {
     console.error("no web build in " + WEB_DIR + " (tools/web/build.sh makes it)");
     process.exit(2);
   }
-  const { server, base } = await startServer();
-  // (a case that runs its own browsers gets none)
+  // (a case that runs its own browsers, or its own server, gets none)
+  const { server, base } = name === "offline" ? {} : await startServer();
   const { browser, profile } = OWN_BROWSERS.has(name) ? {} : await openBrowser();
   let code = 0;
   try {
@@ -757,7 +1035,7 @@ async function main() {
     code = 1;
   } finally {
     if (browser) await browser.close().catch(() => {});
-    server.kill();
+    if (server) server.kill();
     if (profile) fs.rmSync(profile, { recursive: true, force: true });
   }
   process.exit(code);
