@@ -34,7 +34,8 @@
 
 class RunKeeper {
  public:
-  // A kept run's file is at most this big (an hour of frames at 60 a second is about 2 MiB).
+  // A kept run's file is at most this big (three minutes at a window's 60 frames a second, with a
+  // drag and a shot every second, take about 290 KiB).
   static constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
   RunKeeper();
