@@ -171,8 +171,12 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
         if (side != "left" && side != "right") return bad("input stick expects left or right");
         gr::Vec2& st = out.held.sticks[side == "left" ? 0 : 1];
         if (!number(st.x) || !number(st.y) || std::fabs(st.x) > 1 || std::fabs(st.y) > 1) return bad("input stick expects X Y in -1..1");
+      } else if (what == "tilt") {
+        if (!number(out.held.pose.x) || !number(out.held.pose.y) || std::fabs(out.held.pose.x) > 360 || std::fabs(out.held.pose.y) > 360)
+          return bad("input tilt expects YAW PITCH in degrees");
+        out.held.motionSensor = true;
       } else {
-        return bad("input expects at, primary, finger, press, key or stick");
+        return bad("input expects at, primary, finger, press, key, stick or tilt");
       }
       if (ls >> extra) return bad("unexpected \"" + extra + "\"");
       continue;
@@ -238,6 +242,17 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
       if (!(ls >> e.name >> x >> y) || (e.name != "left" && e.name != "right")) return bad("expected stick left|right X Y");
       if (!RunValues::stick(x, e.fraction.x, why)) return refused("the stick's x", x);
       if (!RunValues::stick(y, e.fraction.y, why)) return refused("the stick's y", y);
+    } else if (kind == "tilt") {
+      e.kind = ScriptEvent::Tilt;
+      std::string x, y;
+      if (!(ls >> x)) return bad("expected tilt YAW PITCH or tilt off");
+      if (x == "off") {
+        e.name = "off";
+      } else {
+        if (!(ls >> y)) return bad("expected tilt YAW PITCH or tilt off");
+        if (!RunValues::angle(x, e.fraction.x, why)) return refused("the tilt's yaw", x);
+        if (!RunValues::angle(y, e.fraction.y, why)) return refused("the tilt's pitch", y);
+      }
     } else if (kind == "focus") {
       e.kind = ScriptEvent::Focus;
       ls >> e.name;
@@ -285,6 +300,12 @@ std::string InputScript::format(const ScriptEvent& e) {
     case ScriptEvent::Up: o << "up " << xy; break;
     case ScriptEvent::Stick: o << "stick " << e.name << ' ' << xy; break;
     case ScriptEvent::Focus: o << "focus " << e.name; break;
+    case ScriptEvent::Tilt:
+      if (e.name == "off")
+        o << "tilt off";
+      else
+        o << "tilt " << xy;
+      break;
     case ScriptEvent::KeyDown: o << "key down " << e.name; break;
     case ScriptEvent::KeyUp: o << "key up " << e.name; break;
     case ScriptEvent::Press: o << "press " << e.name; break;
@@ -323,6 +344,7 @@ std::string InputScript::text() const {
     for (int n : held.fingers) o << "input finger " << n << "\n";
     for (int n : presses) o << "input press " << n << "\n";
     for (const std::string& k : held.keys) o << "input key " << k << "\n";
+    if (held.motionSensor) o << "input tilt " << f(held.pose.x) << ' ' << f(held.pose.y) << "\n";
     for (int side = 0; side < 2; ++side)
       if (held.sticks[side] != gr::Vec2(0, 0))
         o << "input stick " << (side ? "right" : "left") << ' ' << f(held.sticks[side].x) << ' ' << f(held.sticks[side].y) << "\n";
@@ -391,6 +413,12 @@ void applyScriptEvent(const ScriptEvent& e) {
     case ScriptEvent::Move: gr::Input::pointerMove(px, e.pointer); break;
     case ScriptEvent::Up: gr::Input::pointerUp(px, e.pointer); break;
     case ScriptEvent::Stick: gr::Input::stick(e.name, e.fraction); break;
+    case ScriptEvent::Tilt:
+      if (e.name == "off")
+        gr::Input::tiltOff();
+      else
+        gr::Input::tilt(e.fraction);
+      break;
     case ScriptEvent::Focus:
       if (focusHandler()) focusHandler()(e.name == "gained");
       break;

@@ -16,6 +16,7 @@
 //   input press 0
 //   input key space
 //   input stick left 0.5 0
+//   input tilt 12.5 -3.25       (the motion sensor's pose, when there is one)
 //   pref int "PlayerIndex" 3    v3: a saved value the run read ("int", "float", "string" with a
 //   pref none "ForestLevel1Score"   quoted value, or "none" when it was missing); a watched run
 //                               reads these instead of the store
@@ -24,6 +25,8 @@
 //   0.600 up 0.55 0.50          the mouse goes up
 //   0.700 down 0.80 0.20 finger 2   v2: the same for a finger, by its id (1, 2, ...)
 //   0.800 stick right 0.40 -0.10    v2: a gamepad stick ("left", "right") at x, y in -1..1
+//   0.850 tilt 12.5 -3.25       v2: the motion sensor's reading: the device's yaw and pitch in
+//   0.860 tilt off                  degrees (Motion.h); "off": the sensor went away
 //   0.900 focus lost            v2: the window lost (or "gained") the focus: the game pauses
 //   1.000 key down space        a key goes down / up ("space", "escape", "gamepad a", ...)
 //   1.050 key up space
@@ -47,10 +50,10 @@
 #include "engine/PlayerPrefs.h"
 
 struct ScriptEvent {
-  enum Kind { Down, Move, Up, KeyDown, KeyUp, Press, Stick, Focus } kind = Down;
+  enum Kind { Down, Move, Up, KeyDown, KeyUp, Press, Stick, Focus, Tilt } kind = Down;
   double time = 0;
-  gr::Vec2 fraction{0, 0};  // pointer: screen fractions; stick: x, y in -1..1
-  std::string name;         // key, button object or stick name; focus: "lost" or "gained"
+  gr::Vec2 fraction{0, 0};  // pointer: screen fractions; stick: x, y in -1..1; tilt: yaw, pitch
+  std::string name;         // key, button object or stick name; focus: "lost" or "gained"; tilt: "off"
   int pointer = 0;          // pointer events: 0 the mouse, 1.. a finger
 };
 

@@ -88,6 +88,16 @@ bool stick(const std::string& text, float& out, std::string& why) {
   return true;
 }
 
+bool angle(const std::string& text, float& out, std::string& why) {
+  double v = 0;
+  if (!within(text, -360, 360, v)) {
+    why = "an angle from -360 to 360 degrees";
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
 bool finger(const std::string& text, int64_t& out, std::string& why) {
   if (!whole(text, out) || out < 1 || out > 99) {
     why = "a finger's number from 1 to 99";

@@ -28,5 +28,6 @@ bool frames(const std::string& text, int64_t& out, std::string& why);    // --fr
 bool fraction(const std::string& text, float& out, std::string& why);    // pointer positions
 bool stick(const std::string& text, float& out, std::string& why);       // gamepad sticks, -1..1
 bool finger(const std::string& text, int64_t& out, std::string& why);    // a finger's id, 1..99
+bool angle(const std::string& text, float& out, std::string& why);       // a tilt's yaw or pitch, -360..360 degrees
 
 }  // namespace RunValues

@@ -9,10 +9,13 @@
 #include "core/PrefKeys.h"
 #include "core/Upgrades.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/present/AdaptiveQuality.h"
 #include "engine/ui/Graphic.h"
+#include "gameplay/DragInput.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerGunController.h"
 #include "hud/INGameUI.h"
@@ -53,6 +56,19 @@ nlohmann::json stateDump() {
       const gr::Vec3 e = gun->transform().eulerAngles();
       j["gun"] = {{"name", gun->gameObject()->name}, {"pitch", e.x}, {"yaw", e.y}};
     }
+  // Tilt aiming: whether a motion sensor reports, the device's pose, whether the level tilts and
+  // the turn it has given the gun so far; and the buzzes asked for and those the device was given.
+  {
+    const gr::Vec2 pose = gr::Input::devicePose();
+    nlohmann::json aim = {{"sensor", gr::Input::hasMotionSensor()}, {"pose", {pose.x, pose.y}}, {"tiltChosen", DragInput::tiltChosen()}};
+    if (DragInput* d = s ? s->FindObjectOfType<DragInput>() : nullptr) {
+      const gr::Vec2 turn = d->tiltFilter().turn();
+      aim["tilting"] = d->tilting();
+      aim["tiltTurn"] = {turn.x, turn.y};
+    }
+    j["aim"] = aim;
+    j["haptics"] = {{"asked", gr::Platform::vibrations}, {"given", gr::Platform::pulses}};
+  }
   addFields(j, Ace::level);
   j["GameController"]["gun"] = GameController::currentPlayer ? nlohmann::json(GameController::currentPlayer->name) : nlohmann::json(nullptr);
   // The player's settings as the game applies them (clamped), whether stored or not.

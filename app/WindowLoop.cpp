@@ -59,6 +59,9 @@ class WindowSession {
       gr::AdaptiveQuality::get().setTarget(static_cast<int>(ds.x), static_cast<int>(ds.y));
     }
     if (!gr::Engine::get().loadSceneNow(o_.scene)) return fail(1);
+    // Haptics: the phone's vibrator in the browser, a gamepad's rumble on a desktop.
+    gr::Platform::backend().vibrate = [this](int64_t ms) { window_.vibrate(ms); };
+    gr::Platform::backend().cancelVibration = [this] { window_.cancelVibration(); };
     runner_.setEventPump([this] { pump(); });
     gr::Engine::get().hooks().present = [this] { present(); };
     // The frame time steers the 3D view's quality for a player (desktop and browser alike); a
@@ -101,6 +104,8 @@ class WindowSession {
     gr::AdaptiveQuality::get().setSteering(false);
     gr::Engine::get().hooks().sceneLoaded = chainedSceneLoaded_;
     gr::Engine::get().hooks().present = nullptr;
+    gr::Platform::backend().vibrate = nullptr;
+    gr::Platform::backend().cancelVibration = nullptr;
     runner_.setEventPump(nullptr);
     gr::AudioDevice::close();
     return code_;
@@ -172,7 +177,8 @@ class WindowSession {
           runner_.inject(s);
           break;
         case gr::WindowEventType::Stick:
-          s.kind = ScriptEvent::Stick;
+        case gr::WindowEventType::Tilt:  // a stick's position, or the device's yaw and pitch
+          s.kind = e.type == gr::WindowEventType::Stick ? ScriptEvent::Stick : ScriptEvent::Tilt;
           s.name = e.key;
           s.fraction = e.position;
           runner_.inject(s);

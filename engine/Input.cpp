@@ -50,6 +50,10 @@ void Input::beginFrame() {
         if (e.key == "left") sticks_[0] = e.position;
         if (e.key == "right") sticks_[1] = e.position;
         break;
+      case InputEvent::Tilt:
+        motionSensor_ = e.key != "off";
+        if (motionSensor_) pose_ = e.position;
+        break;
       case InputEvent::KeyDown:
         if (!keysHeld_.count(e.key)) keysDown_.insert(e.key);
         keysHeld_.insert(e.key);
@@ -80,6 +84,8 @@ Input::Held Input::held() {
   h.sticks[1] = sticks_[1];
   h.keys.assign(keysHeld_.begin(), keysHeld_.end());
   std::sort(h.keys.begin(), h.keys.end());
+  h.motionSensor = motionSensor_;
+  h.pose = pose_;
   return h;
 }
 
@@ -97,6 +103,8 @@ void Input::restoreHeld(const Held& h) {
   sticks_[0] = h.sticks[0];
   sticks_[1] = h.sticks[1];
   keysHeld_ = std::unordered_set<std::string>(h.keys.begin(), h.keys.end());
+  motionSensor_ = h.motionSensor;
+  pose_ = h.pose;
 }
 
 void Input::reset() {
@@ -107,6 +115,8 @@ void Input::reset() {
   primary_ = 0;
   fingersHeld_.clear();
   sticks_[0] = sticks_[1] = {0, 0};
+  motionSensor_ = false;
+  pose_ = {0, 0};
   keysDown_.clear();
   keysUp_.clear();
   keysHeld_.clear();

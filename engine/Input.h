@@ -9,6 +9,10 @@
 // fingers never move it and lifting them never ends it; each finger still reaches the UI element
 // under the point where it went down (EventSystem). A finger that goes down while the primary is
 // held does not become the primary when the primary lifts.
+//
+// The motion sensor (engine/Motion.h): the device's pose (yaw, pitch in degrees) as the last
+// reading gave it. A device has a sensor from its first reading until the sensor is reported gone
+// (a gamepad with a gyroscope unplugged).
 #pragma once
 #include <string>
 #include <unordered_set>
@@ -32,9 +36,10 @@ struct Screen {
 };
 
 struct InputEvent {
-  enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseDelta, Stick } kind;
-  Vec2 position{0, 0};  // pixels (pointer events), delta (MouseDelta) or -1..1 (Stick)
-  std::string key;      // key events: "space", "escape", "p", ..., "gamepad a"; Stick: "left", "right"
+  enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, MouseDelta, Stick, Tilt } kind;
+  Vec2 position{0, 0};  // pixels (pointer events), delta (MouseDelta), -1..1 (Stick), yaw and pitch (Tilt)
+  std::string key;      // key events: "space", "escape", "p", ..., "gamepad a"; Stick: "left", "right";
+                        // Tilt: "off" when the sensor went away
   int pointer = 0;      // pointer events: 0 the mouse, 1.. a finger
 };
 
@@ -57,6 +62,8 @@ class Input {
     std::vector<int> fingers;
     Vec2 sticks[2] = {{0, 0}, {0, 0}};
     std::vector<std::string> keys;
+    bool motionSensor = false;
+    Vec2 pose{0, 0};
   };
   static Held held();
   // Replaces the held state (the queue and this frame's presses and releases are dropped).
@@ -69,6 +76,9 @@ class Input {
   static void pointerUp(Vec2 px, int pointer = 0) { push({InputEvent::PointerUp, px, {}, pointer}); }
   // A gamepad stick ("left" or "right") at x, y in -1..1 (y up), as the pad reports it.
   static void stick(const std::string& name, Vec2 v) { push({InputEvent::Stick, v, name}); }
+  // A reading of the motion sensor: the device's yaw and pitch in degrees; and the sensor gone.
+  static void tilt(Vec2 pose) { push({InputEvent::Tilt, pose, {}}); }
+  static void tiltOff() { push({InputEvent::Tilt, {0, 0}, "off"}); }
   static void keyDown(const std::string& k) { push({InputEvent::KeyDown, {}, k}); }
   static void keyUp(const std::string& k) { push({InputEvent::KeyUp, {}, k}); }
   static void mouseDelta(Vec2 d) { push({InputEvent::MouseDelta, d, {}}); }
@@ -85,6 +95,9 @@ class Input {
   static int primaryPointer() { return held_ ? primary_ : -1; }
   // A gamepad stick's raw position ("left", "right"); (0, 0) when no pad is moved.
   static Vec2 GetStick(const std::string& name) { return name == "left" ? sticks_[0] : name == "right" ? sticks_[1] : Vec2(0, 0); }
+  // Whether the device has a motion sensor that reports, and its last pose (yaw, pitch).
+  static bool hasMotionSensor() { return motionSensor_; }
+  static Vec2 devicePose() { return pose_; }
   static bool GetKeyDown(const std::string& k) { return keysDown_.count(k) != 0; }
   static bool GetKeyUp(const std::string& k) { return keysUp_.count(k) != 0; }
   static bool GetKey(const std::string& k) { return keysHeld_.count(k) != 0; }
@@ -107,6 +120,8 @@ class Input {
   static inline int primary_ = 0;
   static inline std::unordered_set<int> fingersHeld_;
   static inline Vec2 sticks_[2] = {{0, 0}, {0, 0}};
+  static inline bool motionSensor_ = false;
+  static inline Vec2 pose_{0, 0};
   static inline std::unordered_set<std::string> keysDown_, keysUp_, keysHeld_;
 };
 

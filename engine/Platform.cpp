@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/UrlOpener.h"
 
 namespace gr {
@@ -25,11 +26,17 @@ bool Platform::OpenURL(const std::string& url) { return UrlOpener::open(url); }
 
 void Platform::Vibrate(int64_t ms) {
   vibrations.push_back(ms);
+  ms = std::clamp<int64_t>(ms, 0, 1000);
+  const double now = Time::realtimeSinceStartup, ends = now + static_cast<double>(ms) / 1000.0;
+  if (ms == 0 || ends <= pulseEndsAt) return;
+  pulseEndsAt = ends;
+  pulses.push_back(ms);
   if (backend().vibrate) backend().vibrate(ms);
 }
 
 void Platform::CancelVibration() {
   ++cancels;
+  pulseEndsAt = 0;
   if (backend().cancelVibration) backend().cancelVibration();
 }
 

@@ -15,6 +15,9 @@ namespace gr {
 struct Platform {
   // Opens an allowed http(s) or store link (see UrlOpener); false when refused.
   static bool OpenURL(const std::string& url);
+  // A buzz of the device (the backend's: a phone's vibrator, a gamepad's rumble). A buzz that
+  // would end before the one still running is left out: a button's 5 ms after a shot's pulse in
+  // the same moment never cuts the shot's short (a new buzz replaces the running one).
   static void Vibrate(int64_t milliseconds);
   // Puts text on the system clipboard (when a window is open; headless runs only keep the record).
   static void SetClipboardText(const std::string& text);
@@ -63,13 +66,17 @@ struct Platform {
   };
   static Backend& backend();
   // What happened, for tests and the headless log.
-  static inline std::vector<int64_t> vibrations;
+  static inline std::vector<int64_t> vibrations;  // every buzz asked for
+  static inline std::vector<int64_t> pulses;      // the ones the device was given
+  static inline double pulseEndsAt = 0;           // real seconds, when the last one given ends
   static inline int cancels = 0;
   static inline std::string clipboard;
   static inline std::vector<std::string> notices;
   static inline std::vector<std::string> resolutionSwitches;  // "WxH" of every SetResolution
   static void resetRecord() {
     vibrations.clear();
+    pulses.clear();
+    pulseEndsAt = 0;
     cancels = 0;
     clipboard.clear();
     notices.clear();

@@ -4,10 +4,13 @@
 #include <glm/geometric.hpp>
 
 #include "core/GameSettings.h"
+#include "core/PrefKeys.h"
 #include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/Reflect.h"
 #include "engine/ui/EventSystem.h"
+#include "gameplay/GameController.h"
 
 using namespace gr;
 
@@ -40,7 +43,40 @@ Vec2 DragInput::dragAxis(Vec2 moved, int width, int height) {
   return Vec2(moved.x * (9.0f / 16.0f) / shorter, moved.y / shorter);
 }
 
+bool DragInput::tiltChosen() { return PlayerPrefs::GetInt(PrefKeys::Controller, 1) == 0; }
+
+void DragInput::Start() {
+  tiltChosen_ = tiltChosen();
+  staticTilt = {0, 0};
+}
+
+void DragInput::OnDisable() {
+  staticTilt = {0, 0};
+  filter_.reset();
+}
+
+void DragInput::updateTilt() {
+  tilt_ = tiltChosen_ && Input::hasMotionSensor();
+  const Vec2 before = filter_.turn();
+  if (!tilt_ || !GameController::playBegun()) {
+    // Until play begins the pose held then is not known; a sensor gone starts over when it comes back.
+    filter_.reset();
+    staticTilt = {0, 0};
+    return;
+  }
+  const Vec2 pose = Input::devicePose();
+  if (!filter_.anchored()) {
+    filter_.anchor(pose);  // the pose held as play begins aims straight
+  } else if (Time::deltaTime <= 0) {
+    filter_.hold(pose);  // paused: the gun stays where it is
+  } else {
+    filter_.step(pose, Time::deltaTime);
+  }
+  staticTilt = filter_.turn() - before;
+}
+
 void DragInput::Update() {
+  updateTilt();
   if (!isDraging) {
     Vec2 raw = Input::GetStick("right");
     if (glm::length(raw) < kStickDeadZone) raw = Input::GetStick("left");

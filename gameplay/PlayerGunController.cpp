@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/Upgrades.h"
+#include "core/Vibration.h"
 
 #include <cmath>
 #include <string>
@@ -67,6 +68,10 @@ void PlayerGunController::Update() {
   const Vec2 drag = DragInput::staticAxis;
   HorizontalAxis = drag.x * MouseSensitivity;
   VerticalAxis = -(drag.y * MouseSensitivity);
+  // Tilt aiming beside the drag: the device's turn of this frame, degree for degree (tipping it
+  // up aims up, and a pitch up is a smaller x angle).
+  HorizontalAxis += DragInput::staticTilt.x;
+  VerticalAxis -= DragInput::staticTilt.y;
 
   // The sway follows the scene clock; the drag is already a per-frame movement, so neither is
   // scaled by the frame's duration. While the clock stands still (paused) there is no sway:
@@ -143,6 +148,7 @@ void PlayerGunController::FireBullets() {
   AceEvents::AceActionCall.raiseIfSubscribed(Senders::UpdateUi);
   AceEvents::AceTweenCall.raiseIfSubscribed(Senders::crossHairUI);
   PlayerSingleShotSound(Sounds::Shoot);
+  Vibration::Vibrate(Vibration::kShotMs);
   if (ParticleSystem* flash = MuzzleFlash.get()) flash->Emit(1);
   if (ParticleSystem* shell = BulletShell.get()) shell->Emit(1);
   FiredShotCount += 1;

@@ -7,6 +7,7 @@
 #include "core/AceEvents.h"
 #include "core/AceHelper.h"
 #include "core/Commands.h"
+#include "core/Vibration.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/scene/Physics.h"
@@ -95,6 +96,7 @@ void Target::OnDestroyed() {
     }
   }
 
+  Vibration::Vibrate(Vibration::kBreakMs);
   const int32_t before = GameScore;
   TargetDestroyed += 1;
   KillStreak += 1;

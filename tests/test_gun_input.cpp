@@ -259,6 +259,8 @@ TEST_F(AimInput, BothControlModesStoreTheChoiceAndGoToLoading) {
   press("Play");
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::Controller));
   EXPECT_TRUE(menus.senders.empty());
+  Input::tilt({0, 0});  // tilt is a choice on a device with a motion sensor
+  frames(1);
   press("TiltMode");
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Controller, -1), 0);
   EXPECT_TRUE(find("Loading")->activeSelf());

@@ -112,13 +112,15 @@ TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
   const std::string text =
       "# glassrange input v1\nseed 42\nscene ForestLevel1\ndt 0.02\n"
       "0.500000 down 0.5000 0.5000\n0.533333 move 0.5500 0.5000\n0.600000 up 0.5500 0.5000\n"
-      "1.000000 key down space\n1.050000 key up space\n1.200000 press Shoot\n";
+      "1.000000 key down space\n1.050000 key up space\n1.100000 tilt 12.5000 -3.2500\n1.150000 tilt off\n"
+      "1.200000 press Shoot\n";
   InputScript s;
   std::string err;
   ASSERT_TRUE(InputScript::parse(text, "t.txt", s, err)) << err;
   EXPECT_EQ(*s.seed, 42u);
   EXPECT_EQ(*s.scene, "ForestLevel1");
-  ASSERT_EQ(s.events.size(), 6u);
+  ASSERT_EQ(s.events.size(), 8u);
+  EXPECT_EQ(s.events[5].fraction, gr::Vec2(12.5f, -3.25f));
   std::string again = "# glassrange input v1\nseed 42\nscene ForestLevel1\ndt 0.02\n";
   for (const auto& e : s.events) again += InputScript::format(e) + "\n";
   EXPECT_EQ(again, text);
@@ -139,7 +141,11 @@ TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
            {"-0.5 key down space\n", "t.txt:1: the time expects seconds"},
            {"0.5 down nan 0.5\n", "t.txt:1: the pointer's x expects a screen fraction from -1 to 2, got \"nan\""},
            {"0.5 down 0.5 7\n", "t.txt:1: the pointer's y expects a screen fraction"},
-           {"dt 0.02 0.03\n", "t.txt:1: unexpected \"0.03\""}}) {
+           {"dt 0.02 0.03\n", "t.txt:1: unexpected \"0.03\""},
+           {"0.5 tilt 12\n", "t.txt:1: expected tilt YAW PITCH or tilt off"},
+           {"0.5 tilt 400 0\n", "t.txt:1: the tilt's yaw expects an angle from -360 to 360 degrees, got \"400\""},
+           {"0.5 tilt 0 nan\n", "t.txt:1: the tilt's pitch expects an angle"},
+           {"0.5 tilt off 3\n", "t.txt:1: unexpected \"3\""}}) {
     InputScript b;
     EXPECT_FALSE(InputScript::parse(bad, "t.txt", b, err)) << bad;
     EXPECT_NE(err.find(why), std::string::npos) << err;
@@ -168,6 +174,8 @@ TEST(RecordedInput, AKeptRunsScreenStateAndSavedValuesReadBackAsWritten) {
   s.held.fingers = {2, 3};
   s.held.keys = {"space"};
   s.held.sticks[1] = {0.5f, -0.25f};
+  s.held.motionSensor = true;
+  s.held.pose = {12.5f, -3.25f};
   s.presses = {0, 3};
   s.prefs = {{"PlayerIndex", gr::PrefValue{int32_t{3}}},
              {"AimSensitivity", gr::PrefValue{1.25f}},
@@ -192,6 +200,8 @@ TEST(RecordedInput, AKeptRunsScreenStateAndSavedValuesReadBackAsWritten) {
   EXPECT_EQ(back.held.fingers, s.held.fingers);
   EXPECT_EQ(back.presses, s.presses);
   EXPECT_EQ(back.held.sticks[1], s.held.sticks[1]);
+  EXPECT_TRUE(back.held.motionSensor);
+  EXPECT_EQ(back.held.pose, s.held.pose);
   ASSERT_EQ(back.prefs.size(), 4u);
   EXPECT_EQ(back.prefs[2], s.prefs[2]);
   EXPECT_FALSE(back.prefs[3].second.has_value());
@@ -208,7 +218,7 @@ TEST(RecordedInput, AKeptRunsScreenStateAndSavedValuesReadBackAsWritten) {
            {"state FiredShotCount lots\n", "k:1: state expects a finite number"},
            {"random 1 2 3\n", "k:1: random expects the state of the random source"},
            {"phase 2\n", "k:1: phase expects seconds from 0 to 1"},
-           {"input hold 1\n", "k:1: input expects at, primary, finger, press, key or stick"},
+           {"input hold 1\n", "k:1: input expects at, primary, finger, press, key, stick or tilt"},
            {"input stick left 3 0\n", "k:1: input stick expects X Y in -1..1"}}) {
     InputScript b;
     EXPECT_FALSE(InputScript::parse(bad, "k", b, err)) << bad;

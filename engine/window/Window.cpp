@@ -12,6 +12,25 @@
 #include "engine/Platform.h"
 #include "engine/window/PngStream.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// The phone's last orientation reading, from the page's deviceorientation events; the next pump
+// passes it on.
+struct WebTilt {
+  bool fresh = false;
+  gr::Vec2 pose{0, 0};
+};
+WebTilt g_webTilt;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void glassrange_orientation(double alpha, double beta, double gamma, double screenAngle) {
+  g_webTilt.pose = gr::Motion::poseFromOrientation(alpha, beta, gamma, screenAngle);
+  g_webTilt.fresh = true;
+}
+#endif
+
 namespace gr {
 
 namespace {
@@ -75,6 +94,36 @@ bool Window::open(const WindowOptions& o) {
   videoInit_ = true;
   // Gamepads are optional: without the subsystem the game is played by touch and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::warning(std::string("No gamepad support: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+  // The phone's orientation, for tilt aiming. A browser on a device without the sensor sends
+  // one reading of nulls, or none: nothing reaches the game then. Some browsers show the
+  // orientation only once the player allows it, which they ask for from a touch or a click.
+  EM_ASM({
+    if (Module.glassrangeMotion) return;
+    Module.glassrangeMotion = true;
+    var angle = function() {
+      var o = screen.orientation;
+      return o && typeof o.angle === "number" ? o.angle : (Number(window.orientation) || 0);
+    };
+    window.addEventListener("deviceorientation", function(e) {
+      if (e.alpha === null || e.beta === null || e.gamma === null) return;
+      Module._glassrange_orientation(e.alpha, e.beta, e.gamma, angle());
+    });
+    var D = window.DeviceOrientationEvent;
+    if (!D || typeof D.requestPermission !== "function") return;
+    var ask = function() {
+      window.removeEventListener("touchend", ask, true);
+      window.removeEventListener("click", ask, true);
+      D.requestPermission().then(function(answer) { console.log("Motion sensor: " + answer); }, function(err) {
+        // (not taken as a gesture: asked again on the next one)
+        window.addEventListener("touchend", ask, true);
+        window.addEventListener("click", ask, true);
+      });
+    };
+    window.addEventListener("touchend", ask, true);
+    window.addEventListener("click", ask, true);
+  });
+#endif
 
 #ifdef __EMSCRIPTEN__
   // WebGL 2 is OpenGL ES 3.0.
@@ -369,6 +418,37 @@ int Window::fingerIndex(int64_t touchId, int64_t fingerId, bool add) {
   return id;
 }
 
+void Window::vibrate(int64_t milliseconds) {
+  const int64_t ms = std::clamp<int64_t>(milliseconds, 0, 1000);
+  if (ms == 0) return;
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ try { if (navigator.vibrate) navigator.vibrate($0); } catch (e) {} }, static_cast<int>(ms));
+#endif
+  // A short pulse: more of the light, quick motor than of the heavy one.
+  for (const Pad& p : pads_) SDL_GameControllerRumble(p.controller, 0x4000, 0xC000, static_cast<Uint32>(ms));
+}
+
+void Window::cancelVibration() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ try { if (navigator.vibrate) navigator.vibrate(0); } catch (e) {} });
+#endif
+  for (const Pad& p : pads_) SDL_GameControllerRumble(p.controller, 0, 0, 0);
+}
+
+bool Window::anyGyro() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.gyro; });
+}
+
+void Window::pushTilt(bool off) {
+  WindowEvent e;
+  e.type = WindowEventType::Tilt;
+  if (off)
+    e.key = "off";
+  else
+    e.position = gyroPose_.pose();
+  events_.push_back(std::move(e));
+}
+
 void Window::openGamepad(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
@@ -382,9 +462,11 @@ void Window::openGamepad(int deviceIndex) {
       SDL_GameControllerClose(c);  // already open (added twice at start-up)
       return;
     }
-  pads_.push_back({c, id, {}});
+  const bool gyro = SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO) && SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_GYRO, SDL_TRUE) == 0;
+  pads_.push_back({c, id, {}, gyro});
   const char* name = SDL_GameControllerName(c);
-  Log::info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+  Log::info(std::string("Gamepad connected: ") + (name ? name : "unnamed") + (gyro ? " (with a gyroscope: it can tilt to aim)" : ""));
+  if (gyro) pushTilt();  // the sensor is there from now on
 }
 
 void Window::closeGamepad(int32_t instanceId) {
@@ -392,8 +474,10 @@ void Window::closeGamepad(int32_t instanceId) {
     if (it->instanceId == instanceId) {
       it->state.releaseAll(events_);
       SDL_GameControllerClose(it->controller);
+      const bool gyro = it->gyro;
       pads_.erase(it);
       Log::info("Gamepad disconnected");
+      if (gyro && !anyGyro()) pushTilt(true);
       return;
     }
 }
@@ -508,10 +592,33 @@ const std::vector<WindowEvent>& Window::pumpEvents() {
             if (name) p.state.axis(name, ev.caxis.value, events_);
           }
         break;
+      case SDL_CONTROLLERSENSORUPDATE:
+        if (ev.csensor.sensor != SDL_SENSOR_GYRO) break;
+        for (Pad& p : pads_)
+          if (p.instanceId == ev.csensor.which && p.gyro) {
+            const uint64_t us = ev.csensor.timestamp_us ? ev.csensor.timestamp_us : uint64_t{ev.csensor.timestamp} * 1000;
+            if (p.lastReadingUs && us > p.lastReadingUs)
+              gyroPose_.add({ev.csensor.data[0], ev.csensor.data[1], ev.csensor.data[2]}, static_cast<double>(us - p.lastReadingUs) / 1e6);
+            p.lastReadingUs = us;
+            tiltChanged_ = true;
+          }
+        break;
       default:
         break;
     }
   }
+  // One reading a frame is all the aim needs.
+  if (tiltChanged_) pushTilt();
+  tiltChanged_ = false;
+#ifdef __EMSCRIPTEN__
+  if (g_webTilt.fresh) {
+    WindowEvent e;
+    e.type = WindowEventType::Tilt;
+    e.position = g_webTilt.pose;
+    events_.push_back(std::move(e));
+    g_webTilt.fresh = false;
+  }
+#endif
   return events_;
 }
 

@@ -9,6 +9,13 @@
 // `drawablePosition` is the same point in drawable pixels (what the renderer and the UI use; they
 // differ on high-DPI screens). Gamepads: engine/window/Gamepad.h.
 //
+// Motion (tilt aiming): a gamepad's gyroscope, added up into a pose, or in the browser the
+// phone's orientation (`deviceorientation`; the permission some browsers ask for is requested on
+// the first touch or click). A device with no sensor sends no readings at all.
+//
+// Haptics: vibrate() buzzes the phone (navigator.vibrate) in the browser and every gamepad's
+// rumble on a desktop.
+//
 // Keys are named by lower-case strings: "a".."z", "0".."9", "space", "return", "escape",
 // "backspace", "tab", "up", "down", "left", "right", "left shift", "f1".. (SDL's key name in lower
 // case). The Android back key is reported as "escape": the game treats both as the device's back
@@ -21,6 +28,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Motion.h"
 #include "engine/window/Gamepad.h"
 
 struct SDL_Window;
@@ -40,6 +48,8 @@ enum class WindowEventType {
   Foreground,    // back from the background or restored
   Resized,       // `width` x `height` window pixels; ask drawableSize() for the drawable
   Stick,         // a gamepad stick moved: `key` "left" or "right", `position` x, y in -1..1 (y up)
+  Tilt,          // the motion sensor's reading: `position` the device's yaw and pitch in degrees
+                 // (engine/Motion.h); `key` "off" when the last sensor went away
   Quit           // the window was closed or the system asks the app to end
 };
 
@@ -110,6 +120,9 @@ class Window {
   void setTitle(const std::string& title);
   // Keeps the screen from dimming or sleeping while the game runs.
   static void setKeepScreenOn(bool on);
+  // A buzz of this many milliseconds (0..1000), and the end of any buzz.
+  void vibrate(int64_t milliseconds);
+  void cancelVibration();
   // The display's modes as width x height, largest first.
   std::vector<std::pair<int, int>> displayResolutions() const;
 
@@ -135,6 +148,8 @@ class Window {
   int fingerIndex(int64_t touchId, int64_t fingerId, bool add);
   void openGamepad(int deviceIndex);
   void closeGamepad(int32_t instanceId);
+  void pushTilt(bool off = false);
+  bool anyGyro() const;
   Vec2 toDrawable(Vec2 windowPos) const;
 
   SDL_Window* window_ = nullptr;
@@ -160,8 +175,12 @@ class Window {
     _SDL_GameController* controller;
     int32_t instanceId;
     GamepadState state;
+    bool gyro = false;          // reports its turn rates (tilt aiming)
+    uint64_t lastReadingUs = 0;  // the last gyroscope reading's time
   };
   std::vector<Pad> pads_;
+  GyroPose gyroPose_;  // every gyroscope's turns added up
+  bool tiltChanged_ = false;
 };
 
 }  // namespace gr

@@ -347,10 +347,14 @@ def panels():
                 label("StarTotal", "", (-270, -245), (200, 60), 28, "#ffd23a"),
                 opens(button("StarLevels", "CHALLENGES", (270, -245), size=(180, 72), color=AMBER, font=22), STAR_PANEL)]),
             star_panel()]),
-        panel("ControllerSelectionPanel", "ControllerSelection", extra=[{"type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel"}], kids=[
+        panel("ControllerSelectionPanel", "ControllerSelection", extra=[{
+            "type": "ControllerSelection", "LoadingScreen": "Canvas/LoadingPanel",
+            "TiltButton": "Canvas/ControllerSelectionPanel/Box/TiltMode", "TiltNote": "Canvas/ControllerSelectionPanel/Box/TiltNote"}], kids=[
             box_panel("HOW DO YOU AIM?", (760, 520), [
                 button("TouchMode", "DRAG TO AIM", (0, 80), size=(420, 84), color=GREEN, font=34),
                 button("TiltMode", "TILT TO AIM", (0, -20), size=(420, 84), color=BLUE, font=34),
+                # Shown (and the tilt choice greyed) while the device reports no motion sensor.
+                label("TiltNote", "needs a motion sensor", (0, -84), (420, 34), 24, "#c8d4e8", bold=False),
                 button("ControlSelectionBack", "BACK", (0, -160), size=(240, 72), color=GREY)])]),
         panel("CreditPanel", "CreditMenu", extra=[{"type": "CreditScene"}], kids=[box_panel("CREDITS", (820, 600), [
             label("Made", "Made by the Glass Range studio with these libraries:", (0, 190), (760, 34), 24, "#9fb4d4", bold=False),

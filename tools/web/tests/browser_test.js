@@ -4,7 +4,7 @@
 //
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 dragarea, killed, linkscene, sound, offline,
-//                                 badscene, twotabs, watch
+//                                 badscene, twotabs, tilt, haptics, watch
 //   node browser_test.js measure   prints the download, the start-up times and the frame time against
 //                                 the bare loop (tools/web/measure.sh builds the bare page first)
 //   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
@@ -503,6 +503,117 @@ const cases = {
     }
   },
 
+  // Tilt to aim: with no motion sensor the choice says so and cannot be taken; with one (the
+  // DevTools orientation override) it is taken from the menus by touch, and in the level a turn
+  // of the phone by 10 degrees turns the gun by 10, across and up, upright and sideways, while a
+  // drag still aims beside it.
+  async tilt({ browser, base }) {
+    for (const [vp, name] of [[TALL_PORTRAIT, "portrait"], [TALL_LANDSCAPE, "landscape"]]) {
+      // No sensor: Chromium sends one reading of nulls.
+      const bare = await openPage(browser, vp);
+      await load(bare, base, "dev=1&scene=MainMenu");
+      await menuToControlMode(bare, new Fingers(bare));
+      if (!(await activeRect(bare, "Canvas/ControllerSelectionPanel/Box/TiltNote"))) fail("at " + name + " without a sensor the tilt choice does not say it needs one");
+      await screenshot(bare, "tilt-needs-sensor-" + name);
+      const was = await state(bare);
+      await new Fingers(bare).tap(1, await centreOf(bare, "Canvas/ControllerSelectionPanel/Box/TiltMode"));
+      await frames(bare, 30);
+      const still = await state(bare);
+      if (still.scene !== "MainMenu" || still.prefs.Controller !== was.prefs.Controller || still.Menus.currentMenu !== was.Menus.currentMenu)
+        fail("without a sensor the tilt choice was taken: " + JSON.stringify({ scene: still.scene, Controller: [was.prefs.Controller, still.prefs.Controller], menu: [was.Menus.currentMenu, still.Menus.currentMenu] }));
+      await bare.close();
+
+      // A phone held upright (its back looking 10 degrees down), or on its left side the same.
+      const page = await openPage(browser, vp);
+      const held = vp.isLandscape ? { alpha: 30, beta: 0, gamma: -80 } : { alpha: 30, beta: 80, gamma: 0 };
+      const orient = (o) => page.cdp.send("DeviceOrientation.setDeviceOrientationOverride", o);
+      await orient(held);
+      await load(page, base, "dev=1&scene=MainMenu");
+      const fingers = new Fingers(page);
+      await menuToControlMode(page, fingers);
+      await waitForState(page, "the motion sensor", (s) => s.aim.sensor, 10000);
+      if (await activeRect(page, "Canvas/ControllerSelectionPanel/Box/TiltNote")) fail("with a sensor the tilt choice still says it needs one");
+      await fingers.tap(1, await centreOf(page, "Canvas/ControllerSelectionPanel/Box/TiltMode"));
+      await waitForState(page, "the level", (s) => s.scene === "ForestLevel1", 60000);
+      if ((await state(page)).prefs.Controller !== 0) fail("the tilt choice was not stored");
+      const start = await startLevelByTouch(page, fingers, vp);
+      await frames(page, 10);
+      const settle = async (what, test) => { await waitForState(page, what, (s) => s.aim.tilting && test(s.aim.tiltTurn), 20000); await frames(page, 5); return state(page); };
+      const before = await settle("the aim held still", (t) => Math.abs(t[0]) < 0.01 && Math.abs(t[1]) < 0.01);
+      if (!before.aim.tilting) fail("the level does not tilt: " + JSON.stringify(before.aim));
+      // 10 degrees to the right (alpha counts to the left).
+      await orient({ ...held, alpha: held.alpha - 10 });
+      const right = await settle("the turn to the right", (t) => Math.abs(t[0] - 10) < 0.05);
+      const turned = (a, b) => ((a - b + 540) % 360) - 180;
+      const dy = turned(right.gun.yaw, before.gun.yaw), dp = turned(right.gun.pitch, before.gun.pitch);
+      // (the gun also sways by itself a little)
+      if (Math.abs(dy - 10) > 1 || Math.abs(dp) > 1) fail(name + ": a turn of 10 degrees right turned the gun " + dy.toFixed(2) + " across and " + dp.toFixed(2) + " up");
+      if (Math.abs(right.aim.tiltTurn[1]) > 0.05) fail(name + ": a turn across tipped the aim " + right.aim.tiltTurn[1]);
+      // 10 degrees up: the back of the phone tips up about the screen's horizontal.
+      await orient(vp.isLandscape ? { ...held, alpha: held.alpha - 10, gamma: held.gamma - 10 } : { ...held, alpha: held.alpha - 10, beta: held.beta + 10 });
+      const up = await settle("the tip upwards", (t) => Math.abs(t[1] - 10) < 0.05);
+      const ey = turned(up.gun.yaw, right.gun.yaw), ep = turned(up.gun.pitch, right.gun.pitch);
+      if (Math.abs(ep + 10) > 1 || Math.abs(ey) > 1) fail(name + ": a tip of 10 degrees up turned the gun " + ey.toFixed(2) + " across and " + (-ep).toFixed(2) + " up");
+      if (Math.abs(up.aim.tiltTurn[0] - 10) > 0.05) fail(name + ": a tip up turned the aim across to " + up.aim.tiltTurn[0]);
+      await screenshot(page, "tilt-" + name);
+      // A drag beside the tilt still turns the gun.
+      let p = { x: vp.width * 0.4, y: vp.height * 0.45 };
+      await fingers.press(1, p);
+      for (let i = 1; i <= 3; ++i) {
+        await fingers.move(1, { x: p.x - 25 * i, y: p.y });
+        await frames(page, 1);
+      }
+      await fingers.lift(1);
+      await frames(page, 2);
+      const dragged = await state(page);
+      if (!(turned(dragged.gun.yaw, up.gun.yaw) < -1)) fail(name + ": a drag beside the tilt did not turn the gun: " + JSON.stringify([up.gun, dragged.gun]));
+      if (start.Ace.IsGameOver || dragged.Ace.IsGameOver) fail("the level ended during the test");
+      // (the menu asks the studio's host for its promotion, which is not there in a test)
+      const warnings = page.warnings.filter((w) => !/Failed to load resource/.test(w));
+      if (warnings.length) fail("the page printed warnings or errors:\n" + warnings.join("\n"));
+      await page.close();
+    }
+  },
+
+  // Haptics: a shot buzzes the phone briefly and a broken bottle a little longer, through
+  // navigator.vibrate (stubbed here); with vibration switched off in the settings, nothing buzzes.
+  async haptics({ browser, base }) {
+    const page = await openPage(browser, PHONE_PORTRAIT);
+    await page.evaluateOnNewDocument(() => {
+      window.__buzzes = [];
+      Object.defineProperty(navigator, "vibrate", { configurable: true, value: (p) => { window.__buzzes.push(p); return true; } });
+    });
+    await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+    const won = await waitForState(page, "the bot's win", (s) => s.Ace.GameWon, 90000);
+    const buzzes = await page.evaluate(() => window.__buzzes);
+    const asked = won.haptics.asked, count = (list, ms) => list.filter((b) => b === ms).length;
+    if (count(asked, 12) !== won.Ace.FiredShotCount || !(won.Ace.FiredShotCount > 0)) fail("shots " + won.Ace.FiredShotCount + ", shot buzzes asked " + count(asked, 12) + ": " + JSON.stringify(asked));
+    if (count(asked, 28) !== won.Ace.TargetDestroyed || !(won.Ace.TargetDestroyed > 0)) fail("bottles " + won.Ace.TargetDestroyed + ", break buzzes asked " + count(asked, 28) + ": " + JSON.stringify(asked));
+    // The phone got what the game gave it (a shorter buzz never cuts a longer one short), shot
+    // and break pulses among them.
+    const given = (await state(page)).haptics.given;
+    if (JSON.stringify(buzzes.slice(0, given.length)) !== JSON.stringify(given.slice(0, buzzes.length)) || !buzzes.length)
+      fail("navigator.vibrate got " + JSON.stringify(buzzes) + ", the game gave " + JSON.stringify(given));
+    if (!(count(buzzes, 12) > 0 && count(buzzes, 28) > 0)) fail("no shot or no break pulse reached the phone: " + JSON.stringify(buzzes));
+
+    // Vibration off in the settings, as a player turns it off, then the same level.
+    // (a page of this tab that goes as the next one starts is not another tab playing)
+    await load(page, base, "dev=1&scene=MainMenu");
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+    const fingers = new Fingers(page);
+    await frames(page, 60);
+    await fingers.tap(1, await centreOf(page, "OpenSettings"));
+    await frames(page, 40);
+    await fingers.tap(1, await stableCentre(page, "SettingsVibration"));
+    const off = await waitForState(page, "vibration off", (s) => s.prefs.Vibration === 0, 10000);
+    if (off.settings.Vibration !== 0) fail("the switch did not turn vibration off: " + JSON.stringify(off.settings));
+    await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+    const quiet = await waitForState(page, "the bot's win", (s) => s.Ace.GameWon, 90000);
+    const after = await page.evaluate(() => window.__buzzes);
+    if (after.length || quiet.haptics.given.length) fail("with vibration off the phone buzzed: " + JSON.stringify(after));
+    if (!(quiet.Ace.FiredShotCount > 0)) fail("the bot fired no shot");
+  },
+
   // WATCH on a phone, upright and sideways: a bot wins the level, a tap on WATCH plays the kept
   // run under its "REPLAY" tag, SKIP takes it to its results with the same score and bottles,
   // and nothing saved has changed.
@@ -943,6 +1054,34 @@ async function waitFor(page, what, test, timeoutMs = 30000) {
     await new Promise((r) => setTimeout(r, 100));
   }
   fail("timed out waiting for " + what + "\n" + page.log.slice(-30).join("\n"));
+}
+
+// The active UI object's rectangle, or null.
+async function activeRect(page, name) {
+  return page.evaluate((n) => JSON.parse(Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], [n]))), name);
+}
+
+// The centre of a UI object once it is on screen and has stopped moving (panels slide in).
+async function stableCentre(page, name, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < until) {
+    const r = await activeRect(page, name);
+    if (r && last && r.x === last.x && r.y === last.y && r.x >= 0 && r.x + r.width <= r.screenWidth) return centreOf(page, name);
+    last = r;
+    await frames(page, 5);
+  }
+  fail("the UI object " + name + " did not come to rest on screen");
+}
+
+// From the main menu to the control-mode screen by touch: Play, the gun, the first level.
+async function menuToControlMode(page, fingers) {
+  await waitForState(page, "the main menu", (s) => s.scene === "MainMenu");
+  for (const name of ["Play", "Select", "ForestLevel1"]) {
+    await fingers.tap(1, await stableCentre(page, name));
+    await frames(page, 5);
+  }
+  await stableCentre(page, "Canvas/ControllerSelectionPanel/Box/TiltMode");
 }
 
 // The start-up scene asks once for the privacy notice to be accepted: a tap on Accept.
