@@ -4,7 +4,10 @@
 // ("before"); the two runs take turns. Reported from each run's state dump: the frame time's
 // median and 95th percentile after the level's first 3 s, the render scale it settled on, the
 // changes it made and when the last one came. Target: median and 95th percentile within 1/60 s,
-// settled within 3 s, at most 3 changes.
+// settled within 3 s, at most 3 changes. Beside them, the floor of the window: the empty scene
+// shown at the ladder's cheapest step, which costs no drawing to speak of, only clearing and
+// showing the window's pixels (under Xvfb the driver copies every pixel to the X server), so what
+// the level takes above it is what the game can still win.
 //
 // Needs a display (the test command's Xvfb); LP_NUM_THREADS=2 unless the caller set it.
 #include <benchmark/benchmark.h>
@@ -32,8 +35,9 @@ std::string gameProgram() {
   return ec ? std::string() : (self.parent_path() / "glassrange").string();
 }
 
-// One run; the "quality" part of its state dump, or null with `error`.
-nlohmann::json playLevel(int w, int h, bool forced, std::string& error) {
+// One run of `scene` for `seconds` (the level played by the bot); the "quality" part of its state
+// dump, or null with `error`.
+nlohmann::json playScene(int w, int h, const std::string& scene, const std::string& env, int seconds, std::string& error) {
   const std::string bin = gameProgram();
   if (bin.empty() || access(bin.c_str(), X_OK) != 0) {
     error = "the game program is not built next to this one";
@@ -46,9 +50,9 @@ nlohmann::json playLevel(int w, int h, bool forced, std::string& error) {
     return nullptr;
   }
   const std::string cmd = std::string("SDL_AUDIODRIVER=dummy GLASSRANGE_FEED_URL=http://127.0.0.1:1/feed.xml ") +
-                          (forced ? "GLASSRANGE_QUALITY=1 " : "") + bin + " --scene " + kLevel + " --windowed " +
-                          std::to_string(w) + "x" + std::to_string(h) + " --autoplay --seed 7 --seconds 15 --dump-state --data-dir " +
-                          dir + " 2>/dev/null";
+                          env + bin + " --scene " + scene + " --windowed " + std::to_string(w) + "x" + std::to_string(h) +
+                          (scene == kLevel ? " --autoplay" : "") + " --seed 7 --seconds " + std::to_string(seconds) +
+                          " --dump-state --data-dir " + dir + " 2>/dev/null";
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -68,10 +72,14 @@ nlohmann::json playLevel(int w, int h, bool forced, std::string& error) {
   return j["quality"];
 }
 
+nlohmann::json playLevel(int w, int h, bool forced, std::string& error) {
+  return playScene(w, h, kLevel, forced ? "GLASSRANGE_QUALITY=1 " : "", 15, error);
+}
+
 void BM_AdaptiveQualityLevel(benchmark::State& state) {
   setenv("LP_NUM_THREADS", "2", 0);
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  std::vector<double> beforeMed, beforeP95, med, p95, scale, changes, settled;
+  std::vector<double> beforeMed, beforeP95, med, p95, scale, changes, settled, floorMed;
   int turn = 0;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -94,6 +102,9 @@ void BM_AdaptiveQualityLevel(benchmark::State& state) {
         settled.push_back(s["lastChangeAt"].get<double>());
       }
     }
+    std::string err;
+    const nlohmann::json floor = playScene(w, h, "Empty", "GLASSRANGE_QUALITY_STEP=8 ", 8, err);
+    if (!floor.is_null()) floorMed.push_back(floor["scene"]["medianMsAfter3s"].get<double>());
     turn ^= 1;
   }
   state.counters["before_median_ms"] = median(beforeMed);
@@ -105,6 +116,8 @@ void BM_AdaptiveQualityLevel(benchmark::State& state) {
   state.counters["changes"] = median(changes);
   state.counters["settled_at_s"] = median(settled);
   state.counters["budget_ms"] = 1000.0 / 60.0 / 1.15;
+  state.counters["floor_median_ms"] = median(floorMed);
+  state.counters["above_floor_ms"] = median(med) - median(floorMed);
 }
 BENCHMARK(BM_AdaptiveQualityLevel)
     ->Args({1280, 720})

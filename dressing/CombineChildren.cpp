@@ -1,6 +1,7 @@
 #include "dressing/CombineChildren.h"
 
 #include <map>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -49,6 +50,12 @@ void CombineChildren::Start() {
   }
   // Meshes made by code are the same for the same kind and parameters: build each once.
   std::map<std::string, MeshData> built;
+  struct Piece {
+    Group* group;
+    const MeshData* mesh;
+    Mat4 at;
+  };
+  std::vector<Piece> pieces;
   for (MeshRenderer* r : renderers) {
     if (r->mesh.empty() || r->mesh == "runtime" || r->hasOwnMaterial()) continue;
     auto m = r->sharedMaterial();
@@ -57,10 +64,19 @@ void CombineChildren::Start() {
     auto it = built.find(key);
     if (it == built.end()) it = built.emplace(key, meshOf(*r)).first;
     if (it->second.empty()) continue;
-    groupOf(m->name)->mesh.append(it->second, M * r->transform().localToWorld());
+    pieces.push_back({groupOf(m->name), &it->second, M * r->transform().localToWorld()});
     r->setEnabled(false);
     Destroy(r);
   }
+  // Each merged mesh takes its whole room at once.
+  for (Group& g : groups) {
+    size_t vertices = 0, indices = 0;
+    for (const Piece& p : pieces)
+      if (p.group == &g) vertices += p.mesh->vertices.size(), indices += p.mesh->indices.size();
+    g.mesh.vertices.reserve(vertices);
+    g.mesh.indices.reserve(indices);
+  }
+  for (const Piece& p : pieces) p.group->mesh.append(*p.mesh, p.at);
   for (Group& g : groups) {
     GameObject* child = Scene::active()->CreateGameObject("Combined mesh", &transform());
     child->layer = gameObject()->layer;

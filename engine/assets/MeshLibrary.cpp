@@ -68,7 +68,18 @@ void MeshLibrary::define(const std::string& kind, Generator generate) {
   t.generators.push_back(generate);
 }
 
-Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& params, std::string* error) {
+namespace {
+// A model's parts without their meshes, and its points.
+Model layoutOf(const Model& full) {
+  Model out;
+  out.parts.reserve(full.parts.size());
+  for (const ModelPart& p : full.parts) out.parts.push_back({p.name, p.parent, p.offset, {}, p.texture});
+  out.points = full.points;
+  return out;
+}
+}  // namespace
+
+static Model madeModel(const std::string& kind, const nlohmann::json& params, std::string* error, bool meshes) {
   if (kind == "runtime") return runtimeModel(params, error);
   const Kinds& t = table();
   for (size_t i = 0; i < t.names.size(); ++i) {
@@ -83,7 +94,7 @@ Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& par
       std::lock_guard<std::mutex> lock(m.mutex);
       if (auto it = m.models.find(key); it != m.models.end()) {
         if (error) error->clear();
-        return it->second;
+        return meshes ? it->second : layoutOf(it->second);
       }
     }
     ParamReader reader("mesh '" + kind + "'", params);
@@ -93,10 +104,18 @@ Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& par
     std::lock_guard<std::mutex> lock(m.mutex);
     if (m.models.size() >= Made::kMax) m.models.clear();
     m.models.emplace(std::move(key), model);
-    return model;
+    return meshes ? model : layoutOf(model);
   }
-  if (error) *error = "unknown mesh kind '" + kind + "'; known: " + joinNames(kinds());
+  if (error) *error = "unknown mesh kind '" + kind + "'; known: " + joinNames(MeshLibrary::kinds());
   return {};
+}
+
+Model MeshLibrary::buildModel(const std::string& kind, const nlohmann::json& params, std::string* error) {
+  return madeModel(kind, params, error, true);
+}
+
+Model MeshLibrary::modelLayout(const std::string& kind, const nlohmann::json& params, std::string* error) {
+  return madeModel(kind, params, error, false);
 }
 
 MeshData MeshLibrary::build(const std::string& kind, const nlohmann::json& params, std::string* error) {

@@ -38,6 +38,9 @@ class MeshLibrary {
   static void define(const std::string& kind, Generator generate);
 
   static Model buildModel(const std::string& kind, const nlohmann::json& params, std::string* error = nullptr);
+  // The same model's layout only: its parts (names, parents, offsets, textures) with empty
+  // meshes, and its points; what a renderer that draws each part by itself needs of it.
+  static Model modelLayout(const std::string& kind, const nlohmann::json& params, std::string* error = nullptr);
   static MeshData build(const std::string& kind, const nlohmann::json& params, std::string* error = nullptr);
   // Every kind that buildModel knows, in the order they were defined.
   static const std::vector<std::string>& kinds();

@@ -14,7 +14,8 @@ void ModelRenderer::expand() {
   expanded_ = true;
   Scene* scene = gameObject()->scene();
   if (!scene) return;
-  Model model = buildModel();
+  // Parts drawn each by itself take their meshes from the library: the layout is enough here.
+  Model model = buildModel(drawAsOne);
   if (model.empty()) return;
   std::map<std::string, Transform*> byName;
   for (const ModelPart& p : model.parts) {
@@ -45,9 +46,10 @@ void ModelRenderer::expand() {
   if (drawAsOne) model_ = std::move(model);
 }
 
-Model ModelRenderer::buildModel() {
+Model ModelRenderer::buildModel(bool meshes) {
   std::string err;
-  Model model = MeshLibrary::buildModel(kind, params.is_null() ? nlohmann::json::object() : params, &err);
+  const nlohmann::json& p = params.is_null() ? nlohmann::json::object() : params;
+  Model model = meshes ? MeshLibrary::buildModel(kind, p, &err) : MeshLibrary::modelLayout(kind, p, &err);
   if (model.empty()) {
     Log::error("ModelRenderer on '" + gameObject()->name + "': " + (err.empty() ? "model '" + kind + "' has no parts" : err));
     failed_ = true;

@@ -51,7 +51,9 @@ class ModelRenderer : public Component {
   bool restBounds(Vec3& lo, Vec3& hi);
 
  private:
-  Model buildModel();  // empty, with an error line, when the kind or its parameters are wrong
+  // Empty, with an error line, when the kind or its parameters are wrong; without `meshes`, the
+  // layout alone (MeshLibrary::modelLayout).
+  Model buildModel(bool meshes = true);
   bool partGone(const std::string& part);  // says so, and draws nothing from then on
   bool resolveParts();
 

@@ -66,6 +66,8 @@ add_executable(gr_icons tools/web/make_icons.cpp)
 target_link_libraries(gr_icons PRIVATE gr_engine)
 target_link_options(gr_icons PRIVATE -fexceptions -sUSE_SDL=0 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 add_dependencies(glassrange gr_icons)
+# (the icons are drawn after the page's link: a change to their drawing links the page again)
+set_property(TARGET glassrange APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/make_icons.cpp")
 set(WEB_SW "${CMAKE_SOURCE_DIR}/tools/web/sw.js")
 set_property(TARGET glassrange APPEND PROPERTY LINK_DEPENDS "${WEB_SW}" "${CMAKE_SOURCE_DIR}/tools/web/make_offline.py")
 # Then the build is named by its files, the page and the service worker learn the name, and

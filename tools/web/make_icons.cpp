@@ -52,11 +52,12 @@ ImageData icon(int size, bool full) {
   ImageData img{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
   const int margin = full ? 0 : size / 24, side = size - 2 * margin;
   over(img, shape("roundedRect", {{"width", side}, {"height", side}, {"radius", full ? 0 : side / 5}}), margin, margin, {0.11f, 0.16f, 0.29f});
-  // The dusk: a warm glow low in the square, then the sun in it.
-  const int glow = side * 3 / 4;
-  over(img, shape("circle", {{"size", glow}, {"softness", 1.0}}), (size - glow) / 2, size / 2 - glow / 6, {0.88f, 0.45f, 0.19f}, 0.75f, true);
-  const int sun = side * 3 / 10;
-  over(img, shape("circle", {{"size", sun}, {"softness", 0.15}}), (size - sun) / 2, size / 2 + sun / 6, {1.0f, 0.78f, 0.3f}, 1.0f, true);
+  // The dusk: a warm halo low in the square, then the sun in it (flat colours: the PNG stays small).
+  const int sun = side * 3 / 10, glow = side * 1 / 2;
+  const int sunX = (size - sun) / 2, sunY = size / 2 + sun / 6;
+  const int cy = sunY + sun / 2;
+  over(img, shape("circle", {{"size", glow}, {"softness", 0.0}}), (size - glow) / 2, cy - glow / 2, {0.86f, 0.38f, 0.17f}, 1.0f, true);
+  over(img, shape("circle", {{"size", sun}, {"softness", 0.0}}), sunX, sunY, {1.0f, 0.78f, 0.3f}, 1.0f, true);
   // The crosshair, over the middle (a maskable icon keeps it inside the safe circle).
   const int cross = full ? side / 2 : side * 6 / 10;
   over(img, shape("crosshair", {{"size", cross}, {"thickness", std::max(2, cross / 16)}, {"gap", cross / 7}, {"dot", true}, {"outline", true}}),

@@ -683,7 +683,9 @@ const cases = {
       const { browser, profile } = await openBrowser(undefined, ["--autoplay-policy=" + policy]);
       try {
         for (const [name, gesture] of Object.entries(gestures)) {
-          const page = await openPage(browser, PHONE_PORTRAIT);
+          // (a context of its own: the page before may hold the one-tab lock a moment longer)
+          const context = await browser.createBrowserContext();
+          const page = await openPage(context, PHONE_PORTRAIT);
           const quiet = async (expr) => (await page.cdp.send("Runtime.evaluate", { expression: expr, returnByValue: true })).result.value;
           const until = async (what, expr, ms) => {
             for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await quiet(expr)) return;
@@ -700,7 +702,7 @@ const cases = {
           if (before === "running") fail(policy + ": the sound runs before any " + name);
           await gesture(page);
           await until("the sound after a " + name, audio + " === 'running'", 10000);
-          await page.close();
+          await context.close();
         }
       } finally {
         await browser.close().catch(() => {});
