@@ -1,11 +1,14 @@
 #include "app/InputScript.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
+#include <random>
 #include <sstream>
 
 #include "app/RunValues.h"
@@ -24,6 +27,39 @@ bool InputScript::load(const std::string& path, InputScript& out, std::string& e
   }
   return parse(text, path, out, error);
 }
+
+namespace {
+// A quoted text: "..." with \\ \" \n and \t; anything else stands for itself.
+std::string quote(const std::string& v) {
+  std::string o = "\"";
+  for (char c : v) {
+    if (c == '"' || c == '\\') o += '\\', o += c;
+    else if (c == '\n') o += "\\n";
+    else if (c == '\t') o += "\\t";
+    else o += c;
+  }
+  return o + '"';
+}
+// Reads one quoted text from `in` (leading blanks skipped); false when there is none.
+bool unquote(std::istream& in, std::string& out) {
+  out.clear();
+  in >> std::ws;
+  if (in.get() != '"') return false;
+  for (int c; (c = in.get()) != EOF;) {
+    if (c == '"') return true;
+    if (c == '\\') {
+      const int e = in.get();
+      if (e == 'n') out += '\n';
+      else if (e == 't') out += '\t';
+      else if (e == '"' || e == '\\') out += static_cast<char>(e);
+      else return false;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return false;
+}
+}  // namespace
 
 bool InputScript::parse(const std::string& text, const std::string& where, InputScript& out, std::string& error) {
   std::istringstream lines(text);
@@ -47,6 +83,116 @@ bool InputScript::parse(const std::string& text, const std::string& where, Input
     };
     std::string word, value;
     ls >> word;
+    if (word == "pref") {
+      std::string type, key, text, extra;
+      ls >> type;
+      if (type != "int" && type != "float" && type != "string" && type != "none")
+        return bad("pref expects int, float, string or none");
+      if (!unquote(ls, key) || key.empty()) return bad("pref needs a quoted key");
+      std::optional<gr::PrefValue> v;
+      if (type == "string") {
+        if (!unquote(ls, text)) return bad("pref string needs a quoted value");
+        v = text;
+      } else if (type != "none") {
+        if (!(ls >> text)) return bad("pref needs a value");
+        char* end = nullptr;
+        errno = 0;
+        if (type == "int") {
+          const long long i = std::strtoll(text.c_str(), &end, 10);
+          if (*end || errno || i < INT32_MIN || i > INT32_MAX) return bad("pref int expects a 32-bit whole number");
+          v = static_cast<int32_t>(i);
+        } else {
+          const float f = std::strtof(text.c_str(), &end);
+          if (*end || !std::isfinite(f)) return bad("pref float expects a finite number");
+          v = f;
+        }
+      }
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      out.prefs.emplace_back(key, v);
+      continue;
+    }
+    if (word == "screen") {
+      int w = 0, h = 0;
+      std::string extra;
+      if (!(ls >> w >> h) || w < 1 || h < 1 || w > 100000 || h > 100000) return bad("screen expects WIDTH HEIGHT in pixels");
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      out.screen = std::make_pair(w, h);
+      continue;
+    }
+    if (word == "random") {
+      std::string rest;
+      std::getline(ls >> std::ws, rest);
+      std::istringstream rs(rest);
+      std::mt19937 probe;
+      rs >> probe;
+      std::string extra;
+      if (!rs || (rs >> extra)) return bad("random expects the state of the random source");
+      out.random = rest;
+      continue;
+    }
+    if (word == "phase") {
+      std::string v, extra;
+      char* end = nullptr;
+      if (!(ls >> v)) return bad("phase needs a value");
+      const double d = std::strtod(v.c_str(), &end);
+      if (*end || !std::isfinite(d) || d < 0 || d > 1) return bad("phase expects seconds from 0 to 1");
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      out.phase = d;
+      continue;
+    }
+    if (word == "input") {
+      std::string what, extra;
+      ls >> what;
+      auto number = [&](float& f) {
+        std::string v;
+        char* end = nullptr;
+        if (!(ls >> v)) return false;
+        f = std::strtof(v.c_str(), &end);
+        return !*end && std::isfinite(f) && std::fabs(f) < 1e6f;
+      };
+      auto id = [&](int& n) { return (ls >> n) && n >= 0 && n < 100; };
+      out.hasHeld = true;
+      if (what == "at") {
+        if (!number(out.held.position.x) || !number(out.held.position.y)) return bad("input at expects X Y in pixels");
+      } else if (what == "primary") {
+        if (!id(out.held.primary)) return bad("input primary expects a pointer id");
+        out.held.held = true;
+      } else if (what == "finger" || what == "press") {
+        int n = 0;
+        if (!id(n)) return bad("input " + what + " expects a pointer id");
+        (what == "finger" ? out.held.fingers : out.presses).push_back(n);
+      } else if (what == "key") {
+        std::string k;
+        if (!(ls >> k)) return bad("input key expects a key name");
+        out.held.keys.push_back(k);
+      } else if (what == "stick") {
+        std::string side;
+        ls >> side;
+        if (side != "left" && side != "right") return bad("input stick expects left or right");
+        gr::Vec2& st = out.held.sticks[side == "left" ? 0 : 1];
+        if (!number(st.x) || !number(st.y) || std::fabs(st.x) > 1 || std::fabs(st.y) > 1) return bad("input stick expects X Y in -1..1");
+      } else if (what == "tilt") {
+        if (!number(out.held.pose.x) || !number(out.held.pose.y) || std::fabs(out.held.pose.x) > 360 || std::fabs(out.held.pose.y) > 360)
+          return bad("input tilt expects YAW PITCH in degrees");
+        out.held.motionSensor = true;
+      } else {
+        return bad("input expects at, primary, finger, press, key, stick or tilt");
+      }
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      continue;
+    }
+    if (word == "state") {
+      std::string name, v, extra;
+      if (!(ls >> name >> v)) return bad("state expects a NAME and a number");
+      for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return bad("state expects a NAME of letters and digits");
+      char* end = nullptr;
+      const double d = std::strtod(v.c_str(), &end);
+      if (*end || !std::isfinite(d) || std::fabs(d) > 1e12) return bad("state expects a finite number");
+      if (ls >> extra) return bad("unexpected \"" + extra + "\"");
+      out.state.emplace_back(name, d);
+      continue;
+    }
     if (word == "seed" || word == "scene" || word == "dt" || word == "frame") {
       std::string extra;
       if (!(ls >> value)) return bad(word + " needs a value");
@@ -169,6 +315,63 @@ std::string InputScript::format(const ScriptEvent& e) {
   return o.str();
 }
 
+std::string InputScript::text() const {
+  std::ostringstream o;
+  o << "# glassrange input v3\n";
+  if (seed) o << "seed " << *seed << "\n";
+  if (scene) o << "scene " << *scene << "\n";
+  if (dt) o << "dt " << std::setprecision(9) << *dt << "\n";
+  if (screen) o << "screen " << screen->first << ' ' << screen->second << "\n";
+  for (const auto& [name, v] : state) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    o << "state " << name << ' ' << buf << "\n";
+  }
+  if (random) o << "random " << *random << "\n";
+  if (phase) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", *phase);
+    o << "phase " << buf << "\n";
+  }
+  if (hasHeld) {
+    auto f = [](float v) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+      return std::string(buf);
+    };
+    o << "input at " << f(held.position.x) << ' ' << f(held.position.y) << "\n";
+    if (held.held) o << "input primary " << held.primary << "\n";
+    for (int n : held.fingers) o << "input finger " << n << "\n";
+    for (int n : presses) o << "input press " << n << "\n";
+    for (const std::string& k : held.keys) o << "input key " << k << "\n";
+    if (held.motionSensor) o << "input tilt " << f(held.pose.x) << ' ' << f(held.pose.y) << "\n";
+    for (int side = 0; side < 2; ++side)
+      if (held.sticks[side] != gr::Vec2(0, 0))
+        o << "input stick " << (side ? "right" : "left") << ' ' << f(held.sticks[side].x) << ' ' << f(held.sticks[side].y) << "\n";
+  }
+  for (const auto& [key, v] : prefs) {
+    if (!v) {
+      o << "pref none " << quote(key) << "\n";
+    } else if (const int32_t* i = std::get_if<int32_t>(&*v)) {
+      o << "pref int " << quote(key) << ' ' << *i << "\n";
+    } else if (const float* f = std::get_if<float>(&*v)) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+      o << "pref float " << quote(key) << ' ' << buf << "\n";
+    } else {
+      o << "pref string " << quote(key) << ' ' << quote(std::get<std::string>(*v)) << "\n";
+    }
+  }
+  // Each frame's step goes before the events of the frames after it, as a window writes them.
+  char buf[32];
+  for (float st : steps) {
+    std::snprintf(buf, sizeof buf, "frame %.9g\n", static_cast<double>(st));
+    o << buf;
+  }
+  for (const ScriptEvent& e : events) o << format(e) << '\n';
+  return o.str();
+}
+
 bool InputRecorder::open(const std::string& path, uint64_t seed, const std::string& scene, float dt) {
   out_.open(path, std::ios::trunc);
   if (!out_) {
@@ -234,7 +437,10 @@ void applyScriptEvent(const ScriptEvent& e) {
   }
 }
 
-void InputReplayer::feed(double now) {
+void InputReplayer::feed(double now, const std::function<void(const ScriptEvent&)>& apply) {
   // Times written by hand or rounded to microseconds still land on their own frame.
-  while (next_ < script_.events.size() && script_.events[next_].time <= now + 1e-5) applyScriptEvent(script_.events[next_++]);
+  while (next_ < script_.events.size() && script_.events[next_].time <= now + 1e-5) {
+    const ScriptEvent& e = script_.events[next_++];
+    apply ? apply(e) : applyScriptEvent(e);
+  }
 }

@@ -5,6 +5,21 @@
 //   scene ForestLevel1          replay unless the command line sets them
 //   dt 0.0166667
 //   frame 0.0171234             v2: the step of the next frame, as the window ran it
+//   screen 1280 720             v3: the screen the run was played on, in pixels
+//   state FiredShotCount 12     v3: a value of the game's shared state as the run began (the
+//                               shots of the session count in the score)
+//   random 5489 1301868182 ...  v3: the game's random source as the run began (its whole state)
+//   phase 0.0133333             v3: game time gathered towards the next physics step
+//   input at 640 360            v3: what was held as the run began: the pointer's place (pixels),
+//   input primary 0             the pointer that aims, fingers and presses on the UI by id,
+//   input finger 2              keys and sticks
+//   input press 0
+//   input key space
+//   input stick left 0.5 0
+//   input tilt 12.5 -3.25       (the motion sensor's pose, when there is one)
+//   pref int "PlayerIndex" 3    v3: a saved value the run read ("int", "float", "string" with a
+//   pref none "ForestLevel1Score"   quoted value, or "none" when it was missing); a watched run
+//                               reads these instead of the store
 //   0.500 down 0.50 0.50        the mouse goes down at screen fractions (0..1 from the lower left)
 //   0.533 move 0.55 0.50        the mouse moves
 //   0.600 up 0.55 0.50          the mouse goes up
@@ -30,7 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/PlayerPrefs.h"
 
 struct ScriptEvent {
   enum Kind { Down, Move, Up, KeyDown, KeyUp, Press, Stick, Focus, Tilt } kind = Down;
@@ -47,6 +64,14 @@ struct InputScript {
   std::optional<float> dt;
   std::vector<float> steps;  // each frame's step, when the recording lists them
   int sceneLine = 0;  // the line that named the scene
+  std::optional<std::pair<int, int>> screen;
+  std::vector<std::pair<std::string, double>> state;
+  std::optional<std::string> random;
+  std::optional<double> phase;
+  gr::Input::Held held;
+  std::vector<int> presses;
+  bool hasHeld = false;  // any input line
+  std::vector<std::pair<std::string, std::optional<gr::PrefValue>>> prefs;
 
   // Values follow the same rules as the command line's (see RunValues.h): finite numbers in the
   // same ranges, times that never go backwards. A byte-order mark before the first line is
@@ -56,6 +81,8 @@ struct InputScript {
   static bool load(const std::string& path, InputScript& out, std::string& error);
   static bool parse(const std::string& text, const std::string& where, InputScript& out, std::string& error);
   static std::string format(const ScriptEvent& e);
+  // The whole script as a v3 file, which parse() reads back to the same script.
+  std::string text() const;
 };
 
 // Writes events as they happen.
@@ -71,12 +98,14 @@ class InputRecorder {
   std::ofstream out_;
 };
 
+void applyScriptEvent(const ScriptEvent& e);
+
 // Feeds a script's events into the engine's input at their time.
 class InputReplayer {
  public:
   explicit InputReplayer(InputScript s) : script_(std::move(s)) {}
-  // Applies every event due at `now` (seconds since the start).
-  void feed(double now);
+  // Applies every event due at `now` (seconds since the start), through `apply` when given.
+  void feed(double now, const std::function<void(const ScriptEvent&)>& apply = {});
   bool finished() const { return next_ >= script_.events.size(); }
   // The recorded step of the next frame, while the recording lists them.
   std::optional<float> nextStep() {

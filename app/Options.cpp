@@ -83,6 +83,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
       if (!value(o.record)) return false;
     } else if (a == "--replay") {
       if (!value(o.replay)) return false;
+    } else if (a == "--watch") {
+      if (!value(o.watch)) return false;
     } else if (a == "--dump-state") {
       o.dumpState = true;
     } else if (a == "--dev") {
@@ -100,6 +102,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& o, std::strin
   }
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot draws a frame and needs a window: drop --headless (with no display the frame is drawn offscreen)";
+    return false;
+  }
+  if (!o.watch.empty() && (!o.scene.empty() || !o.linkScene.empty() || !o.replay.empty() || o.autoplay)) {
+    error = "--watch plays a kept run by itself: it cannot be used with --scene, --link-scene, --replay or --autoplay";
     return false;
   }
   if (!o.record.empty() && !o.replay.empty()) {
@@ -137,6 +143,7 @@ std::string Options::helpText(const std::vector<std::string>& scenes) {
        "                      the run ends when the last level is won\n"
        "  --record FILE       write every input event with its time to FILE\n"
        "  --replay FILE       play such a file back\n"
+       "  --watch LEVEL       watch the level's kept best run (as WATCH does; nothing is saved)\n"
        "  --dump-state        print the level state, the menu state and the saved keys as\n"
        "                      JSON at exit\n"
        "  --dev               developer keys: P adds 1000000 coins, Q erases progress, R reloads\n"

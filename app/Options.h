@@ -24,6 +24,7 @@ struct Options {
   bool autoplayAll = false;     // --autoplay-all: the whole game, level after level
   std::string record;           // --record FILE
   std::string replay;           // --replay FILE
+  std::string watch;            // --watch LEVEL: the level's kept best run
   bool dumpState = false;       // --dump-state
   bool dev = false;             // --dev: developer keys P, Q, R
   bool profile = false;         // --profile: phase and component timings at exit

@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/LinkScene.h"
 #include "app/MenuIdle.h"
+#include "app/RunKeeper.h"
 #include "core/Ace.h"
 #include "core/AceEvents.h"
 #include "core/GameSettings.h"
@@ -71,6 +72,13 @@ int Runner::run() {
   gr::Screen::width = opt_.width;
   gr::Screen::height = opt_.height;
   const auto& list = gr::Engine::get().sceneList();
+  if (!opt_.watch.empty()) {
+    if (gr::Engine::get().buildIndexOf(opt_.watch) < 0 || !RunKeeper::levelNameOk(opt_.watch)) {
+      std::cerr << "glassrange: --watch names no level of this build: \"" << opt_.watch << "\"\n";
+      return 2;
+    }
+    opt_.scene = opt_.watch;
+  }
   if (opt_.scene.empty()) {
     if (list.empty()) {
       std::cerr << "glassrange: the scene list is empty (" << gr::Engine::get().assetPath("scenes.json") << ")\n";
@@ -114,6 +122,14 @@ int Runner::run() {
   gr::FrameProfiler::get().reset();
   gr::FrameProfiler::setComponentsOn(opt_.profile);
   installFrameHooks();
+  keeper_ = std::make_unique<RunKeeper>();
+  keeper_->install();
+  if (!opt_.watch.empty() && !keeper_->prepareWatch(opt_.watch)) {
+    std::cerr << "glassrange: there is no kept run of " << opt_.watch << " to watch (see the log: "
+              << gr::DataDir::file("glassrange.log") << ")\n";
+    keeper_.reset();
+    return finish(2);
+  }
 
   int code = 0;
   if (opt_.headless || !windowLoop()) {
@@ -138,6 +154,7 @@ int Runner::finish(int code) {
   if (bot_ && bot_->stuck() && code == 0) code = 1;
   bot_.reset();
   gr::Engine::get().shutdown();
+  keeper_.reset();  // after the scene's last hooks, which a watched run's sandbox still takes
   gr::PlayerPrefs::close();
   return code;
 }
@@ -152,10 +169,15 @@ int Runner::runHeadless() {
 }
 
 float Runner::stepFor(float proposed) {
+  float step = proposed;
   if (replayer_)
-    if (const auto s = replayer_->nextStep()) return *s;
-  if (recorder_ && !opt_.headless) recorder_->writeStep(proposed);
-  return proposed;
+    if (const auto r = replayer_->nextStep()) step = *r;
+  // A watched run's frames are its own (and are what a recording of this session must hold).
+  if (keeper_)
+    if (const auto w = keeper_->watchStep()) step = *w;
+  if (recorder_ && !opt_.headless) recorder_->writeStep(step);
+  if (keeper_) keeper_->noteStep(step);
+  return step;
 }
 
 void Runner::setAppFocus(bool focused) {
@@ -175,6 +197,8 @@ void Runner::setAppFocus(bool focused) {
   if (!pause) gr::AppPause::set(false);
 }
 
+bool Runner::skipping() const { return keeper_ && keeper_->skipping(); }
+
 void Runner::installFrameHooks() {
   setFocusHandler([this](bool gained) { setAppFocus(gained); });
   gr::FrameHooks& h = gr::Engine::get().hooks();
@@ -191,11 +215,20 @@ void Runner::inject(const ScriptEvent& ev) {
   ScriptEvent e = ev;
   e.time = gr::Time::realtimeSinceStartup;
   if (recorder_) recorder_->write(e);
-  applyScriptEvent(e);
+  if (keeper_)
+    keeper_->live(e);
+  else
+    applyScriptEvent(e);
 }
 
 void Runner::beforeFrame(double now) {
-  if (replayer_) replayer_->feed(now);
+  if (replayer_) {
+    if (keeper_)
+      replayer_->feed(now, [this](const ScriptEvent& e) { keeper_->live(e); });
+    else
+      replayer_->feed(now);
+  }
+  if (keeper_) keeper_->feedWatch(now);
   if (bot_) bot_->step(now);
 }
 

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 
 class Autoplay;
+class RunKeeper;
 
 class Runner {
  public:
@@ -42,6 +43,8 @@ class Runner {
   // The window lost or regained the focus (or a replay says so): the game pauses and mutes
   // while it is away.
   void setAppFocus(bool focused);
+  // True while a watched replay skips ahead to its results (its frames are not the game's pace).
+  bool skipping() const;
 
  private:
   int runHeadless();
@@ -53,6 +56,7 @@ class Runner {
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
   std::unique_ptr<Autoplay> bot_;
+  std::unique_ptr<RunKeeper> keeper_;  // records each level run, keeps the best, plays it back
   std::function<void()> pump_;
   // Level ends and starts as they happened (real seconds), for the headless stop rule.
   double firstEndAt_ = -1, lastEndAt_ = -1, lastStartAt_ = -1;

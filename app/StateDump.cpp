@@ -1,5 +1,8 @@
 #include "app/StateDump.h"
 
+#include "core/NumberedName.h"
+#include "core/ReplayWatch.h"
+
 #include "core/Ace.h"
 #include "core/DevKeys.h"
 #include "core/GameSettings.h"
@@ -115,6 +118,11 @@ nlohmann::json stateDump() {
                           {Upgrades::Time, Upgrades::level(Upgrades::Time)},
                           {Upgrades::Steady, Upgrades::level(Upgrades::Steady)}};
   j["progress"] = progress;
+  // The best runs kept to be watched, and whether one is being watched now.
+  nlohmann::json kept = nlohmann::json::array();
+  for (const std::string& name : gr::Engine::get().sceneList())
+    if (levelTitle(name) != name && ReplayWatch::has(name)) kept.push_back(name);
+  j["replay"] = {{"watching", ReplayWatch::watching}, {"playing", ReplayWatch::playing}, {"kept", kept}};
   // The HUD's panels that are showing.
   nlohmann::json panels = nlohmann::json::array();
   if (s)

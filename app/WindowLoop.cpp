@@ -94,7 +94,8 @@ class WindowSession {
     float dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;
     // The frame that just ended, start to start, less the wait for a frame-rate cap.
-    if (framesShown_ > 0) {
+    // (A replay skipping ahead runs undrawn frames: they say nothing of the drawing's speed.)
+    if (framesShown_ > 0 && !runner_.skipping()) {
       const double wait = window_.lastCapWaitMs();
       gr::AdaptiveQuality::get().frame(std::chrono::duration<double>(now.time_since_epoch()).count(),
                                        std::max(0.0, dt * 1000.0 - wait), std::max(0.0, presentMs_ - wait));

@@ -1,6 +1,7 @@
 #include "core/Ace.h"
 
 #include "core/AceEvents.h"
+#include "core/ReplayWatch.h"
 #include "core/ButtonBroadcast.h"
 #include "engine/Engine.h"
 #include "engine/scene/Physics.h"
@@ -34,8 +35,13 @@ void Ace::LoadScene(int sceneNumber) { gr::SceneManager::LoadSceneAsync(sceneNum
 void Ace::SubmitScoreToLeaderBoard(int score) { AceEvents::silentScoreSubmit.raiseIfSubscribed(static_cast<int32_t>(score)); }
 void Ace::ShowLeaderBoard() { AceEvents::displayLeaderBoard.raiseIfSubscribed(); }
 
-void Ace::showADD() { AceEvents::showAdd.raiseIfSubscribed(gameObject()->name); }
-void Ace::ShowVideoReWard() { AceEvents::showVideo.raiseIfSubscribed(gameObject()->name); }
+// A watched replay asks for no ad of any kind.
+void Ace::showADD() {
+  if (!ReplayWatch::watching) AceEvents::showAdd.raiseIfSubscribed(gameObject()->name);
+}
+void Ace::ShowVideoReWard() {
+  if (!ReplayWatch::watching) AceEvents::showVideo.raiseIfSubscribed(gameObject()->name);
+}
 bool Ace::CheckAd() {
   if (AceEvents::CheckIfVideoAvailable.hasSubscribers()) {
     isVideoADDAvailable = false;

@@ -27,6 +27,10 @@ inline constexpr const char* SoundON = "SoundON";
 inline constexpr const char* SoundOFF = "SoundOFF";
 inline constexpr const char* WatchVideo = "WatchVideo";
 inline constexpr const char* NoThanks = "NoThanks";
+// Watching a level's kept best run: from the results, and the replay's own buttons.
+inline constexpr const char* WatchRun = "WatchRun";
+inline constexpr const char* ReplaySkip = "ReplaySkip";
+inline constexpr const char* ReplayExit = "ReplayExit";
 // The gun fires on any press whose name contains this.
 inline constexpr const char* Shoot = "Shoot";
 

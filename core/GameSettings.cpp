@@ -1,5 +1,7 @@
 #include "core/GameSettings.h"
 
+#include "core/ReplayWatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -100,6 +102,7 @@ void GameSettings::resetProgress() {
     PlayerPrefs::DeleteKey(key);
     ++erased;
   }
+  if (ReplayWatch::forgetAll) ReplayWatch::forgetAll();
   gr::Log::info("Reset progress: erased " + std::to_string(erased) + " saved values; the settings are kept");
   announce("ResetProgress");
 }

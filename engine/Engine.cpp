@@ -140,7 +140,7 @@ void Engine::frame(float dt) {
   endOfFrame();
   prof.mark(FramePhase::EndOfFrame);
   // 12. present: draw what the frame left
-  if (hooks_.present) hooks_.present();
+  if (hooks_.present && !(hooks_.hurry && hooks_.hurry())) hooks_.present();
   prof.mark(FramePhase::Present);
   // 13. audio
   if (hooks_.audio) hooks_.audio();
@@ -170,10 +170,14 @@ void browserFrame(void* arg) {
   auto* loop = static_cast<BrowserLoop*>(arg);
   Engine& e = Engine::get();
   bool done = e.quitRequested();
-  if (!done) {
+  // A replay that skips ahead runs undrawn frames for a few milliseconds of each of the page's.
+  const double start = emscripten_get_now();
+  while (!done) {
     e.frame(loop->nextStep());
     ++loop->frames;
     done = e.quitRequested() || (loop->stopAfter && loop->stopAfter(loop->frames));
+    const auto& hurry = e.hooks().hurry;
+    if (!hurry || !hurry() || emscripten_get_now() - start > 12.0) break;
   }
   if (!done) return;
   emscripten_cancel_main_loop();
@@ -485,6 +489,7 @@ bool Engine::buildScene(const std::string& name, const std::string& file, const 
     if (r.handle && !r.owner) r.handle.destroy(), r.handle = {};
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }), routines_.end());
 
+  if (hooks_.sceneBuilding) hooks_.sceneBuilding(name);
   scene_ = std::make_unique<Scene>(name, buildIndexOf(name));
   scene_->file = file;
   Time::timeSinceLevelLoad = 0;

@@ -54,6 +54,12 @@ struct FrameHooks {
   std::function<void()> audio;                       // 13: advance the audio device
   std::function<void(Scene&)> sceneLoaded;           // after a scene is live
   std::function<void(Scene&)> sceneUnloading;        // before a scene goes
+  // Before a scene is built (the old one is gone, nothing of the new one exists yet): a replay
+  // seeds the random source here, so the new scene's draws repeat.
+  std::function<void(const std::string& name)> sceneBuilding;
+  // 12: true while a replay skips ahead: the frame is not drawn, and the browser's page runs
+  // further frames before it draws again.
+  std::function<bool()> hurry;
 };
 
 // The phases of a frame, in the order they run (the list above).
@@ -134,6 +140,10 @@ class Engine {
   // The game's random source, seeded once (--seed).
   std::mt19937& rng() { return rng_; }
   void seed(uint64_t s);
+  // Game time gathered towards the next fixed step (a replayed level starts its physics on the
+  // same beat as the recorded one).
+  double fixedPhase() const { return fixedAccumulator_; }
+  void setFixedPhase(double p) { fixedAccumulator_ = p; }
 
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }

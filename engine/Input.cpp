@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <algorithm>
+
 namespace gr {
 
 void Input::push(const InputEvent& e) { queue_.push_back(e); }
@@ -69,6 +71,40 @@ void Input::beginFrame() {
 
 void Input::dispatchUiEvents() {
   if (ui_.deliver) ui_.deliver(frame_);
+}
+
+Input::Held Input::held() {
+  Held h;
+  h.position = position_;
+  h.held = held_;
+  h.primary = primary_;
+  h.fingers.assign(fingersHeld_.begin(), fingersHeld_.end());
+  std::sort(h.fingers.begin(), h.fingers.end());
+  h.sticks[0] = sticks_[0];
+  h.sticks[1] = sticks_[1];
+  h.keys.assign(keysHeld_.begin(), keysHeld_.end());
+  std::sort(h.keys.begin(), h.keys.end());
+  h.motionSensor = motionSensor_;
+  h.pose = pose_;
+  return h;
+}
+
+void Input::restoreHeld(const Held& h) {
+  queue_.clear();
+  frame_.clear();
+  down_ = up_ = false;
+  delta_ = {0, 0};
+  keysDown_.clear();
+  keysUp_.clear();
+  position_ = h.position;
+  held_ = h.held;
+  primary_ = h.primary;
+  fingersHeld_ = std::unordered_set<int>(h.fingers.begin(), h.fingers.end());
+  sticks_[0] = h.sticks[0];
+  sticks_[1] = h.sticks[1];
+  keysHeld_ = std::unordered_set<std::string>(h.keys.begin(), h.keys.end());
+  motionSensor_ = h.motionSensor;
+  pose_ = h.pose;
 }
 
 void Input::reset() {

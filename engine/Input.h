@@ -54,6 +54,21 @@ struct InputUiHooks {
 
 class Input {
  public:
+  // What is held down between frames (a replay restores it to start as its recording did).
+  struct Held {
+    Vec2 position{0, 0};
+    bool held = false;
+    int primary = 0;
+    std::vector<int> fingers;
+    Vec2 sticks[2] = {{0, 0}, {0, 0}};
+    std::vector<std::string> keys;
+    bool motionSensor = false;
+    Vec2 pose{0, 0};
+  };
+  static Held held();
+  // Replaces the held state (the queue and this frame's presses and releases are dropped).
+  static void restoreHeld(const Held& h);
+
   // Queueing (window, tests, replays).
   static void push(const InputEvent& e);
   static void pointerDown(Vec2 px, int pointer = 0) { push({InputEvent::PointerDown, px, {}, pointer}); }

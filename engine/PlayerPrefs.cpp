@@ -13,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/DataDir.h"
@@ -541,6 +543,59 @@ bool lookup(const std::string& key, PrefValue* out) {
   });
 }
 
+
+// The sandbox and the read log (see the header); their own lock, never held with the store's.
+struct Layer {
+  std::mutex mutex;
+  bool sandbox = false;
+  bool cleared = false;  // everything deleted inside the sandbox
+  std::map<std::string, std::optional<PrefValue>> values;
+  bool logging = false;
+  std::set<std::string> touched;
+  std::vector<std::pair<std::string, std::optional<PrefValue>>> reads;
+};
+Layer& layer() {
+  static Layer l;
+  return l;
+}
+bool sandboxOn() {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  return l.sandbox;
+}
+void noteUse(const std::string& key, bool isRead, const std::optional<PrefValue>& value) {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (!l.logging || !l.touched.insert(key).second) return;
+  if (isRead) l.reads.emplace_back(key, value);
+}
+void sandboxSet(const std::string& key, std::optional<PrefValue> value) {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.values[key] = std::move(value);
+}
+
+// A read through the sandbox and the read log.
+bool find(const std::string& key, PrefValue* out) {
+  bool found = false;
+  bool decided = false;
+  {
+    Layer& l = layer();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.sandbox) {
+      if (auto it = l.values.find(key); it != l.values.end()) {
+        decided = true;
+        if (it->second) *out = *it->second, found = true;
+      } else if (l.cleared) {
+        decided = true;
+      }
+    }
+  }
+  if (!decided) found = lookup(key, out);
+  noteUse(key, true, found ? std::optional<PrefValue>(*out) : std::nullopt);
+  return found;
+}
+
 // Runs a one-shot write (bind and step in `fn`); when the file can no longer take writes the
 // store moves to memory and the write is made there, so the session keeps it.
 template <class Fn>
@@ -563,6 +618,8 @@ bool runWrite(Stmt which, const std::string* key, Fn&& fn) {
 }
 
 void set(const std::string& key, const PrefValue& value) {
+  noteUse(key, false, std::nullopt);
+  if (sandboxOn()) return sandboxSet(key, value);
   runWrite(kSet, &key, [&](Store& s, sqlite3_stmt* st) {
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
       sqlite3_bind_int(st, 2, *i);
@@ -603,6 +660,25 @@ int PlayerPrefs::UpdateInt(const std::string& key, int defaultValue, const std::
 
 bool PlayerPrefs::UpdateIntWith(const std::string& key, int defaultValue, const std::function<std::optional<int>(int)>& change,
                                 const std::vector<std::pair<std::string, int>>& alsoSet) {
+  {
+    Layer& l = layer();
+    std::unique_lock<std::mutex> lock(l.mutex);
+    const bool log = l.logging && !l.touched.count(key);
+    const bool sandbox = l.sandbox;
+    lock.unlock();
+    if (log || sandbox) {
+      PrefValue v;
+      const bool present = find(key, &v);  // notes the read
+      if (sandbox) {
+        const int32_t* i = present ? std::get_if<int32_t>(&v) : nullptr;
+        const std::optional<int> now = change(i ? *i : defaultValue);
+        if (!now) return false;
+        if (!i || *now != *i) sandboxSet(key, int32_t{*now});
+        for (const auto& [k, val] : alsoSet) sandboxSet(k, int32_t{val});
+        return true;
+      }
+    }
+  }
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -652,14 +728,14 @@ int PlayerPrefs::AddInt(const std::string& key, int64_t delta) {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   PrefValue v;
-  if (lookup(key, &v))
+  if (find(key, &v))
     if (const int32_t* i = std::get_if<int32_t>(&v)) return *i;
   return defaultValue;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   PrefValue v;
-  if (lookup(key, &v))
+  if (find(key, &v))
     if (std::string* str = std::get_if<std::string>(&v)) return std::move(*str);
   return defaultValue;
 }
@@ -672,13 +748,26 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) {
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   PrefValue v;
-  if (lookup(key, &v))
+  if (find(key, &v))
     if (const float* f = std::get_if<float>(&v); f && std::isfinite(*f)) return *f;
   return defaultValue;
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { set(key, value); }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
+  if (sandboxOn()) {
+    PrefValue v;
+    return find(key, &v);
+  }
+  {
+    Layer& l = layer();
+    std::unique_lock<std::mutex> lock(l.mutex);
+    if (l.logging && !l.touched.count(key)) {
+      lock.unlock();
+      PrefValue v;
+      return find(key, &v);
+    }
+  }
   return run(kHas, &key, false, [&](Store& s, sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) logFailure(s, "read", key);
@@ -687,14 +776,60 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
+  noteUse(key, false, std::nullopt);
+  if (sandboxOn()) return sandboxSet(key, std::nullopt);
   runWrite(kDelete, &key, [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, key, "delete"); });
 }
 
 void PlayerPrefs::DeleteAll() {
+  {
+    Layer& l = layer();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.sandbox) {
+      l.values.clear();
+      l.cleared = true;
+      return;
+    }
+  }
   runWrite(kDeleteAll, nullptr, [&](Store& s, sqlite3_stmt* st) { return stepWrite(s, st, "", "delete all preferences"); });
 }
 
 void PlayerPrefs::Save() {}
+
+void PlayerPrefs::beginSandbox(const std::vector<std::pair<std::string, std::optional<PrefValue>>>& seed) {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.sandbox = true;
+  l.cleared = false;
+  l.values.clear();
+  for (const auto& [k, v] : seed) l.values[k] = v;
+}
+
+void PlayerPrefs::endSandbox() {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.sandbox = false;
+  l.cleared = false;
+  l.values.clear();
+}
+
+bool PlayerPrefs::inSandbox() { return sandboxOn(); }
+
+void PlayerPrefs::beginReadLog() {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.logging = true;
+  l.touched.clear();
+  l.reads.clear();
+}
+
+std::vector<std::pair<std::string, std::optional<PrefValue>>> PlayerPrefs::endReadLog() {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  l.logging = false;
+  l.touched.clear();
+  return std::move(l.reads);
+}
 
 bool PlayerPrefs::open(const std::string& filePath, Sharing sharing) {
   Store& s = store();

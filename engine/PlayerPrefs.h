@@ -93,6 +93,19 @@ class PlayerPrefs {
   // A JSON object {"key": value, ...}: numbers as numbers, strings as strings (bytes that are not
   // UTF-8 are replaced), for the --dump-state flag.
   static std::string dumpJson(int indent = 2);
+
+  // A replay that must change nothing saved plays in a sandbox: while it is on, writes and
+  // deletes stay in memory and reads see them first, then `seed` (a key with no value reads as
+  // missing), then the store. The file is never touched, and endSandbox() drops it all. The
+  // dumps above show the store itself, not the sandbox.
+  static void beginSandbox(const std::vector<std::pair<std::string, std::optional<PrefValue>>>& seed);
+  static void endSandbox();
+  static bool inSandbox();
+  // Notes what a stretch of play reads: from beginReadLog() on, the first use of each key, when
+  // it is a read, is noted with the value read (none when missing); a key written before it is
+  // read is not noted. endReadLog() returns the notes in the order of their reads.
+  static void beginReadLog();
+  static std::vector<std::pair<std::string, std::optional<PrefValue>>> endReadLog();
 };
 
 }  // namespace gr

@@ -1,5 +1,7 @@
 #include "gameplay/GameController.h"
 
+#include "core/ReplayWatch.h"
+
 #include "audio/LoopSounds.h"
 #include "core/AceEvents.h"
 #include "core/Commands.h"
@@ -103,6 +105,7 @@ void GameController::LateUpdate() {
 }
 
 void GameController::ShowAds() {
+  if (ReplayWatch::watching) return;  // a watched replay asks for no ad
   const float now = static_cast<float>(gr::Time::time);
   if (now > tempTime + Adtimer) {
     // The interval starts even when no interstitial is ready.

@@ -7,6 +7,7 @@
 #include "core/AceHelper.h"
 #include "core/Commands.h"
 #include "core/PrefKeys.h"
+#include "core/ReplayWatch.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -116,6 +117,8 @@ void GameEnd::Start() {
   presentstate = scorecardstates::Show_Ui;
   show(newSticker, "newSticker", false);
   PlayerSingleShotSound(Sounds::GameEnd);
+  if (ReplayWatch::watching && Title) Title->text = "REPLAY";
+  if (WatchButton) WatchButton->SetActive(false);
   gr::PlayerPrefs::SetInt(PrefKeys::LevelUnlock(activeSceneName()), 1);
   // The stars are settled with the win; the best count stays under the level's own name.
   awardedStars = starsFor(missedShots, MaxBullets, TotalTargets);
@@ -144,6 +147,9 @@ void GameEnd::BestScore() {
     isAchivedNewBest = true;
     return GameScore;
   });
+  // The run that set it can be watched (while watching, the store is a sandbox and this is the
+  // kept run itself: nothing is kept).
+  if (isAchivedNewBest && ReplayWatch::keepRun && !ReplayWatch::watching) ReplayWatch::keepRun(activeSceneName());
 }
 
 void GameEnd::Update() {
@@ -199,6 +205,7 @@ void GameEnd::enter(scorecardstates step) {
     }
     case scorecardstates::show_buttons:
       show(NextButton, "NextButton", true);
+      if (WatchButton) WatchButton->SetActive(ReplayWatch::has(activeSceneName()));
       if (isAchivedNewBest) show(newSticker, "newSticker", true);
       show(buttonGroup, "buttonGroup", true);
       showADD();
@@ -246,7 +253,7 @@ GR_REGISTER(GameEnd, [](gr::TypeBuilder<GameEnd>& t) {
   t.base<Ace>();
   GR_FIELDS(t, toReachCurrency, finalScore, bestScore, ErnedCurrencyText, LevelTime, buttonGroup, newSticker, presentstate,
             GameOverMenu, SlidingObject, NextButton, MissedShotText, TargetHit, isAchivedNewBest, Timetaken, Container,
-            coinsPunch, CoinsSum, Stars, StarSlots, StarRule, awardedStars);
+            coinsPunch, CoinsSum, Stars, StarSlots, StarRule, awardedStars, WatchButton, Title);
   t.method("calculateEarnedCurrency", &GameEnd::calculateEarnedCurrency);
   t.method("BestScore", &GameEnd::BestScore);
 })

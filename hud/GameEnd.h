@@ -16,6 +16,10 @@
 // bullets (bullets granted minus bottles, halved and rounded down), 1 otherwise. The best count
 // is kept under the level's scene name ("ForestLevel1", "Level_3") and shown with the score, with
 // the rule in one line.
+//
+// A new best keeps the run's recording (core/ReplayWatch.h), and the buttons then offer WATCH
+// (`WatchButton`, shown only where the level has a kept run). A watched run's results say so in
+// `Title` and settle nothing: the store is a sandbox while watching.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -66,6 +70,8 @@ class GameEnd : public Ace {
   std::vector<gr::Ref<gr::GameObject>> StarSlots;  // dim places, shown for the stars not won
   gr::Ref<gr::Text> StarRule;                      // the rule, in one line
   int32_t awardedStars = 0;                        // this win's stars
+  gr::Ref<gr::GameObject> WatchButton;             // WATCH, where a kept run exists (optional)
+  gr::Ref<gr::Text> Title;                         // "LEVEL COMPLETE", or "REPLAY" (optional)
 
   void Awake() override;
   // The button subscription is made when the results start, not on enable.

@@ -17,6 +17,7 @@
 #include "core/AceHelper.h"
 #include "core/PrefKeys.h"
 #include "core/PromoState.h"
+#include "core/ReplayWatch.h"
 #include "core/Rounding.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -149,6 +150,8 @@ void INGameUI::OnButtonClick(const gr::Variant& sender, const gr::EventArgs*) {
   } else if (command == Commands::NextLevel) {
     PromoState::run.isGameComplete = true;
     Invoke("LoadMainMenu", 0.3f);
+  } else if (command == Commands::WatchRun) {
+    if (gr::Scene* s = gr::SceneManager::GetActiveScene(); s && ReplayWatch::watch) ReplayWatch::watch(s->name());
   } else if (command == Commands::SoundON) {
     AceEvents::playSound.raiseIfSubscribed();
     show(SpeakerOn, "SpeakerOn", false);

@@ -1,5 +1,7 @@
 #include "hud/TotalCurrency.h"
 
+#include "core/ReplayWatch.h"
+
 #include <cmath>
 
 #include "core/DevKeys.h"
@@ -63,7 +65,10 @@ void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
 
 int TotalCurrency::getCurrencyCount() { return gr::PlayerPrefs::GetInt(PrefKeys::TotalCurrency, 0); }
 
-void TotalCurrency::ClearCurrency() { gr::PlayerPrefs::DeleteAll(); }
+void TotalCurrency::ClearCurrency() {
+  gr::PlayerPrefs::DeleteAll();
+  if (ReplayWatch::forgetAll) ReplayWatch::forgetAll();  // the best runs go with the progress
+}
 
 GR_REGISTER(TotalCurrency, [](gr::TypeBuilder<TotalCurrency>& t) {
   GR_FIELDS(t, TotalCurrencytext, totalCurrency);

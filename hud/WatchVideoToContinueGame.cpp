@@ -1,5 +1,7 @@
 #include "hud/WatchVideoToContinueGame.h"
 
+#include "core/ReplayWatch.h"
+
 #include <algorithm>
 
 #include "core/AceEvents.h"
@@ -88,8 +90,8 @@ void WatchVideoToContinueGame::declineContinue() {
 
 void WatchVideoToContinueGame::ForContinueGame() {
   PlayerSingleShotSound(Sounds::Click);
-  // The countdown keeps running while the request is out.
-  AceEvents::showVideo.raiseIfSubscribed();
+  // The countdown keeps running while the request is out. A watched replay shows no video.
+  if (!ReplayWatch::watching) AceEvents::showVideo.raiseIfSubscribed();
 }
 
 void WatchVideoToContinueGame::afterWatchedVideo() {

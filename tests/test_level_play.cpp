@@ -17,7 +17,12 @@
 #include "GameTest.h"
 #include "app/Autoplay.h"
 #include "ParamNames.h"
+#include "app/RunKeeper.h"
+#include "core/GameSettings.h"
 #include "core/PrefKeys.h"
+#include "core/ReplayWatch.h"
+#include "engine/DataDir.h"
+#include "engine/PlayerPrefs.h"
 #include "gameplay/Target.h"
 #include "hud/INGameUI.h"
 #include "engine/Input.h"
@@ -456,6 +461,141 @@ TEST(WholeRun, AStarLevelIsWonForStarsThatOpenTheNextOne) {
   EXPECT_EQ(next.log.find("[error]"), std::string::npos) << next.log;
 }
 
+
+namespace {
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// A level won by replayed input keeps its run; watching it, from the command line or from WATCH
+// on the results, plays it in the real level to the same score, the same bottles and the same
+// shots, and leaves the preference store as it was, to the byte.
+TEST(WatchBestRun, AWonRunIsKeptAndWatchingItEndsTheSameAndChangesNothingSaved) {
+  TempDir recordDir, dir, fromResults;
+  const std::string file = recordDir.file("run.txt");
+  const GameRun rec = play("--scene StreetLevel2 --autoplay --seed 11 --record " + file, recordDir);
+  ASSERT_EQ(rec.exitCode, 0) << rec.log;
+  const double won = winTime(rec.out);
+  ASSERT_GT(won, 0) << rec.out;
+
+  const GameRun played = play("--replay " + file, dir);
+  ASSERT_EQ(played.exitCode, 0) << played.log;
+  ASSERT_EQ(played.state["Ace"]["GameWon"], true);
+  EXPECT_EQ(played.state["replay"]["kept"], json::array({"StreetLevel2"}));
+  const std::string kept = dir.file("runs/StreetLevel2.txt");
+  const std::string keptBytes = fileBytes(kept);
+  ASSERT_FALSE(keptBytes.empty());
+  EXPECT_NE(keptBytes.find("scene StreetLevel2\n"), std::string::npos);
+  const std::string prefsBefore = fileBytes(dir.file("prefs.sqlite"));
+
+  const GameRun watched = play("--watch StreetLevel2", dir);
+  ASSERT_EQ(watched.exitCode, 0) << watched.log;
+  for (const char* k : {"GameScore", "TargetDestroyed", "TotalTargets", "FiredShotCount", "missedShots", "CurrentBullets", "GameWon"})
+    EXPECT_EQ(watched.state["Ace"][k], played.state["Ace"][k]) << k;
+  EXPECT_EQ(watched.state["replay"]["watching"], true);
+  EXPECT_EQ(watched.state["prefs"], played.state["prefs"]);
+  EXPECT_EQ(fileBytes(dir.file("prefs.sqlite")), prefsBefore) << "watching wrote to the store";
+  EXPECT_EQ(fileBytes(kept), keptBytes) << "watching replaced the kept run";
+  EXPECT_NE(watched.log.find("Watching the kept run of StreetLevel2"), std::string::npos) << watched.log;
+  EXPECT_EQ(watched.log.find("[error]"), std::string::npos) << watched.log;
+
+  // The same from the results: WATCH once the buttons show (6 s after the results), then SKIP.
+  auto then = [&](const std::string& events) {
+    std::string text = fileBytes(file);
+    char line[96];
+    std::istringstream in(events);
+    double at = 0;
+    std::string what;
+    while (in >> at && std::getline(in >> std::ws, what)) {
+      std::snprintf(line, sizeof line, "%.6f %s\n", won + at, what.c_str());
+      text += line;
+    }
+    return text;
+  };
+  const std::string file2 = fromResults.file("watch.txt");
+  std::ofstream(file2) << then("7.0 press WatchRun\n7.3 press ReplaySkip\n");
+  const GameRun both = play("--replay " + file2, fromResults);
+  ASSERT_EQ(both.exitCode, 0) << both.log;
+  EXPECT_EQ(both.state["replay"]["watching"], true) << both.log;
+  for (const char* k : {"GameScore", "TargetDestroyed", "FiredShotCount", "missedShots", "CurrentBullets", "GameWon"})
+    EXPECT_EQ(both.state["Ace"][k], played.state["Ace"][k]) << k;
+  EXPECT_EQ(both.state["prefs"], played.state["prefs"]) << "the coins, stars, scores and counters are as the win left them";
+  EXPECT_EQ(fileBytes(fromResults.file("runs/StreetLevel2.txt")), keptBytes);
+
+  // The back key leaves a watched run for the main menu, which opens on itself.
+  TempDir escaped;
+  const std::string file3 = escaped.file("escape.txt");
+  std::ofstream(file3) << then("7.0 press WatchRun\n7.3 key down escape\n7.4 key up escape\n");
+  const GameRun back = play("--replay " + file3, escaped);
+  ASSERT_EQ(back.exitCode, 0) << back.log;
+  EXPECT_EQ(back.state["scene"], "MainMenu") << back.log;
+  EXPECT_EQ(back.state["Menus"]["currentMenu"], "mainMenu");
+  EXPECT_EQ(back.state["replay"]["watching"], false);
+  for (const auto& [key, value] : played.state["prefs"].items()) EXPECT_EQ(back.state["prefs"][key], value) << key;  // (the menu adds its own)
+}
+
+// A kept file that does not read back (cut short, written over, or too big to be a run) is
+// ignored with one line that names it, and the level offers no WATCH; nothing else is touched.
+TEST(WatchBestRun, ADamagedOrOversizedKeptRunIsIgnoredWithOneLineAndNothingElseIsLost) {
+  TempDir dir;
+  const GameRun won = play("--scene ForestLevel1 --autoplay --seed 7", dir);
+  ASSERT_EQ(won.exitCode, 0) << won.log;
+  const std::string good = fileBytes(dir.file("runs/ForestLevel1.txt"));
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"cut short in a line", good.substr(0, good.find("frame ")) + "frame 0.01\n0.5 down 0.5\n", "pointer events need two screen fractions"},
+      {"written over", std::string("\x7f" "ELF\x02\x01\x01\0\0\0garbage\n", 20), "expected a time"},
+      {"of another level", "# glassrange input v3\nseed 5\nscene ForestLevel2\nframe 0.01\n", "another level than ForestLevel1"},
+      {"oversized", good + std::string(5u << 20, '#'), "larger than"},
+      {"setting what the game has not", "# glassrange input v3\nseed 5\nscene ForestLevel1\nstate Coins 5\nframe 0.01\n", "\"Coins\", which is not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.file("runs/ForestLevel1.txt"), std::ios::binary | std::ios::trunc) << c.bytes;
+    const std::string prefs = fileBytes(dir.file("prefs.sqlite"));
+    const GameRun w = play("--watch ForestLevel1", dir);
+    EXPECT_EQ(w.exitCode, 2) << w.log;
+    EXPECT_NE(w.log.find("there is no kept run of ForestLevel1 to watch"), std::string::npos) << w.log;
+    const std::string log = fileBytes(dir.file("glassrange.log"));
+    EXPECT_NE(log.find("The kept run " + dir.file("runs/ForestLevel1.txt") + " is ignored: "), std::string::npos) << log;
+    EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    EXPECT_EQ(fileBytes(dir.file("prefs.sqlite")), prefs);
+    // The menu shows the level's progress as before, with no WATCH, and says it once.
+    const GameRun menu = play("--scene MainMenu --seconds 2", dir);
+    ASSERT_EQ(menu.exitCode, 0) << menu.log;
+    EXPECT_EQ(menu.state["replay"]["kept"], json::array());
+    EXPECT_EQ(menu.state["prefs"].value("ForestLevel1Score", 0), won.state["prefs"].value("ForestLevel1Score", -1));
+    size_t lines = 0;
+    for (size_t at = menu.log.find("is ignored: "); at != std::string::npos; at = menu.log.find("is ignored: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << menu.log;
+  }
+}
+
+// Erasing the progress erases the kept runs with it (and nothing else in their folder).
+TEST(WatchBestRun, ResettingTheProgressForgetsTheKeptRuns) {
+  TempDir dir;
+  gr::DataDir::setOverride(dir.path);
+  gr::PlayerPrefs::openInMemory();
+  RunKeeper keeper;
+  keeper.install();
+  ASSERT_TRUE(gr::DataDir::ensure(dir.file("runs")));
+  std::ofstream(dir.file("runs/ForestLevel1.txt")) << "# glassrange input v3\n";
+  std::ofstream(dir.file("runs/notes.md")) << "mine\n";
+  GameSettings::resetProgress();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("runs/ForestLevel1.txt")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("runs/notes.md")));
+  keeper.uninstall();
+  EXPECT_FALSE(static_cast<bool>(ReplayWatch::forgetAll));
+  gr::PlayerPrefs::close();
+  gr::DataDir::setOverride("");
+}
 
 // The tour (--autoplay-all) from the splash: through the menus into the first level, then level
 // after level through NEXT on the results, through the menus again where NEXT leads there (the

@@ -1,6 +1,7 @@
 // The level selection on the game's own main menu: the pages turn both ways with wrap-around, a
 // level opens once the one before it was won and shows its best score once won itself, a locked
-// or not-yet-built level cannot be started, and a tap on a locked one says which level to win.
+// or not-yet-built level cannot be started, a tap on a locked one says which level to win, and a
+// level with a kept best run offers to watch it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "menus/LevelSelection.h"
 #include "menus/UnlockLevel.h"
+#include "core/ReplayWatch.h"
 
 using namespace gr;
 
@@ -162,4 +164,31 @@ TEST_F(LevelChoice, ReEnablingThePanelShowsTheFirstPageBesideTheOneItWasOn) {
   EXPECT_FALSE(active(kPages + "Forest"));
   EXPECT_FALSE(active(kPages + "Street"));
   EXPECT_TRUE(active(kPages + "Airport"));
+}
+
+// WATCH on a tile: the badge shows on the open tiles whose level has a kept run (star levels
+// too, on each copy of the tile), names itself after its level, and a tap asks to watch that
+// level's run, not to play it.
+TEST_F(LevelChoice, AWatchBadgeShowsWhereALevelHasAKeptRunAndATapWatchesThatRun) {
+  std::vector<std::string> asked;
+  ReplayWatch::hasKeptRun = [](const std::string& level) { return level == "ForestLevel1" || level == "ForestLevel3" || level == "Level_2"; };
+  ReplayWatch::watch = [&](const std::string& level) { return asked.push_back(level), true; };
+  struct Undo {
+    ~Undo() { ReplayWatch::hasKeptRun = nullptr, ReplayWatch::watch = nullptr; }
+  } undo;
+  PlayerPrefs::SetInt("ForestLevel1Unlock", 1);  // ForestLevel3 stays locked: no badge on it
+  openLevels();
+  EXPECT_TRUE(active(button("ForestLevel1") + "/Watch Forest 1"));
+  EXPECT_FALSE(active(button("ForestLevel2") + "/Watch Forest 2")) << "no kept run, no badge";
+  EXPECT_FALSE(active(button("ForestLevel3") + "/Watch Forest 3")) << "a locked tile shows none";
+  press(button("ForestLevel1") + "/Watch Forest 1");
+  EXPECT_EQ(asked, std::vector<std::string>{"ForestLevel1"});
+  EXPECT_NE(PlayerPrefs::GetString(PrefKeys::LevelToload), "ForestLevel1") << "watching is not playing";
+  press("Canvas/LevelSelectionPanel/Box/StarLevels");
+  seconds(0.6);
+  GameObject* star = find("Canvas/LevelSelectionPanel/VideoUnlock/Box/Levels/Level_2/Watch Challenge 2");
+  ASSERT_NE(star, nullptr);
+  EXPECT_TRUE(star->activeInHierarchy());
+  press("Canvas/LevelSelectionPanel/VideoUnlock/Box/Levels/Level_2/Watch Challenge 2");
+  EXPECT_EQ(asked.back(), "Level_2");
 }

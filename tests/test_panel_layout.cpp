@@ -7,11 +7,14 @@
 // old one presses nothing new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameTest.h"
 #include "UiLayoutChecks.h"
+#include "core/GameSettings.h"
+#include "core/ReplayWatch.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -219,6 +222,47 @@ TEST_P(PanelLayout, TheResultsAndTheirInterstitialReadAndKeepTheirButtonsApart) 
   EXPECT_NE(find("HUD/ResultsPanel/Container/Box/StarRule")->GetComponent<Text>()->text.find("No miss: 3 stars"), std::string::npos);
   expectReadable("the whole results with a new best");
   expectNoButtonWhereOneWas(ad, buttons(), "from the interstitial to the results' buttons");
+}
+
+// Watching a kept run: the replay's tag, SKIP and EXIT over the HUD read and stand clear of its
+// counters and buttons in either hand; the results then offer WATCH in their row of four, and a
+// watched run's results say "REPLAY".
+TEST_P(PanelLayout, AWatchedRunsTagAndButtonsAndTheResultsWithWatchReadAndKeepApart) {
+  ReplayWatch::hasKeptRun = [](const std::string&) { return true; };
+  struct Undo {
+    ~Undo() { ReplayWatch::hasKeptRun = nullptr; }
+  } undo;
+  for (bool leftHanded : {false, true}) {
+    SCOPED_TRACE(leftHanded ? "left-handed" : "right-handed");
+    GameSettings::setLeftHanded(leftHanded);
+    ReplayWatch::watching = ReplayWatch::playing = true;
+    openLevel(false);
+    ASSERT_NE(gr::Instantiate(gr::TemplateRef{"ReplayOverlay"}), nullptr);
+    startPlay();
+    ASSERT_TRUE(find("ReplayOverlay/Row")->activeInHierarchy());
+    expectReadable("the replay over the HUD");
+    const auto watching = buttons();
+    for (const char* b : {"ReplayOverlay/Row/ReplaySkip", "ReplayOverlay/Row/ReplayExit"})
+      EXPECT_TRUE(std::any_of(watching.begin(), watching.end(), [&](const Button& t) { return t.what == b; })) << b;
+    // The recording is over: the row goes, and the results show as a replay's.
+    ReplayWatch::playing = false;
+    Ace::CurrentBullets = 3;
+    seconds(1.1);
+    for (Target* t : Component::FindObjectsOfType<Target>()) t->OnDestroyed();
+    Ace::GameScore = 8800;
+    Ace::gameTime = Ace::MaxGameTime - 20;
+    seconds(3.2);
+    EXPECT_FALSE(find("ReplayOverlay/Row")->activeInHierarchy());
+    EXPECT_EQ(HouseAds::instance().overlay(), nullptr) << "a watched run asks for no interstitial";
+    if (HouseAds::instance().overlay()) closeAd();
+    seconds(6.5);
+    ASSERT_TRUE(find("HUD/ResultsPanel/Container/Box/Buttons")->activeInHierarchy());
+    EXPECT_TRUE(find("HUD/ResultsPanel/Container/Box/Buttons/WatchRun")->activeInHierarchy());
+    EXPECT_EQ(find("HUD/ResultsPanel/Container/Box/Title")->GetComponent<Text>()->text, "REPLAY");
+    expectReadable("the results of a watched run, with WATCH");
+    ReplayWatch::watching = false;
+  }
+  GameSettings::setLeftHanded(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PanelLayout,

@@ -138,6 +138,68 @@ TEST_F(PrefsTest, TypesDefaultsKeysAndDeletion) {
   EXPECT_FALSE(Log::contains("", LogLevel::Error));
 }
 
+// A watched replay reads what the recorded run read and writes nothing to the file: the store's
+// bytes are the same after it, and its writes are gone when it ends.
+TEST_F(PrefsTest, ASandboxReadsItsSeedAndItsOwnWritesAndLeavesTheFileByteForByte) {
+  auto bytes = [&] {
+    PlayerPrefs::close();
+    std::ifstream in(path_, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(PlayerPrefs::open(path_));
+    return b;
+  };
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  PlayerPrefs::SetInt("TotalCurrency", 500);
+  PlayerPrefs::SetInt("ForestLevel1Score", 900);
+  PlayerPrefs::SetInt("PlayerIndex", 2);
+  const std::string before = bytes();
+
+  PlayerPrefs::beginSandbox({{"PlayerIndex", gr::PrefValue{int32_t{1}}}, {"ForestLevel1Score", std::nullopt}});
+  EXPECT_TRUE(PlayerPrefs::inSandbox());
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 1) << "the seed first";
+  EXPECT_FALSE(PlayerPrefs::HasKey("ForestLevel1Score")) << "a key the run found missing reads missing";
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCurrency"), 500) << "then the store";
+  EXPECT_EQ(PlayerPrefs::AddInt("TotalCurrency", 77), 577);
+  PlayerPrefs::SetString("LevelToload", "ForestLevel2");
+  EXPECT_TRUE(PlayerPrefs::UpdateIntWith("Player_Pucharse_status_of_1", 0, [](int) { return 1; }, {{"x", 4}}));
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 4);
+  EXPECT_EQ(PlayerPrefs::GetString("LevelToload"), "ForestLevel2");
+  PlayerPrefs::DeleteKey("TotalCurrency");
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCurrency", -1), -1);
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("PlayerIndex"));
+  EXPECT_EQ(PlayerPrefs::dumpAll().size(), 3u) << "the dump shows the store itself";
+  PlayerPrefs::endSandbox();
+
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalCurrency"), 500);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey("LevelToload"));
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(PrefsTest, TheReadLogNotesEachKeysFirstReadButNotAKeyWrittenFirst) {
+  ASSERT_TRUE(PlayerPrefs::open(path_));
+  PlayerPrefs::SetInt("PlayerIndex", 4);
+  PlayerPrefs::SetFloat("AimSensitivity", 1.5f);
+  PlayerPrefs::beginReadLog();
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 4);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 4);
+  PlayerPrefs::SetInt("AlreadyShownCount", 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("AlreadyShownCount"), 1);
+  PlayerPrefs::AddInt("TotalCurrency", 10);
+  EXPECT_FALSE(PlayerPrefs::HasKey("ForestLevel1Score"));
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("AimSensitivity"), 1.5f);
+  const auto reads = PlayerPrefs::endReadLog();
+  ASSERT_EQ(reads.size(), 4u);
+  EXPECT_EQ(reads[0], (std::pair<std::string, std::optional<gr::PrefValue>>{"PlayerIndex", gr::PrefValue{int32_t{4}}}));
+  EXPECT_EQ(reads[1].first, "TotalCurrency");
+  EXPECT_FALSE(reads[1].second.has_value()) << "read missing before the addition";
+  EXPECT_EQ(reads[2].first, "ForestLevel1Score");
+  EXPECT_EQ(reads[3].first, "AimSensitivity");
+  PlayerPrefs::GetInt("Other");
+  EXPECT_TRUE(PlayerPrefs::endReadLog().empty()) << "nothing is noted once the log ends";
+}
+
 TEST_F(PrefsTest, PersistsAcrossReopenAndDumps) {
   ASSERT_TRUE(PlayerPrefs::open(path_));
   PlayerPrefs::SetInt("TotalCurrency", -250);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -147,6 +148,80 @@ TEST(RecordedInput, ParsesWhatItWritesAndNamesTheLineOfAnError) {
            {"0.5 tilt off 3\n", "t.txt:1: unexpected \"3\""}}) {
     InputScript b;
     EXPECT_FALSE(InputScript::parse(bad, "t.txt", b, err)) << bad;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+  }
+}
+
+// A kept run carries what it was played with: the screen, the game's shared state as it began
+// and the saved values it read; text() writes it all and parse() reads the same script back.
+TEST(RecordedInput, AKeptRunsScreenStateAndSavedValuesReadBackAsWritten) {
+  InputScript s;
+  s.seed = 77;
+  s.scene = "StreetLevel2";
+  s.dt = 1.0f / 60;
+  s.screen = std::make_pair(720, 1280);
+  s.state = {{"FiredShotCount", 12}, {"gameTime", 37.25}};
+  std::mt19937 source(99);
+  source.discard(7);
+  std::ostringstream random;
+  random << source;
+  s.random = random.str();
+  s.phase = 0.0133333;
+  s.hasHeld = true;
+  s.held.position = {640.5f, 12.25f};
+  s.held.held = true;
+  s.held.primary = 2;
+  s.held.fingers = {2, 3};
+  s.held.keys = {"space"};
+  s.held.sticks[1] = {0.5f, -0.25f};
+  s.held.motionSensor = true;
+  s.held.pose = {12.5f, -3.25f};
+  s.presses = {0, 3};
+  s.prefs = {{"PlayerIndex", gr::PrefValue{int32_t{3}}},
+             {"AimSensitivity", gr::PrefValue{1.25f}},
+             {"odd \"key\" \\ with\ttab", gr::PrefValue{std::string("a \"quoted\"\nline")}},
+             {"StreetLevel2Score", std::nullopt}};
+  s.steps = {0.0166667f, 0.0171234f};
+  ScriptEvent e;
+  e.kind = ScriptEvent::Down;
+  e.time = 0.5;
+  e.fraction = {0.25f, 0.75f};
+  s.events.push_back(e);
+  InputScript back;
+  std::string err;
+  ASSERT_TRUE(InputScript::parse(s.text(), "kept.txt", back, err)) << err;
+  EXPECT_EQ(back.text(), s.text());
+  EXPECT_EQ(back.screen, s.screen);
+  EXPECT_EQ(back.state, s.state);
+  EXPECT_EQ(back.random, s.random);
+  EXPECT_EQ(back.phase, s.phase);
+  EXPECT_EQ(back.held.position, s.held.position);
+  EXPECT_EQ(back.held.primary, 2);
+  EXPECT_EQ(back.held.fingers, s.held.fingers);
+  EXPECT_EQ(back.presses, s.presses);
+  EXPECT_EQ(back.held.sticks[1], s.held.sticks[1]);
+  EXPECT_TRUE(back.held.motionSensor);
+  EXPECT_EQ(back.held.pose, s.held.pose);
+  ASSERT_EQ(back.prefs.size(), 4u);
+  EXPECT_EQ(back.prefs[2], s.prefs[2]);
+  EXPECT_FALSE(back.prefs[3].second.has_value());
+  EXPECT_EQ(back.steps, s.steps);
+  for (const auto& [bad, why] : std::vector<std::pair<std::string, std::string>>{
+           {"pref int PlayerIndex 3\n", "k:1: pref needs a quoted key"},
+           {"pref long \"A\" 3\n", "k:1: pref expects int, float, string or none"},
+           {"pref int \"A\" 3000000000\n", "k:1: pref int expects a 32-bit whole number"},
+           {"pref float \"A\" nan\n", "k:1: pref float expects a finite number"},
+           {"pref string \"A\" \"open\n", "k:1: pref string needs a quoted value"},
+           {"pref none \"A\" 1\n", "k:1: unexpected \"1\""},
+           {"screen 0 720\n", "k:1: screen expects WIDTH HEIGHT"},
+           {"state Fired-Shots 1\n", "k:1: state expects a NAME of letters and digits"},
+           {"state FiredShotCount lots\n", "k:1: state expects a finite number"},
+           {"random 1 2 3\n", "k:1: random expects the state of the random source"},
+           {"phase 2\n", "k:1: phase expects seconds from 0 to 1"},
+           {"input hold 1\n", "k:1: input expects at, primary, finger, press, key, stick or tilt"},
+           {"input stick left 3 0\n", "k:1: input stick expects X Y in -1..1"}}) {
+    InputScript b;
+    EXPECT_FALSE(InputScript::parse(bad, "k", b, err)) << bad;
     EXPECT_NE(err.find(why), std::string::npos) << err;
   }
 }

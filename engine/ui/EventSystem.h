@@ -46,6 +46,11 @@ class EventSystem {
   // Presses the object at once as if the pointer went down and up on it (replays, tests).
   static void click(GameObject* g);
 
+  // The pointers held on something now, by id; holdPointers() makes these the held ones, on
+  // nothing (a replay starts as its recording did: those pointers' releases go nowhere).
+  static std::vector<int> pressedPointers();
+  static void holdPointers(const std::vector<int>& pointers);
+
   static void processFrame(const std::vector<InputEvent>& events);
   static void reset();
 

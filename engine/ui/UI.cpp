@@ -239,6 +239,17 @@ void EventSystem::click(GameObject* g) {
   deliver(g, "OnPointerClick", [&](Component* c) { c->OnPointerClick(d); });
 }
 
+std::vector<int> EventSystem::pressedPointers() {
+  std::vector<int> out;
+  for (const Press& p : presses_) out.push_back(p.pointer);
+  return out;
+}
+
+void EventSystem::holdPointers(const std::vector<int>& pointers) {
+  presses_.clear();
+  for (int id : pointers) presses_.push_back({id, Ref<GameObject>(), {0, 0}, {0, 0}, false});
+}
+
 void EventSystem::reset() {
   presses_.clear();
   selected_.reset();

@@ -139,7 +139,8 @@ hud = obj("HUD", comps=[
          "GameOverMenu": f"{H}/FailPanel", "SlidingObject": [f"{R}/Stats"],
          "NextButton": f"{R}/Buttons/NextLevel", "Container": f"{H}/ResultsPanel/Container",
          "coinsPunch": f"{R}/CoinsPunch", "CoinsSum": f"{R}/CoinsSum", "Stars": [f"{R}/Stars/Star{k}" for k in range(1, 4)],
-         "StarSlots": [f"{R}/Stars/Slot{k}" for k in range(1, 4)], "StarRule": f"{R}/StarRule"}],
+         "StarSlots": [f"{R}/Stars/Slot{k}" for k in range(1, 4)], "StarRule": f"{R}/StarRule",
+         "WatchButton": f"{R}/Buttons/WatchRun", "Title": f"{R}/Title"}],
         kids=[obj("Container", comps=[full()], kids=[box((640, 640), pos=(0, 10), kids=[
             title("LEVEL COMPLETE", 640, 42, "#ffd23a"),
             # The stars of this win over three dim places, and the rule that gives them.
@@ -167,10 +168,13 @@ hud = obj("HUD", comps=[
                                     {"type": "AceTweener", "selectedType": "Scale", "PlayTweenOnStart": False, "useScaleAmount": False,
                                      "tweenBegin": [1.8, 1.8, 1], "tweenFinish": [1, 1, 1], "timetoFinishTween": 0.35, "ease": "EaseOutBack"},
                                     {"type": "CoinsUiPunch", "ui": f"{R}/CoinsPunch"}]),
-            obj("Buttons", active=False, comps=[rect(pos=(0, -265), size=(600, 80)), guard()], kids=[
-                button("MainMenu", "MENU", (-200, 0), size=(180, 72), color="#5b6478", font=28),
-                button("Restart", "AGAIN", (0, 0), size=(180, 72), color="#2a6fb8", font=28),
-                button("NextLevel", "NEXT", (200, 0), size=(180, 72), color="#2f9e55", font=28, active=False)]),
+            # In one row, centred on the buttons that show: WATCH only where the level has a kept run.
+            obj("Buttons", active=False, comps=[rect(pos=(0, -265), size=(608, 80)), guard(),
+                                                {"type": "GridLayoutGroup", "cellSize": [146, 72], "spacing": [8, 0], "constraintCount": 4}], kids=[
+                button("MainMenu", "MENU", (0, 0), size=(146, 72), color="#5b6478", font=28),
+                button("Restart", "AGAIN", (0, 0), size=(146, 72), color="#2a6fb8", font=28),
+                button("WatchRun", "WATCH", (0, 0), size=(146, 72), color="#7a5aa8", font=28, active=False),
+                button("NextLevel", "NEXT", (0, 0), size=(146, 72), color="#2f9e55", font=28, active=False)]),
         ]), save_notice(f"{H}/ResultsPanel/Container/SaveNotice", rect(pos=(0, -340), size=(860, 40)))])]),
     obj("FailPanel", active=False, comps=[full(), dim()], kids=[
         obj("Offer", comps=[full(), guard(),
@@ -201,6 +205,16 @@ hud = obj("HUD", comps=[
     settings_panel.panel("HUD/Settings", return_to=f"{H}/PausePanel"),
 ])
 
+# Over a watched replay, above the HUD and the start cue: one row under the counters, clear of
+# the corner buttons that a narrow screen moves under them, and of SHOOT in either hand.
+P = "ReplayOverlay/Row"
+replay_overlay = obj("ReplayOverlay", comps=[canvas(20), {"type": "ReplayOverlay", "Row": P, "SkipButton": f"{P}/ReplaySkip"}], kids=[
+    obj("Row", comps=[rect((0.5, 1), pos=(0, -200), size=(600, 60))], kids=[
+        button("ReplaySkip", "SKIP \u25b6\u25b6", (-205, 0), size=(150, 56), color="#2a6fb8", font=24),
+        obj("Tag", comps=[rect(pos=(0, 0), size=(180, 50)), image("roundedRect", "#e0402ee0", raycast=False, params=rounded((180, 50), 20))], kids=[
+            obj("Label", comps=[full(), text("REPLAY", 30, "#ffffff", bold=True)])]),
+        button("ReplayExit", "EXIT", (205, 0), size=(150, 56), color="#5b6478", font=24)])])
+
 tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer": "Tutorial/Instructions", "StartCue": "Tutorial/StartCue"}], kids=[
     # Every start without the instructions: a small plate under the cross-hair that lets the
     # level show through; it takes no tap itself, so the tap also lands on the aim area.
@@ -220,3 +234,4 @@ tutorial = obj("Tutorial", comps=[canvas(5), {"type": "Tutorial", "TutoContainer
 if __name__ == "__main__":
     print(write_template("HUD", hud))
     print(write_template("Tutorial", tutorial))
+    print(write_template("ReplayOverlay", replay_overlay))

@@ -25,6 +25,7 @@ if __name__ == "__main__":
         print(guns.write_template(name, guns.gun_template(i)))
     print(hud.write_template("HUD", hud.hud))
     print(hud.write_template("Tutorial", hud.tutorial))
+    print(hud.write_template("ReplayOverlay", hud.replay_overlay))
     showroom.main()
     levels.main()
     menus.main()

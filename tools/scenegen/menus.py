@@ -228,7 +228,15 @@ def level_button(place, i, pos):
         obj("Best", comps=[rect((0.5, 0), pos=(0, 18), size=(100, 24)), text("0", 18, "#ffe7a0", bold=True)]),
         lock,
         obj("Soon", active=False, comps=[full(), image("roundedRect", "#3a4456f0", raycast=False, params=rounded(size, 30))], kids=[
-            label("Label", "SOON", (0, 0), (100, 40), 22, "#9fb4d4")])])
+            label("Label", "SOON", (0, 0), (100, 40), 22, "#9fb4d4")]),
+        watch_badge(50)])
+
+def watch_badge(size):
+    # WATCH the level's kept best run: a round badge on the tile's upper right corner, shown only
+    # where there is one; it names itself after its tile's level.
+    return obj("Watch", comps=[rect((1, 1), pos=(size * 0.14, size * 0.14), size=(size, size)), image("circle", "#7a5aa8", params={"size": 64, "softness": 0.06}),
+                               {"type": "AceButton", "SelectedButtonType": "EventGenerator"}, {"type": "LevelWatchButton"}], kids=[
+        obj("Label", comps=[full(), text("\u25b6", int(size * 0.5), "#ffffff", bold=True)])])
 
 def level_pages():
     pages = []
@@ -259,7 +267,8 @@ def star_level(n):
         # Takes the tap of a locked level, which says which level to win.
         obj("Lock", comps=[full(), image("roundedRect", "#0b1424d8", raycast=True, params=rounded(size, 24))], kids=[
             obj("Shackle", comps=[rect(pos=(0, 10), size=(32, 32)), image("ring", "#c8d2e0", raycast=False, params={"size": 128, "thickness": 22})]),
-            obj("Body", comps=[rect(pos=(0, -10), size=(42, 30)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((42, 30), 8))])])])
+            obj("Body", comps=[rect(pos=(0, -10), size=(42, 30)), image("roundedRect", "#c8d2e0", raycast=False, params=rounded((42, 30), 8))])]),
+        watch_badge(44)])
 
 def star_panel():
     # Over the level selection, inside its panel so it slides with it.

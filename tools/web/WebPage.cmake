@@ -98,7 +98,8 @@ foreach(case_and_name
     "sound|Web: no sound runs before the first touch, click or key and it runs after it, whatever the browser allows"
     "offline|Web: the game installs, starts and plays with no network, and a new build replaces it whole"
     "tilt|Web: tilting the phone by ten degrees turns the gun by ten, upright and sideways, beside the drag"
-    "haptics|Web: a shot and a broken bottle buzz the phone, and nothing buzzes with vibration off")
+    "haptics|Web: a shot and a broken bottle buzz the phone, and nothing buzzes with vibration off"
+    "watch|Web: WATCH plays the kept best run under its REPLAY tag and SKIP ends it the same, upright and sideways")
   string(REPLACE "|" ";" parts "${case_and_name}")
   list(GET parts 0 case)
   list(GET parts 1 name)

@@ -4,7 +4,7 @@
 //
 //   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 dragarea, killed, linkscene, sound, offline,
-//                                 badscene, twotabs, tilt, haptics
+//                                 badscene, twotabs, tilt, haptics, watch
 //   node browser_test.js measure   prints the download, the start-up times and the frame time against
 //                                 the bare loop (tools/web/measure.sh builds the bare page first)
 //   node browser_test.js quality   prints what the adaptive quality settles on, upright and sideways
@@ -612,6 +612,54 @@ const cases = {
     const after = await page.evaluate(() => window.__buzzes);
     if (after.length || quiet.haptics.given.length) fail("with vibration off the phone buzzed: " + JSON.stringify(after));
     if (!(quiet.Ace.FiredShotCount > 0)) fail("the bot fired no shot");
+  },
+
+  // WATCH on a phone, upright and sideways: a bot wins the level, a tap on WATCH plays the kept
+  // run under its "REPLAY" tag, SKIP takes it to its results with the same score and bottles,
+  // and nothing saved has changed.
+  async watch({ browser, base }) {
+    for (const vp of [TALL_PORTRAIT, TALL_LANDSCAPE]) {
+      // A profile of its own each time: a first win, with no best to beat.
+      const own = vp === TALL_PORTRAIT ? { browser } : await openBrowser();
+      const page = await openPage(own.browser, vp);
+      await load(page, base, "dev=1&scene=ForestLevel1&seed=3&autoplay=1");
+      const won = await waitForState(page, "the run kept", (s) => s.replay && s.replay.kept.includes("ForestLevel1"), 90000);
+      const fingers = new Fingers(page);
+      // The results' interstitial, closed once it can be; then the results' buttons.
+      await waitForState(page, "the results' buttons", (s) => s.time > won.time + 4.5);
+      const until = Date.now() + 30000;
+      let watchAt = null;
+      while (!watchAt && Date.now() < until) {
+        const r = await page.evaluate(() => Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["HUD/ResultsPanel/Container/Box/Buttons/WatchRun"])));
+        const close = await page.evaluate(() => Module.UTF8ToString(Module.ccall("glassrange_screen_rect", "number", ["string"], ["Close"])));
+        if (close !== "null") await fingers.tap(2, await centreOf(page, "Close"));
+        else if (r !== "null") watchAt = await centreOf(page, "HUD/ResultsPanel/Container/Box/Buttons/WatchRun");
+        await frames(page, 5);
+      }
+      if (!watchAt) fail("the results show no WATCH: " + JSON.stringify((await state(page)).activePanels));
+      const before = (await state(page)).prefs;
+      await fingers.tap(3, watchAt);
+      await waitForState(page, "the replay", (s) => s.replay.watching && s.replay.playing && s.scene === "ForestLevel1");
+      await frames(page, 10);
+      const tag = await centreOf(page, "ReplayOverlay/Row/Tag");
+      const img = await screenshot(page, "watch-" + vp.width + "x" + vp.height);
+      const d = vp.deviceScaleFactor;
+      const [r, g, b] = img.at(tag.x * d, tag.y * d - 11 * d);  // (above the letters, on the plate)
+      if (!(r > 150 && r > g + 40 && r > b + 40)) fail("the REPLAY tag is not drawn red but " + [r, g, b].join(","));
+      // (the bot's run is short: the replay may be over by now)
+      if ((await state(page)).replay.playing) await fingers.tap(4, await centreOf(page, "ReplayOverlay/Row/ReplaySkip"));
+      const end = await waitForState(page, "the replay's results", (s) => !s.replay.playing && s.Ace.GameWon, 60000);
+      for (const k of ["GameScore", "TargetDestroyed", "FiredShotCount", "missedShots"])
+        if (end.Ace[k] !== won.Ace[k]) fail("the replay's " + k + " is " + end.Ace[k] + ", the run's " + won.Ace[k]);
+      await frames(page, 30);
+      const after = (await state(page)).prefs;
+      if (JSON.stringify(after) !== JSON.stringify(before)) fail("watching changed the saved values: " + JSON.stringify(before) + " then " + JSON.stringify(after));
+      await page.close();
+      if (own.profile) {
+        await own.browser.close();
+        fs.rmSync(own.profile, { recursive: true, force: true });
+      }
+    }
   },
 
   // Sound starts with the first touch, click or key and not before it, both where the browser
