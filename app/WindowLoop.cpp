@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/Runner.h"
+#include "core/GameSettings.h"
 #include "engine/Engine.h"
 #include "engine/HeapStats.h"
 #include "engine/Input.h"
@@ -68,6 +69,14 @@ class WindowSession {
     // screenshot of a known moment keeps the start step.
     gr::AdaptiveQuality::get().setRefreshRate(gr::Platform::displayRefreshHz);
     gr::AdaptiveQuality::get().setSteering(!fixedStep_);
+    // A player's window is steered from its first frame: the menus before any level (where the
+    // level's resolution manager decides again, keeping what the frames chose) are not drawn at
+    // full pixels with every effect, whatever the device.
+    if (!fixedStep_ && gr::AdaptiveQuality::get().ladder().empty()) {
+      gr::AdaptiveQuality::get().setDevice(gr::Platform::systemMemoryMB() >= 2048, 0, 0);
+      gr::AdaptiveQuality::get().setGraphics(static_cast<int>(GameSettings::graphics()));
+      gr::Log::info("Quality: " + gr::AdaptiveQuality::get().describe());
+    }
     chainedSceneLoaded_ = gr::Engine::get().hooks().sceneLoaded;
     gr::Engine::get().hooks().sceneLoaded = [this](gr::Scene& s) {
       sceneLoaded_ = true;

@@ -214,6 +214,26 @@ TEST_F(AdaptiveQualityTest, TheSettingsPinItAndTheDecisionSetsItsStart) {
   EXPECT_TRUE(aq().inCharge());
 }
 
+// The window decides the device at its start, so the menus are steered; the first level decides
+// again with its resolution, and the step the menu's frames chose stays rather than starting over
+// at full quality. Nothing learnt yet: the new decision places the start.
+TEST_F(AdaptiveQualityTest, ADeviceDecidedAgainKeepsTheStepTheFramesChose) {
+  const Cost slow = [](const QualitySteps& q, double) { return 8.0 + 60.0 * AdaptiveQuality::relativeCost(q); };
+  run(6, slow);
+  ASSERT_FALSE(changes.empty()) << "slow frames step down";
+  const int chosen = aq().step();
+  aq().setDevice(true, 1280, 720);
+  EXPECT_EQ(aq().step(), chosen);
+  aq().reset();
+  aq().setTarget(1920, 1080);
+  aq().setDevice(true, 0, 0);
+  aq().setDevice(true, 1280, 720);
+  EXPECT_EQ(aq().steps().renderScale, 0.6f);
+  // Other effects make another ladder: its start, not a step of the old one.
+  aq().setDevice(false, 0, 0);
+  EXPECT_EQ(aq().step(), 0);
+}
+
 // A window left open for hours: the frame records keep an even spread of the frames in the room
 // they took at the start, so the heap does not climb frame after frame.
 TEST(FrameRecords, ALongRunKeepsAnEvenSpreadInTheRoomTakenAtTheStart) {

@@ -86,10 +86,15 @@ void AdaptiveQuality::setMode(Mode m) {
 }
 
 void AdaptiveQuality::setDevice(bool effectsAllowed, int decidedWidth, int decidedHeight) {
+  // Decided again with the same effects (the window decides at start, the first level again
+  // with its resolution): the step the frames already chose stays, it is what was measured.
+  const bool learnt = changes_ > 0 && !ladder_.empty() && effectsAllowed == effectsAllowed_;
+  const int kept = step_;
   effectsAllowed_ = effectsAllowed;
   decidedWidth_ = std::max(0, decidedWidth);
   decidedHeight_ = std::max(0, decidedHeight);
   configure();
+  if (learnt && pinnedStep_ < 0 && mode_ == Mode::Auto) step_ = std::clamp(kept, 0, static_cast<int>(ladder_.size()) - 1);
 }
 
 void AdaptiveQuality::setTarget(int width, int height) {

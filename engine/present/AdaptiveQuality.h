@@ -58,6 +58,7 @@ class AdaptiveQuality {
 
   // The device's decision: whether the effects may be on at all (memory) and the resolution it
   // chose for the 3D view (0 x 0: the target's own), which sets where Auto starts and Low's size.
+  // Made again after Auto has changed a step, the step stays.
   void setDevice(bool effectsAllowed, int decidedWidth, int decidedHeight);
   // The pixels of the target the 3D view is shown in; until the first change, Auto's start
   // follows it.
