@@ -158,7 +158,7 @@ hud = obj("HUD", comps=[
                 labelled("Hits", "0", "BOTTLES", (0, 0), size=(180, 40), font=30, label_font=16),
                 labelled("Misses", "0", "MISSES", (200, 0), size=(180, 40), font=30, label_font=16)]),
             labelled("Coins", "0", "COINS EARNED", (0, -130), size=(240, 58), font=46, extra=[
-                obj("Wallet", comps=[rect(pos=(62, -46), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True),
+                obj("Wallet", comps=[rect(pos=(62, -46), size=(120, 28)), text("", 22, "#ffd23a", align="MiddleLeft", bold=True, shrinkToFit=True),
                                      {"type": "TotalCurrency", "TotalCurrencytext": f"{R}/Coins/Wallet"}],
                     kids=[obj("Caption", comps=[rect((0, 0.5), pos=(-10, 0), size=(200, 28), pivot=(1, 0.5)), text("TOTAL COINS", 18, "#9fb4d4", align="MiddleRight", bold=True)])])]),
             # How the coins were made, in the player's own figures, between the wallet and the buttons.

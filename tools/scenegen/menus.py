@@ -317,8 +317,9 @@ def top_bar():
                             {"type": "AceTweener", "selectedType": "UIPosition", "ScriptName": "TotalCurrency"}], kids=[
             obj("Coin", comps=[rect((0, 0.5), pos=(38, 0), size=(44, 44)), image("circle", "#ffd23a", raycast=False, params=circle)], kids=[
                 label("Mark", "$", (0, 0), (44, 44), 28, "#8a5a00")]),
-            obj("Amount", comps=[rect((0, 0), (1, 1), (30, 0), (-80, 0)), text("0", 36, "#ffffff", bold=True),
-                                 {"type": "TotalCurrency", "TotalCurrencytext": "Canvas/TopBar/Coins/Amount"}])]),
+            # A balance of millions stays on one line, smaller.
+            one_line(obj("Amount", comps=[rect((0, 0), (1, 1), (30, 0), (-80, 0)), text("0", 36, "#ffffff", bold=True),
+                                          {"type": "TotalCurrency", "TotalCurrencytext": "Canvas/TopBar/Coins/Amount"}]))]),
         # Beside the speaker: the settings, open from every panel of the menu.
         button("OpenSettings", "SETTINGS", (-205, -130), size=(140, 70), color="#0b1424c8", anchor=(1, 1), font=20),
         obj("Sound", comps=[rect((1, 1), pos=(-80, -130), size=(84, 84)),
