@@ -83,6 +83,7 @@ enable_testing()
 set(WEB_TEST_SCRIPT "${CMAKE_SOURCE_DIR}/tools/web/tests/browser_test.js")
 foreach(case_and_name
     "splash|Web: the splash leads to the main menu"
+    "sharp|Web: the 3D view starts at the device's pixels and the measured frames steer its resolution, from the first screen on"
     "portrait|Web: a phone held upright shows the level with its HUD"
     "landscape|Web: a phone held sideways shows the level with its HUD"
     "touch|Web: touches start a level, one finger aims and a second fires"

@@ -2,7 +2,7 @@
 // The web build played in the system's headless Chromium (WebGL 2 through SwiftShader), driven
 // over the DevTools protocol as a phone: real touch events, screenshots checked by their pixels.
 //
-//   node browser_test.js CASE      CASE: splash, portrait, landscape, touch, reload, damaged, link, feed,
+//   node browser_test.js CASE      CASE: splash, sharp, portrait, landscape, touch, reload, damaged, link, feed,
 //                                 dragarea, killed, linkscene, sound, offline,
 //                                 badscene, twotabs, tilt, haptics, watch
 //   node browser_test.js measure   prints the download, the start-up times and the frame time against
@@ -241,6 +241,39 @@ const cases = {
     await frames(page, 30);
     const img = await screenshot(page, "main-menu");
     if (colourVariety(img, 0, 0, 1, 1) < 12) fail("the main menu looks empty (" + colourVariety(img, 0, 0, 1, 1) + " colours)");
+  },
+
+  // The 3D view's resolution is the adaptive quality's on a phone, from the first screen on: it
+  // starts at the device's own pixels and the measured frames steer it (never a fixed fraction),
+  // on the menu a player reaches and in the level.
+  async sharp({ browser, base }) {
+    const vp = TALL_PORTRAIT;
+    const page = await openPage(browser, vp);
+    await load(page, base, "");
+    const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+    if (Math.abs(canvas[0] - vp.width * vp.deviceScaleFactor) > 1) fail("the canvas draws " + canvas.join("x") + ", not the device's pixels");
+    const steered = (q, where) => {
+      if (!q.steering || !q.inCharge || q.mode !== "Auto") fail(where + ": the adaptive quality does not steer the view: " + JSON.stringify(q));
+      if (!(q.renderScale >= 0.5 && q.renderScale <= 1)) fail(where + ": the render scale " + q.renderScale + " is off the ladder");
+    };
+    steered((await state(page)).quality, "the splash");
+    await acceptPrivacyNotice(page);
+    await waitForState(page, "the main menu", (s) => s.scene === "MainMenu", 90000);
+    await new Promise((r) => setTimeout(r, 4000));
+    steered((await state(page)).quality, "the main menu");
+    // It started at the device's pixels, and any change it made was for the frames it measured.
+    const lines = page.log.filter((l) => l.indexOf("Quality:") >= 0);
+    if (!lines.some((l) => l.indexOf("Quality: Auto, scale 1.00") >= 0)) fail("the quality did not start at the device's pixels:\n" + lines.join("\n"));
+    for (const l of lines.filter((x) => / step \d+ \(was /.test(x)))
+      if (!/(too slow|room to spare|frames missed|the step above was too slow|steady at the display's pace); frames [\d.]+ ms median/.test(l)) fail("a change not made for measured frames: " + l);
+    // In the level it goes on steering, and the frames it measured are in its state.
+    await load(page, base, "dev=1&scene=ForestLevel1&seed=2");
+    await startLevelByTouch(page, new Fingers(page), vp);
+    await new Promise((r) => setTimeout(r, 6000));
+    const q = (await state(page)).quality;
+    steered(q, "the level");
+    if (!(q.lastWindow.frames > 0 && q.lastWindow.medianMs > 0)) fail("the level's frames were not measured: " + JSON.stringify(q.lastWindow));
+    console.log("settled on " + q.describe + " (frames " + q.lastWindow.medianMs.toFixed(1) + " ms median)");
   },
 
   // A phone held upright shows the level filling the screen, with its HUD.
